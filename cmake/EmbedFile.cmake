@@ -1,7 +1,8 @@
-# kelo_embed_file(<target> <file> <symbol>)
+# kelo_embed_file(<target> <file> <symbol> <sizeSymbol>)
 # Adds <file> to <target> as constant data: `const unsigned char <symbol>[]`
-# and `const unsigned int <symbol>_size`, both with C linkage and hidden.
-function(kelo_embed_file target file symbol)
+# (followed by one NUL byte not counted in the size) and
+# `const unsigned int <sizeSymbol>`, both with C linkage and hidden.
+function(kelo_embed_file target file symbol sizeSymbol)
   get_filename_component(abs ${file} ABSOLUTE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/embed_${target}_${symbol}.S)
   file(WRITE ${out}.in
@@ -16,12 +17,12 @@ ${symbol}_end:
     .byte 0
     .size ${symbol}, . - ${symbol}
     .balign 4
-    .globl ${symbol}_size
-    .hidden ${symbol}_size
-    .type ${symbol}_size, @object
-${symbol}_size:
+    .globl ${sizeSymbol}
+    .hidden ${sizeSymbol}
+    .type ${sizeSymbol}, @object
+${sizeSymbol}:
     .int ${symbol}_end - ${symbol}
-    .size ${symbol}_size, 4
+    .size ${sizeSymbol}, 4
     .section .note.GNU-stack,\"\",@progbits
 ")
   configure_file(${out}.in ${out} COPYONLY)

@@ -3,7 +3,7 @@
 # entry points exported, bound to its own symbols first (-Bsymbolic: the host
 # library exports functions of the same names), linked to the design runtime
 # and hardware access libraries, the design image and icon embedded as
-# rawHapData / appletIconData.
+# rawHapData/rawHapSize and appletIconData/appletIconSize.
 set(KELO_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
 function(kelo_add_plugin name)
   cmake_parse_arguments(P "" "DESIGN;ICON" "SOURCES;LIBS" ${ARGN})
@@ -20,9 +20,9 @@ function(kelo_add_plugin name)
     -Wl,--version-script=${KELO_PLUGIN_MAP} -Wl,-Bsymbolic -Wl,--no-undefined -Wl,-soname,lib${name}.so)
   target_link_libraries(${name} PRIVATE ${P_LIBS} dsgnrt kelo_hw kelo_contract ${CMAKE_DL_LIBS} pthread)
   if(P_DESIGN)
-    kelo_embed_file(${name} ${P_DESIGN} rawHapData)
+    kelo_embed_file(${name} ${P_DESIGN} rawHapData rawHapSize)
   endif()
   if(P_ICON)
-    kelo_embed_file(${name} ${P_ICON} appletIconData)
+    kelo_embed_file(${name} ${P_ICON} appletIconData appletIconSize)
   endif()
 endfunction()
