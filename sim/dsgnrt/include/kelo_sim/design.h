@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kelo/types.h"
 
+#ifndef KELO_SIM_API
 #define KELO_SIM_API __attribute__((visibility("default")))
+#endif
 
 namespace kelo::sim {
 
@@ -58,5 +61,9 @@ struct Design {
 KELO_SIM_API const Design* designOf(const fpga_design* design);
 // Number of designs loaded and not yet unloaded in this process.
 KELO_SIM_API int liveDesignCount();
+
+// Parses a design image (the load calls use this). Answers nothing for a
+// malformed image and then, when `why` is given, says which line is wrong.
+KELO_SIM_API std::optional<Design> parseDesign(std::string_view image, std::string* why = nullptr);
 
 }  // namespace kelo::sim
