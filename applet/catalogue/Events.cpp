@@ -1,0 +1,191 @@
+#include "catalogue/Events.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace kelo::applet::catalogue {
+namespace {
+
+// Where a pair's design event lives and whether it belongs to one port:
+// portImage: the port's own image process ("Device1_Process<port>_");
+// portTrigger: the trigger process, camera of the port;
+// sharedTrigger: the trigger process, the same event for every port.
+// The trigger process is the one after the image processes: 2 in the two-port
+// and 1 in the one-port deliverables. Per-port rows are written for port 0;
+// another port's pair has the port's digit in place of each '0'.
+enum Where : uint8_t { portImage, portTrigger, sharedTrigger };
+
+struct PairRow {
+    Where where;
+    const char* design;  // after the process prefix
+    const char* sdk;
+};
+
+// The pairs of the area-scan deliverables, in search order.
+constexpr PairRow kAreaPairs[] = {
+    {portImage, "Overflow_Overflow", "FG_OVERFLOW_CAM0"},
+    {portTrigger, "Trigger_Monitoring_FVALEvents_Cam0_FrameStart", "FG_START_OF_FRAME_CAM_PORT_0"},
+    {portTrigger, "Trigger_Monitoring_FVALEvents_Cam0_FrameEnd", "FG_END_OF_FRAME_CAM_PORT_0"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin0", "FG_TRIGGER_INPUT0_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin0", "FG_TRIGGER_INPUT0_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin1", "FG_TRIGGER_INPUT1_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin1", "FG_TRIGGER_INPUT1_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin2", "FG_TRIGGER_INPUT2_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin2", "FG_TRIGGER_INPUT2_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin3", "FG_TRIGGER_INPUT3_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin3", "FG_TRIGGER_INPUT3_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin4", "FG_TRIGGER_INPUT4_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin4", "FG_TRIGGER_INPUT4_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin5", "FG_TRIGGER_INPUT5_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin5", "FG_TRIGGER_INPUT5_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin6", "FG_TRIGGER_INPUT6_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin6", "FG_TRIGGER_INPUT6_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_Pin7", "FG_TRIGGER_INPUT7_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputEvents_NotPin7", "FG_TRIGGER_INPUT7_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontPin0", "FG_TRIGGER_FRONT_GPI0_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontNotPin0", "FG_TRIGGER_FRONT_GPI0_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontPin1", "FG_TRIGGER_FRONT_GPI1_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontNotPin1", "FG_TRIGGER_FRONT_GPI1_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontPin2", "FG_TRIGGER_FRONT_GPI2_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontNotPin2", "FG_TRIGGER_FRONT_GPI2_FALLING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontPin3", "FG_TRIGGER_FRONT_GPI3_RISING"},
+    {sharedTrigger, "Trigger_TriggerInput_InputEvents_InputFrontEvents_FrontNotPin3", "FG_TRIGGER_FRONT_GPI3_FALLING"},
+    {portTrigger, "Trigger_Monitoring_MonitoringEvents_Cam0Override", "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CAM0"},
+    {portTrigger, "Trigger_Monitoring_MonitoringEvents_Cam0MissingFrame", "FG_MISSING_CAM0_FRAME_RESPONSE"},
+    {portTrigger, "Trigger_Monitoring_MonitoringEvents_Cam0HysteresisOn",
+     "FG_TRIGGER_QUEUE_FILLLEVEL_THRESHOLD_CAM0_ON"},
+    {portTrigger, "Trigger_Monitoring_MonitoringEvents_Cam0HysteresisOff",
+     "FG_TRIGGER_QUEUE_FILLLEVEL_THRESHOLD_CAM0_OFF"},
+    {portTrigger, "Trigger_Monitoring_MonitoringEvents_Cam0OutputEvent", "FG_TRIGGER_OUTPUT_CAM0"},
+};
+// The pairs of the line-scan deliverables, in search order.
+constexpr PairRow kLinePairs[] = {
+    {portImage, "Overflow_Overflow", "FG_OVERFLOW_CAM0"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin0", "FG_TRIGGER_INPUT0_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin0", "FG_TRIGGER_INPUT0_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin1", "FG_TRIGGER_INPUT1_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin1", "FG_TRIGGER_INPUT1_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin2", "FG_TRIGGER_INPUT2_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin2", "FG_TRIGGER_INPUT2_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin3", "FG_TRIGGER_INPUT3_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin3", "FG_TRIGGER_INPUT3_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin4", "FG_TRIGGER_INPUT4_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin4", "FG_TRIGGER_INPUT4_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin5", "FG_TRIGGER_INPUT5_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin5", "FG_TRIGGER_INPUT5_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin6", "FG_TRIGGER_INPUT6_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin6", "FG_TRIGGER_INPUT6_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_Pin7", "FG_TRIGGER_INPUT7_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputEvents_NotPin7", "FG_TRIGGER_INPUT7_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontPin0", "FG_TRIGGER_FRONT_GPI0_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontNotPin0", "FG_TRIGGER_FRONT_GPI0_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontPin1", "FG_TRIGGER_FRONT_GPI1_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontNotPin1", "FG_TRIGGER_FRONT_GPI1_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontPin2", "FG_TRIGGER_FRONT_GPI2_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontNotPin2", "FG_TRIGGER_FRONT_GPI2_FALLING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontPin3", "FG_TRIGGER_FRONT_GPI3_RISING"},
+    {sharedTrigger, "Trigger_Inputs_InputEvents_InputFrontEvents_FrontNotPin3", "FG_TRIGGER_FRONT_GPI3_FALLING"},
+    {portTrigger, "Trigger_Events_Events_LVAL_FVAL_Cam0FrameStart", "FG_START_OF_FRAME_CAM_PORT_0"},
+    {portTrigger, "Trigger_Events_Events_LVAL_FVAL_Cam0FrameEnd", "FG_END_OF_FRAME_CAM_PORT_0"},
+    {portTrigger, "Trigger_Events_Events_LVAL_FVAL_Cam0LineStart", "FG_START_OF_LINE_CAM_PORT_0"},
+    {portTrigger, "Trigger_Events_Events_LVAL_FVAL_Cam0LineEnd", "FG_END_OF_LINE_CAM_PORT_0"},
+    {sharedTrigger, "Trigger_Events_Events_LVAL_FVAL_CustomSignalEvent0", "FG_CUSTOM_SIGNAL_EVENT_0"},
+    {sharedTrigger, "Trigger_Events_Events_LVAL_FVAL_CustomSignalEvent1", "FG_CUSTOM_SIGNAL_EVENT_1"},
+};
+
+// A per-port row names its port by a single digit 0 in each text (the design
+// text of the overflow row has none: its process is the port).
+constexpr bool onlyPortDigit(std::string_view text, int most) {
+    int zeros = 0;
+    for (char c : text) {
+        if (c >= '1' && c <= '9') return false;
+        zeros += c == '0';
+    }
+    return zeros <= most;
+}
+constexpr bool rowsWellFormed(std::span<const PairRow> rows) {
+    for (const PairRow& row : rows) {
+        if (row.where == sharedTrigger) continue;
+        if (!onlyPortDigit(row.design, 1) || !onlyPortDigit(row.sdk, 1)) return false;
+        if (std::string_view(row.sdk).find('0') == std::string_view::npos) return false;
+    }
+    return true;
+}
+static_assert(rowsWellFormed(kAreaPairs) && rowsWellFormed(kLinePairs));
+
+std::string portForm(std::string_view text, Where where, int port) {
+    std::string out(text);
+    if (where != sharedTrigger) std::replace(out.begin(), out.end(), '0', char('0' + port));
+    return out;
+}
+
+std::vector<EventPair> buildPairs(Deliverable d, int port) {
+    const std::span<const PairRow> rows = isScan(d) ? std::span<const PairRow>(kLinePairs) : kAreaPairs;
+    const int triggerProcess = portCount(d);
+    std::vector<EventPair> pairs;
+    pairs.reserve(rows.size());
+    for (const PairRow& row : rows) {
+        const int process = row.where == portImage ? port : triggerProcess;
+        pairs.push_back({"Device1_Process" + std::to_string(process) + "_" + portForm(row.design, row.where, port),
+                         portForm(row.sdk, row.where, port)});
+    }
+    return pairs;
+}
+
+using PairTables = std::array<std::array<std::vector<EventPair>, kMaxPorts>, kDeliverableCount>;
+
+const PairTables& pairTables() {
+    static const PairTables tables = [] {
+        PairTables all;
+        for (Deliverable d : kAllDeliverables) {
+            for (int port = 0; port < portCount(d); ++port) all[size_t(d)][size_t(port)] = buildPairs(d, port);
+        }
+        return all;
+    }();
+    return tables;
+}
+
+}  // namespace
+
+std::span<const EventPair> eventPairs(Deliverable d, int port) {
+    if (port < 0 || port >= portCount(d)) return {};
+    return pairTables()[size_t(d)][size_t(port)];
+}
+
+EventMaps buildEventMaps(Deliverable d, const DesignEventSource& eventAt, WarningSink& warnings) {
+    struct Event {
+        std::optional<std::string> name;
+        int32_t kind;
+    };
+    std::vector<Event> events;
+    for (int index = 0; index < kMaxPublishedEvents; ++index) {
+        const std::optional<DesignEvent> event = eventAt(index);
+        if (!event) break;
+        events.push_back({event->name ? std::optional<std::string>(event->name) : std::nullopt, event->kind});
+    }
+
+    EventMaps maps;
+    const auto publish = [&maps](const std::string& name, uint64_t mask) {
+        maps.nameToMask.insert_or_assign(name, mask);
+        maps.maskToName.insert_or_assign(mask, name);
+    };
+    for (int port = 0; port < portCount(d); ++port) {
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (events[i].name && events[i].kind == 1) publish(*events[i].name, uint64_t(1) << i);
+        }
+        for (const EventPair& pair : eventPairs(d, port)) {
+            const auto found = std::find_if(events.begin(), events.end(),
+                                            [&pair](const Event& event) { return event.name == pair.design; });
+            if (found != events.end()) {
+                publish(pair.sdk, uint64_t(1) << (found - events.begin()));
+            } else if (warnings.enabled()) {
+                warnings.warn("cannot retrieve event id for internal event: '" + pair.design + "'");
+            }
+        }
+    }
+    return maps;
+}
+
+}  // namespace kelo::applet::catalogue

@@ -1,0 +1,119 @@
+#include "catalogue/SdkCatalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "catalogue/SdkRows.h"
+
+namespace kelo::applet::catalogue {
+namespace {
+
+constexpr size_t rowCount(Deliverable d) {
+    size_t n = 0;
+    for (const SdkRow& row : kSdkRows) n += row.in.contains(d);
+    return n;
+}
+
+constexpr size_t kMaxRows = [] {
+    size_t most = 0;
+    for (Deliverable d : kAllDeliverables) most = std::max(most, rowCount(d));
+    return most;
+}();
+
+// A deliverable's rows in ordinal order and sorted by name and by id. Built
+// at compile time; a name or an id given twice within one deliverable stops
+// the build.
+struct Lists {
+    std::array<const SdkRow*, kMaxRows> byOrdinal{};
+    std::array<const SdkRow*, kMaxRows> byName{};
+    std::array<const SdkRow*, kMaxRows> byId{};
+    size_t count = 0;
+};
+
+constexpr bool nameLess(const SdkRow* a, const SdkRow* b) {
+    return std::string_view(a->name()) < std::string_view(b->name());
+}
+constexpr bool idLess(const SdkRow* a, const SdkRow* b) { return a->id() < b->id(); }
+
+constexpr Lists buildLists(Deliverable d) {
+    Lists lists;
+    for (const SdkRow& row : kSdkRows) {
+        if (row.in.contains(d)) lists.byOrdinal[lists.count++] = &row;
+    }
+    const auto* first = lists.byOrdinal.begin();
+    const auto* last = first + lists.count;
+    std::copy(first, last, lists.byName.begin());
+    std::copy(first, last, lists.byId.begin());
+    std::sort(lists.byName.begin(), lists.byName.begin() + lists.count, nameLess);
+    std::sort(lists.byId.begin(), lists.byId.begin() + lists.count, idLess);
+    for (size_t i = 1; i < lists.count; ++i) {
+        if (!nameLess(lists.byName[i - 1], lists.byName[i])) throw "a name stands twice in one deliverable";
+        if (!idLess(lists.byId[i - 1], lists.byId[i])) throw "an id stands twice in one deliverable";
+    }
+    return lists;
+}
+
+// Every row belongs to a deliverable and has a text (a null text would not
+// be a constant); the catalogue-only names have the empty text and every
+// other name a real one.
+constexpr bool descriptionsComplete() {
+    for (const SdkRow& row : kSdkRows) {
+        const bool catalogueOnly =
+            std::find(std::begin(sdk_rows::kCatalogueOnly), std::end(sdk_rows::kCatalogueOnly), row.param) !=
+            std::end(sdk_rows::kCatalogueOnly);
+        if (row.in.empty() || catalogueOnly != std::string_view(row.description).empty()) return false;
+    }
+    return true;
+}
+static_assert(descriptionsComplete());
+
+constexpr std::array<Lists, kDeliverableCount> kLists = [] {
+    std::array<Lists, kDeliverableCount> all{};
+    for (Deliverable d : kAllDeliverables) all[size_t(d)] = buildLists(d);
+    return all;
+}();
+
+template <size_t... I>
+constexpr std::array<SdkCatalogue, kDeliverableCount> makeCatalogues(std::index_sequence<I...>) {
+    return {SdkCatalogue({kLists[I].byOrdinal.data(), kLists[I].count}, {kLists[I].byName.data(), kLists[I].count},
+                         {kLists[I].byId.data(), kLists[I].count})...};
+}
+constexpr std::array<SdkCatalogue, kDeliverableCount> kCatalogues =
+    makeCatalogues(std::make_index_sequence<kDeliverableCount>());
+
+}  // namespace
+
+std::span<const SdkRow> allSdkRows() { return kSdkRows; }
+
+const SdkRow* SdkCatalogue::atOrdinal(int64_t ordinal) const {
+    if (ordinal < 0 || ordinal >= int64_t(byOrdinal_.size())) return nullptr;
+    return byOrdinal_[size_t(ordinal)];
+}
+
+const SdkRow* SdkCatalogue::find(std::string_view name) const {
+    const auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                     [](const SdkRow* row, std::string_view key) { return row->name() < key; });
+    return it != byName_.end() && (*it)->name() == name ? *it : nullptr;
+}
+
+const SdkRow* SdkCatalogue::findId(int32_t id) const {
+    const auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
+                                     [](const SdkRow* row, int32_t key) { return row->id() < key; });
+    return it != byId_.end() && (*it)->id() == id ? *it : nullptr;
+}
+
+const SdkCatalogue& sdkCatalogue(Deliverable d) { return kCatalogues[size_t(d)]; }
+
+const char* sdkDescription(Deliverable d, int port, std::string_view name) {
+    if (port < 0 || port >= portCount(d)) return nullptr;
+    const SdkRow* row = sdkCatalogue(d).find(name);
+    return row ? row->description : nullptr;
+}
+
+bool hasDescriptionRecord(SdkParam p) {
+    const auto& only = sdk_rows::kCatalogueOnly;
+    return std::find(std::begin(only), std::end(only), p) == std::end(only);
+}
+
+}  // namespace kelo::applet::catalogue
