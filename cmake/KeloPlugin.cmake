@@ -11,8 +11,6 @@ function(kelo_add_plugin name)
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME ${name}
     PREFIX lib
-    SOVERSION ""
-    NO_SONAME OFF
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "\$ORIGIN"
     LINK_DEPENDS ${KELO_PLUGIN_MAP})

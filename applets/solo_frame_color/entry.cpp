@@ -1,0 +1,7 @@
+// Entry of the solo_frame_color plug-in: it selects its profile; everything else is
+// shared by the ten plug-ins.
+#include "profile/DeliverableProfile.h"
+
+const kelo::applet::DeliverableProfile& kelo::applet::thisDeliverable() {
+    return profileOf(Deliverable::solo_frame_color);
+}
