@@ -1,0 +1,104 @@
+// Reader and writer of configuration files (".mcf"): plain text with LF line
+// ends, a header section "[Kamerasektion]" and one section "[Port A]",
+// "[Port B]", ... per DMA port, each line "key=value;" with text values in
+// single quotes. One parser serves one save or one load.
+//
+// Lookups are not indexed: each one rewinds the file and scans it in the
+// pieces that fgets into a 256-byte buffer delivers (a longer line is read
+// as several lines). A port key is looked up from its section heading on,
+// through any later section; a header text key anywhere in the file.
+//
+// Numbers are written and read with "." as decimal point whatever the
+// process's locale. Write failures (stream, flush or close) are detected:
+// every writer reports its own, and closeFile() reports all of them.
+#pragma once
+
+#include <string>
+
+#include "files/TextFile.h"
+
+class Fg_Log;
+
+class Fg_ConfigFileParser {
+public:
+    static constexpr const char* CameraSectionText = "[Kamerasektion]\n";
+    static constexpr const char* ConfigFileVersionText = "\nConfigFileVersion=2.0;\n";
+    // Result of a text lookup whose key (or section) is missing; the output
+    // then holds "Error".
+    static constexpr int KeyNotFound = -8000;
+
+    // Opens path for reading ("r", or "r+" when not readOnly) when its name
+    // passes checkFileType and the file exists; otherwise holds no file.
+    // The log sink is kept for compatibility and may be null.
+    Fg_ConfigFileParser(Fg_Log* log, const char* path, bool readOnly);
+    Fg_ConfigFileParser(const Fg_ConfigFileParser&) = delete;
+    Fg_ConfigFileParser& operator=(const Fg_ConfigFileParser&) = delete;
+    ~Fg_ConfigFileParser();
+
+    // True when path is not null and contains ".mcf" (case-sensitive).
+    static bool checkFileType(const char* path);
+    // True when path can be opened for reading.
+    static bool checkFileExist(const char* path);
+    // Creates or truncates path ("w") when its name passes checkFileType.
+    bool setSaveFile(const char* path);
+    // Flushes and closes the file held. False when that failed or when any
+    // write to it failed; a save answers its caller from this.
+    bool closeFile();
+
+    // --- writers: each writes its line at once and flushes; false when no
+    // file is open for writing, an argument is null or the write failed.
+    bool writeConfigFileHeader();
+    bool writeConfigFile(const char* key, const char* text);     // key='text';
+    bool writeConfigFileValue(const char* key, const char* value); // key=value;
+    bool writeConfigFileIntKey(const char* key, int value);
+    bool writeConfigFileUInt64Key(const char* key, unsigned long long value);
+    bool writeConfigFileInt64Key(const char* key, long long value);
+    bool writeConfigFileDoubleKey(const char* key, double value); // 12 significant digits
+    // "[Port X]", X being 'A' plus the port (modulo 256).
+    std::string getPortString(int port) const;
+    bool writeConfigFileByPort(int port);
+    bool writeConfigFilePortA();
+    bool writeConfigFilePortB();
+
+    // --- readers: text outputs are buffers of at least 256 bytes.
+    // The value of the first line anywhere that contains key: 0, or
+    // KeyNotFound with "Error" in out.
+    int parseKeyFromLine(const char* key, char* out);
+    // The value of the first line after the section heading that begins
+    // with key followed by "=": 0, or KeyNotFound with "Error" in out.
+    int parseKey(const char* section, const char* key, char* out);
+    // parseKey in the section of a port; -1 for a null key.
+    int parseKeySection(int port, const char* key, char* out);
+    // Typed lookups: 0, or -1 (output unchanged) when the key is missing or
+    // its value text contains "Error". Malformed numbers are no error.
+    int parseIntKey(const char* section, const char* key, int* out);
+    int parseUInt64Key(const char* section, const char* key, unsigned long long* out);
+    int parseInt64Key(const char* section, const char* key, long long* out);
+    int parseDoubleKey(const char* section, const char* key, double* out);
+    int parseIntKeyFromHeader(const char* key, int* out);
+    int parseIntKeySection(int port, const char* key, int* out);
+    int parseUInt64KeySection(int port, const char* key, unsigned long long* out);
+    int parseInt64KeySection(int port, const char* key, long long* out);
+    int parseDoubleKeySection(int port, const char* key, double* out);
+
+    // --- value converters, each storing into out and returning 0 (-1 for a
+    // null argument).
+    // Base-10 integer saturated to 32 bits; no digits give 0.
+    static int getIntValue(const char* text, int* out);
+    // Unsigned decimal; out unchanged when the text holds no number.
+    static int getUInt64Value(const char* text, unsigned long long* out);
+    // Signed decimal, "0x" hexadecimal or leading-zero octal; out unchanged
+    // when the text holds no number.
+    static int getInt64Value(const char* text, long long* out);
+    // Decimal or hexadecimal floating point; no number gives 0.
+    static int getDoubleValue(const char* text, double* out);
+
+private:
+    template <typename Value>
+    int parseTypedKey(const char* section, const char* key, Value* out, int (*convert)(const char*, Value*));
+    template <typename Value>
+    int parseTypedKeySection(int port, const char* key, Value* out, int (*convert)(const char*, Value*));
+
+    [[maybe_unused]] Fg_Log* log;
+    kelo::files::TextFile file;
+};

@@ -1,0 +1,365 @@
+#include "files/Fg_LutFileParser.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files/NumberText.h"
+
+using kelo::files::LinePiece;
+using kelo::files::TextFile;
+
+namespace {
+
+constexpr const char* lutVersionText = "# Lut data file v1.1";
+// The one-table form has three empty lines before its heading.
+constexpr const char* lutVersionOneText = "# Lut data file v1.1\n\n";
+constexpr const char* kneeVersionOneText = "# KneeLut data file v1.0";
+constexpr const char* kneeVersionThreeText = "# KneeLut data file v1.1";
+constexpr const char* colourSections[] = {"[red]", "[green]", "[blue]"};
+constexpr const char* keySeparator = "=";
+constexpr const char* entrySeparator = ",";
+
+struct FreeDeleter {
+    void operator()(void* memory) const { std::free(memory); }
+};
+template <typename Value>
+using Allocation = std::unique_ptr<Value[], FreeDeleter>;
+
+// Zeroed array of count values; null for no values or when out of memory.
+template <typename Value>
+Allocation<Value> allocateZeroed(std::uint32_t count) {
+    return Allocation<Value>(count == 0 ? nullptr : static_cast<Value*>(std::calloc(count, sizeof(Value))));
+}
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n";
+    const std::size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
+}
+
+// A number that fills the whole field, blanks around it allowed and, when
+// the field closes a line, one ";" after it.
+template <typename Number>
+bool readField(std::string_view field, Number& value, bool closesLine) {
+    field = trimmed(field);
+    if (closesLine && !field.empty() && field.back() == ';')
+        field = trimmed(field.substr(0, field.size() - 1));
+    if (field.empty())
+        return false;
+    const char* end = field.data() + field.size();
+    const auto result = std::from_chars(field.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// "index,value;"
+template <typename Value>
+bool readEntry(std::string_view line, std::uint32_t& index, Value& value) {
+    const std::size_t comma = line.find(',');
+    return comma != std::string_view::npos && readField(line.substr(0, comma), index, false) &&
+           readField(line.substr(comma + 1), value, true);
+}
+
+// Calls visit for every non-blank line of the section that `heading` opens;
+// visit returns false for a line that does not belong there. DamagedFile for
+// a missing section, a refused line or a line longer than a read piece.
+template <typename Visit>
+int visitSection(TextFile& file, std::string_view heading, Visit visit) {
+    file.rewind();
+    LinePiece piece;
+    bool lineStart = true;
+    bool inSection = false;
+    while (file.readPiece(piece)) {
+        const bool continuation = !lineStart;
+        lineStart = piece.endsLine();
+        const std::string_view line = trimmed(piece.bytes());
+        if (!inSection) {
+            inSection = !continuation && line == heading;
+            continue;
+        }
+        if (continuation || (!piece.endsLine() && piece.length == LinePiece::capacity))
+            return Fg_LutFileParser::DamagedFile;
+        if (line.empty())
+            continue;
+        if (line.front() == '[')
+            break;
+        if (!visit(line))
+            return Fg_LutFileParser::DamagedFile;
+    }
+    if (file.readFailed())
+        return Fg_LutFileParser::FileError;
+    return inSection ? 0 : Fg_LutFileParser::DamagedFile;
+}
+
+template <typename Table>
+bool holdsEntries(const Table* table) {
+    return table != nullptr && (table->nrOfElements == 0 || table->values != nullptr);
+}
+
+void releaseEntries(LookupTable_s& table) {
+    std::free(table.values);
+    table.values = nullptr;
+    table.nrOfElements = 0;
+}
+
+// The count of a knee table is the caller's; only the entries go.
+void releaseEntries(KneeLookupTable_s& table) {
+    std::free(table.values);
+    table.values = nullptr;
+}
+
+} // namespace
+
+// The four key lines of a lookup-table section.
+struct Fg_LutFileParser::TableKeys {
+    enum Key { Id, NrOfElements, Format, Number, KeyCount };
+    static constexpr std::array<std::string_view, KeyCount> names = {"id", "nrOfElements", "format", "number"};
+
+    std::array<long long, KeyCount> values{};
+    std::array<bool, KeyCount> seen{};
+
+    // False for an unknown or repeated key and for a value that is no number.
+    bool read(std::string_view name, std::string_view field) {
+        name = trimmed(name);
+        for (std::size_t key = 0; key < KeyCount; ++key) {
+            if (names[key] == name) {
+                const bool first = !seen[key];
+                seen[key] = true;
+                return first && readField(field, values[key], true);
+            }
+        }
+        return false;
+    }
+
+    // Missing keys count as 0.
+    bool valid() const {
+        for (const long long value : values)
+            if (value < INT_MIN || value > INT_MAX)
+                return false;
+        return values[NrOfElements] >= 0 && values[NrOfElements] <= MaxElements;
+    }
+
+    void store(LookupTable_s& table) const {
+        table.id = static_cast<std::int32_t>(values[Id]);
+        table.nrOfElements = static_cast<std::uint32_t>(values[NrOfElements]);
+        table.format = static_cast<std::int32_t>(values[Format]);
+        table.number = static_cast<std::uint8_t>(values[Number] & 0xFF);
+    }
+};
+
+bool Fg_LutFileParser::checkFileType(const char* path) { return path != nullptr; }
+
+bool Fg_LutFileParser::checkFileExist(const char* path) {
+    TextFile probe;
+    return probe.open(path, "r");
+}
+
+bool Fg_LutFileParser::setSaveFile(const char* path) { return file.open(path, "w"); }
+
+bool Fg_LutFileParser::setOpenFile(const char* path, bool readOnly) {
+    return checkFileType(path) && checkFileExist(path) && file.open(path, readOnly ? "r" : "r+");
+}
+
+// ---------------------------------------------------------------- writing
+
+bool Fg_LutFileParser::writeLutFileHeader(const char* text) { return text != nullptr && file.write(text); }
+
+bool Fg_LutFileParser::writeLutFileValue(const char* key, const char* value, const char* separator) {
+    if (key == nullptr || value == nullptr || separator == nullptr)
+        return false;
+    std::string line = std::string(key) + separator + value + ";\n";
+    if (line.size() > LinePiece::capacity)
+        line.resize(LinePiece::capacity);
+    return file.write(line);
+}
+
+bool Fg_LutFileParser::writeIntKey(const char* key, int value, const char* separator) {
+    return writeLutFileValue(key, kelo::files::formatDecimal(static_cast<long long>(value)).c_str(), separator);
+}
+
+bool Fg_LutFileParser::writeDoubleKey(const char* key, double value, const char* separator) {
+    return writeLutFileValue(key, kelo::files::formatSignificant12(value).c_str(), separator);
+}
+
+bool Fg_LutFileParser::writeEntry(int index, const char* value, const char* separator) {
+    if (separator == nullptr)
+        return false;
+    return file.write(kelo::files::formatDecimal(static_cast<long long>(index)) + separator + value + ";\n");
+}
+
+bool Fg_LutFileParser::writeIntInt(int index, int value, const char* separator) {
+    return writeEntry(index, kelo::files::formatDecimal(static_cast<long long>(value)).c_str(), separator);
+}
+
+bool Fg_LutFileParser::writeIntDouble(int index, double value, const char* separator) {
+    return writeEntry(index, kelo::files::formatFixed12(value).c_str(), separator);
+}
+
+bool Fg_LutFileParser::writeTableBody(const LookupTable_s& table) {
+    bool written = writeIntKey("id", table.id, keySeparator) &&
+                   writeIntKey("nrOfElements", static_cast<int>(table.nrOfElements), keySeparator) &&
+                   writeIntKey("format", table.format, keySeparator) &&
+                   writeIntKey("number", table.number, keySeparator);
+    for (std::uint32_t i = 0; written && i < table.nrOfElements; ++i)
+        written = writeIntInt(static_cast<int>(i), table.values[i], entrySeparator);
+    return written;
+}
+
+bool Fg_LutFileParser::writeTableBody(const KneeLookupTable_s& table) {
+    bool written = true;
+    for (std::uint32_t i = 0; written && i < table.nrOfElements; ++i)
+        written = writeIntDouble(static_cast<int>(i), table.values[i], entrySeparator);
+    return written;
+}
+
+// The version text, then per table an empty line pair, its heading, an
+// empty line pair and its body. The file is closed at the end so that a
+// failed close is reported too.
+template <typename Table>
+int Fg_LutFileParser::writeTableFile(const char* path, const char* versionText,
+                                     std::initializer_list<NamedTable<Table>> tables) {
+    for (const NamedTable<Table>& named : tables)
+        if (named.heading == nullptr || !holdsEntries(named.table))
+            return FileError;
+    if (!setSaveFile(path))
+        return FileError;
+    bool written = writeLutFileHeader(versionText);
+    for (const NamedTable<Table>& named : tables)
+        written = written && writeLutFileHeader("\n\n") && writeLutFileHeader(named.heading) &&
+                  writeLutFileHeader("\n\n") && writeTableBody(*named.table);
+    const bool closed = file.close();
+    return written && closed ? 0 : FileError;
+}
+
+int Fg_LutFileParser::saveLutToFile(const char* path, const LookupTable_s* table) {
+    return writeTableFile<LookupTable_s>(path, lutVersionOneText, {{"[gray]", table}});
+}
+
+int Fg_LutFileParser::saveLutToFile(const char* path, const LookupTable_s* red, const LookupTable_s* green,
+                                    const LookupTable_s* blue) {
+    return writeTableFile<LookupTable_s>(
+        path, lutVersionText, {{colourSections[0], red}, {colourSections[1], green}, {colourSections[2], blue}});
+}
+
+int Fg_LutFileParser::saveLutToFile(const char* path, const KneeLookupTable_s* table, const char* text) {
+    return writeTableFile<KneeLookupTable_s>(path, kneeVersionOneText, {{text, table}});
+}
+
+int Fg_LutFileParser::saveLutToFile(const char* path, const KneeLookupTable_s* red, const KneeLookupTable_s* green,
+                                    const KneeLookupTable_s* blue) {
+    return writeTableFile<KneeLookupTable_s>(
+        path, kneeVersionThreeText, {{colourSections[0], red}, {colourSections[1], green}, {colourSections[2], blue}});
+}
+
+int Fg_LutFileParser::saveMatrixToFile(const char* path, const char* text, const int* values, int count) {
+    if (text == nullptr || (count > 0 && values == nullptr) || !setSaveFile(path))
+        return FileError;
+    bool written = writeLutFileHeader(text) && writeIntKey("nrOfElements", count, keySeparator);
+    for (int i = 0; written && i < count; ++i)
+        written = writeIntInt(i, values[i], entrySeparator);
+    const bool closed = file.close();
+    return written && closed ? 0 : FileError;
+}
+
+int Fg_LutFileParser::getMatrixFromFile(const char*, int*, int) { return FileError; }
+
+// ---------------------------------------------------------------- reading
+
+template <typename Value>
+int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys* keys, std::uint32_t count,
+                                Value** values) {
+    *values = nullptr;
+    const std::string_view heading = trimmed(section != nullptr ? section : "");
+    if (heading.empty() || count > MaxElements || !setOpenFile(path, true))
+        return FileError;
+
+    // First pass: every line of the section is checked and the keys taken.
+    std::uint32_t index = 0;
+    Value value{};
+    int result = visitSection(file, heading, [&](std::string_view line) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos)
+            return keys != nullptr && keys->read(line.substr(0, equals), line.substr(equals + 1));
+        return readEntry(line, index, value);
+    });
+    if (result != 0)
+        return result;
+    if (keys != nullptr) {
+        if (!keys->valid())
+            return DamagedFile;
+        count = static_cast<std::uint32_t>(keys->values[TableKeys::NrOfElements]);
+    }
+
+    Allocation<Value> entries = allocateZeroed<Value>(count);
+    Allocation<bool> listed = allocateZeroed<bool>(count);
+    if (count != 0 && (entries == nullptr || listed == nullptr))
+        return FileError;
+    // Second pass: the entries, each index once and below the count.
+    result = visitSection(file, heading, [&](std::string_view line) {
+        if (line.find('=') != std::string_view::npos)
+            return true;
+        if (!readEntry(line, index, value) || index >= count || listed[index])
+            return false;
+        listed[index] = true;
+        entries[index] = value;
+        return true;
+    });
+    if (result != 0)
+        return result;
+    *values = entries.release();
+    return 0;
+}
+
+int Fg_LutFileParser::getLutFromFile(const char* path, LookupTable_s* table, const char* section) {
+    if (table == nullptr)
+        return FileError;
+    releaseEntries(*table);
+    TableKeys keys;
+    std::int32_t* values = nullptr;
+    const int result = readTable(path, section, &keys, 0, &values);
+    if (result != 0)
+        return result;
+    keys.store(*table);
+    table->values = values;
+    return 0;
+}
+
+int Fg_LutFileParser::getLutFromFile(const char* path, KneeLookupTable_s* table, const char* section) {
+    if (table == nullptr)
+        return FileError;
+    releaseEntries(*table);
+    return readTable(path, section, nullptr, table->nrOfElements, &table->values);
+}
+
+template <typename Table>
+int Fg_LutFileParser::readColourTables(const char* path, Table* red, Table* green, Table* blue) {
+    Table* const tables[] = {red, green, blue};
+    for (Table* table : tables)
+        if (table == nullptr)
+            return FileError;
+    for (std::size_t colour = 0; colour < std::size(tables); ++colour) {
+        const int result = getLutFromFile(path, tables[colour], colourSections[colour]);
+        if (result != 0) {
+            for (Table* table : tables)
+                releaseEntries(*table);
+            return result;
+        }
+    }
+    return 0;
+}
+
+int Fg_LutFileParser::getLutFromFile(const char* path, LookupTable_s* red, LookupTable_s* green,
+                                     LookupTable_s* blue) {
+    return readColourTables(path, red, green, blue);
+}
+
+int Fg_LutFileParser::getLutFromFile(const char* path, KneeLookupTable_s* red, KneeLookupTable_s* green,
+                                     KneeLookupTable_s* blue) {
+    return readColourTables(path, red, green, blue);
+}

@@ -1,0 +1,111 @@
+// Reader and writer of lookup-table files: plain text with LF line ends, the
+// version line "# Lut data file v1.1", then one section per table ("[gray]",
+// or "[red]", "[green]" and "[blue]"), each holding the key lines id,
+// nrOfElements, format and number ("key=value;") and one entry line
+// "index,value;" per entry. A knee-table form holds doubles and no keys.
+//
+// Reading is strict about the section it reads and lenient about the rest of
+// the file: the section starts at the first line that is exactly its heading
+// (apart from surrounding blanks and the line end) and ends at the next line
+// that starts with "["; its keys and entries are taken from it alone. In the
+// section every line must be blank, one of the four key lines (each at most
+// once) or an entry line whose index lies below nrOfElements (each index at
+// most once); entries without a line are 0. Anything else makes the file
+// damaged. Tables are limited to MaxElements entries, so no file can ask for
+// more than 64 MiB (128 MiB for knee tables) per table.
+//
+// Entry arrays handed to the caller are allocated with std::calloc and
+// released with std::free; a read releases an array that the record still
+// holds before it starts and leaves none behind when it fails.
+//
+// Numbers are written and read with "." as decimal point whatever the
+// process's locale. Write failures (stream, flush or close) are detected.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "files/TextFile.h"
+#include "kelo/types.h"
+
+class Fg_LutFileParser {
+public:
+    // The file cannot be created, opened or read, or an argument is null
+    // (or a knee table larger than MaxElements is asked for).
+    static constexpr int FileError = -1;
+    // The file's content does not form the table asked for.
+    static constexpr int DamagedFile = -2;
+    static constexpr std::uint32_t MaxElements = std::uint32_t(1) << 24;
+
+    Fg_LutFileParser() = default;
+    Fg_LutFileParser(const Fg_LutFileParser&) = delete;
+    Fg_LutFileParser& operator=(const Fg_LutFileParser&) = delete;
+    ~Fg_LutFileParser() = default;
+
+    // Every name is accepted except a null one.
+    static bool checkFileType(const char* path);
+    // True when path can be opened for reading.
+    static bool checkFileExist(const char* path);
+    // Creates or truncates path ("w") and keeps it open.
+    bool setSaveFile(const char* path);
+    // Opens an existing file with "r" (readOnly) or "r+" and keeps it open.
+    bool setOpenFile(const char* path, bool readOnly);
+
+    // --- lookup tables: 0 or FileError / DamagedFile.
+    // One-table form with the section "[gray]".
+    int saveLutToFile(const char* path, const LookupTable_s* table);
+    // Three-table form with the sections "[red]", "[green]", "[blue]".
+    int saveLutToFile(const char* path, const LookupTable_s* red, const LookupTable_s* green,
+                      const LookupTable_s* blue);
+    // Reads the table of the section (for example "[gray]").
+    int getLutFromFile(const char* path, LookupTable_s* table, const char* section);
+    // Reads the three colour tables; on failure none of them holds entries.
+    int getLutFromFile(const char* path, LookupTable_s* red, LookupTable_s* green, LookupTable_s* blue);
+
+    // --- knee tables: the caller's count of doubles per table.
+    // "# KneeLut data file v1.0", the caller's text as the table's heading.
+    int saveLutToFile(const char* path, const KneeLookupTable_s* table, const char* text);
+    int saveLutToFile(const char* path, const KneeLookupTable_s* red, const KneeLookupTable_s* green,
+                      const KneeLookupTable_s* blue);
+    int getLutFromFile(const char* path, KneeLookupTable_s* table, const char* section);
+    int getLutFromFile(const char* path, KneeLookupTable_s* red, KneeLookupTable_s* green,
+                       KneeLookupTable_s* blue);
+
+    // --- matrix: the caller's text, the key nrOfElements and the entries.
+    int saveMatrixToFile(const char* path, const char* text, const int* values, int count);
+    // There is no matrix reader: always FileError.
+    int getMatrixFromFile(const char* path, int* values, int count);
+
+    // --- writing building blocks, on the file opened by setSaveFile; each
+    // writes and flushes at once and returns false on failure.
+    bool writeLutFileHeader(const char* text);  // the text unchanged
+    // key, separator, value, ";" and LF as one line of at most 255 bytes.
+    bool writeLutFileValue(const char* key, const char* value, const char* separator);
+    bool writeIntKey(const char* key, int value, const char* separator);
+    bool writeDoubleKey(const char* key, double value, const char* separator); // 12 significant digits
+    bool writeIntInt(int index, int value, const char* separator);
+    bool writeIntDouble(int index, double value, const char* separator); // twelve decimals
+
+private:
+    template <typename Table>
+    struct NamedTable {
+        const char* heading;
+        const Table* table;
+    };
+
+    template <typename Table>
+    int writeTableFile(const char* path, const char* versionText, std::initializer_list<NamedTable<Table>> tables);
+    bool writeTableBody(const LookupTable_s& table);
+    bool writeTableBody(const KneeLookupTable_s& table);
+    bool writeEntry(int index, const char* value, const char* separator);
+
+    struct TableKeys;
+    // Reads the entries of a section into a new array: `count` of them, or
+    // as many as the section's nrOfElements says when keys are read.
+    template <typename Value>
+    int readTable(const char* path, const char* section, TableKeys* keys, std::uint32_t count, Value** values);
+    template <typename Table>
+    int readColourTables(const char* path, Table* red, Table* green, Table* blue);
+
+    kelo::files::TextFile file;
+};
