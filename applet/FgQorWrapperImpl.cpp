@@ -1,11 +1,9 @@
 #include "FgQorWrapperImpl.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include <boost/algorithm/string/predicate.hpp>
-
+#include "description/DirectAccess.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/kelo_hw.h"
 #include "logging/Logging.h"
@@ -18,17 +16,7 @@ using kelo::templates::platform::CriticalSectionGuard;
 
 constexpr int kErrInvalidParameter = -2070;
 constexpr int kErrValueType = -2078;
-
-// "yes", "true", "on" or "1" in any letter case.
-bool switchedOn(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr)
-        return false;
-    for (const char* word : {"yes", "true", "on", "1"})
-        if (boost::algorithm::iequals(value, word))
-            return true;
-    return false;
-}
+constexpr int kErrNotUnderstood = -2031;
 
 bool is64BitType(FgParamTypes type) { return type == FG_PARAM_TYPE_INT64_T || type == FG_PARAM_TYPE_UINT64_T; }
 
@@ -43,8 +31,8 @@ bool isHostAnsweredString(int id) {
 } // namespace
 
 FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
-    : FgQorWrapper(profile.portCount), deliverable(profile), paramDescriptions(size_t(profile.portCount)) {
-    directRegisterAccessEnabled = switchedOn("KELO_ENABLE_DRA");
+    : FgQorWrapper(profile.portCount), deliverable(profile) {
+    directRegisterAccessEnabled = description::environmentSwitch("KELO_ENABLE_DRA");
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
 }
@@ -65,10 +53,7 @@ kelo::tools::logging::Logger* FgQorWrapperImpl::getDefaultLogger() {
 
 // ---------------------------------------------------------------- configuration sections
 
-// The port sections hold one key per catalogue parameter; the catalogue is
-// not wired in yet, so there is nothing to write and nothing to apply.
-bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser&) { return true; }
-void FgQorWrapperImpl::saveConfig(Fg_ConfigFileParser&) {}
+// saveConfig and loadConfig: config/.
 
 // ---------------------------------------------------------------- DMA operations the applet does not have
 
@@ -81,65 +66,55 @@ int FgQorWrapperImpl::getDmaAlignment(int) { throw std::runtime_error("getDmaAli
 
 // ---------------------------------------------------------------- start-up catalogue
 
-void FgQorWrapperImpl::initInternalMaps() {
-    for (int port = 0; port < deliverable.portCount; ++port)
-        dmaToProcessMap.emplace(port, port);
-}
-
-void FgQorWrapperImpl::retrieveIds() {}
-
-void FgQorWrapperImpl::createUserParameters() {}
-
-void FgQorWrapperImpl::executeInitRoutines() {}
-
-void FgQorWrapperImpl::setDefaultValues() {}
-
-int FgQorWrapperImpl::mapDmaToProcess(int port) const {
-    auto it = dmaToProcessMap.find(port);
-    if (it == dmaToProcessMap.end())
-        throw kErrInvalidParameter;
-    return it->second;
-}
+// initInternalMaps, retrieveIds, mapDmaToProcess and the lookups that read
+// their maps: CatalogueSteps.cpp. createUserParameters: description/.
+// executeInitRoutines and setDefaultValues: dispatch/.
 
 // ---------------------------------------------------------------- typed entries
+
+// The lock is taken outside the handling of errors: a nested call from the
+// thread that holds it is refused with the lock's logic error, which reaches
+// the caller. Inside, an int is the call's error code; any other exception
+// (memory exhausted while a text is copied, say) must not cross the C
+// interface and answers -2031.
+template <class Call>
+int FgQorWrapperImpl::lockedTypedCall(Call&& call) {
+    CriticalSectionGuard guard(parameterLock);
+    int result = 0;
+    try {
+        result = call();
+    } catch (int code) {
+        result = code;
+    } catch (...) {
+        result = kErrNotUnderstood;
+    }
+    return setError(result);
+}
 
 int FgQorWrapperImpl::Fg_setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
     if (value == nullptr)
         return setError(kErrInvalidParameter);
-    // Outside the handling of integer codes: a nested call from the thread
-    // that holds the lock is refused with a logic error that reaches the
-    // caller.
-    CriticalSectionGuard guard(parameterLock);
-    int result = 0;
-    try {
+    return lockedTypedCall([&] {
         if (id > kDesignParameterIdBase)
-            result = setUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
-        else if (directRegisterAccessEnabled && id > kRegisterIdBase)
-            result = writeDesignRegister(id - kRegisterIdBase, value, type);
-        else
-            setParameterWithType(id, value, dmaIndex, type);
-    } catch (int code) {
-        result = code;
-    }
-    return setError(result);
+            return setUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
+        if (directRegisterAccessEnabled && id > kRegisterIdBase)
+            return writeDesignRegister(id - kRegisterIdBase, value, type);
+        setParameterWithType(id, value, dmaIndex, type);
+        return 0;
+    });
 }
 
 int FgQorWrapperImpl::Fg_getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
     if (value == nullptr)
         return setError(kErrInvalidParameter);
-    CriticalSectionGuard guard(parameterLock);
-    int result = 0;
-    try {
+    return lockedTypedCall([&] {
         if (id > kDesignParameterIdBase)
-            result = getUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
-        else if (directRegisterAccessEnabled && id > kRegisterIdBase)
-            result = readDesignRegister(id - kRegisterIdBase, value, type);
-        else
-            getParameterWithType(id, value, dmaIndex, type);
-    } catch (int code) {
-        result = code;
-    }
-    return setError(result);
+            return getUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
+        if (directRegisterAccessEnabled && id > kRegisterIdBase)
+            return readDesignRegister(id - kRegisterIdBase, value, type);
+        getParameterWithType(id, value, dmaIndex, type);
+        return 0;
+    });
 }
 
 // A register wider than 32 bits is read and written as 64 bits, the others
@@ -175,16 +150,7 @@ int FgQorWrapperImpl::readDesignRegister(int registerId, void* value, FgParamTyp
     return 0;
 }
 
-// The catalogue knows no SDK parameter yet: every id is unknown.
-void FgQorWrapperImpl::setParameterWithType(int, const void*, unsigned int dmaIndex, FgParamTypes) {
-    mapDmaToProcess(int(dmaIndex));
-    throw kErrInvalidParameter;
-}
-
-void FgQorWrapperImpl::getParameterWithType(int, void*, unsigned int dmaIndex, FgParamTypes) {
-    mapDmaToProcess(int(dmaIndex));
-    throw kErrInvalidParameter;
-}
+// setParameterWithType and getParameterWithType: dispatch/Dispatch.cpp.
 
 int FgQorWrapperImpl::Fg_freeParameterString(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
     if (id > kDesignParameterIdBase)
@@ -205,61 +171,6 @@ int FgQorWrapperImpl::Fg_freeParameterString(int id, void* value, unsigned int d
     delete[] *it;
     ownedStrings.erase(it);
     return 0;
-}
-
-// ---------------------------------------------------------------- lookups
-
-int FgQorWrapperImpl::Fg_getParameterCount() { return int(paramIndexToName.size()); }
-
-const char* FgQorWrapperImpl::Fg_getParameterName(int index) {
-    auto it = paramIndexToName.find(index);
-    if (it == paramIndexToName.end()) {
-        setError(kErrInvalidParameter);
-        return nullptr;
-    }
-    setError(0);
-    return it->second.c_str();
-}
-
-int FgQorWrapperImpl::Fg_getParameterId(int index) {
-    auto name = paramIndexToName.find(index);
-    if (name == paramIndexToName.end())
-        return setError(kErrInvalidParameter);
-    auto id = paramNameToId.find(name->second);
-    if (id == paramNameToId.end())
-        return setError(kErrInvalidParameter);
-    setError(0);
-    return id->second;
-}
-
-int FgQorWrapperImpl::Fg_getParameterIdByName(const char* name) {
-    if (name == nullptr || *name == '\0')
-        return setError(kErrInvalidParameter);
-    auto it = paramNameToId.find(name);
-    if (it == paramNameToId.end())
-        return setError(kErrInvalidParameter);
-    setError(0);
-    return it->second;
-}
-
-uint64_t FgQorWrapperImpl::Fg_getEventMask(const char* name) {
-    auto it = name != nullptr ? eventNameToMask.find(name) : eventNameToMask.end();
-    if (it == eventNameToMask.end()) {
-        setError(kErrInvalidParameter);
-        return 0;
-    }
-    setError(0);
-    return it->second;
-}
-
-const char* FgQorWrapperImpl::Fg_getEventName(uint64_t mask) {
-    auto it = eventMaskToName.find(mask);
-    if (it == eventMaskToName.end()) {
-        setError(kErrInvalidParameter);
-        return nullptr;
-    }
-    setError(0);
-    return it->second.c_str();
 }
 
 // ---------------------------------------------------------------- identity

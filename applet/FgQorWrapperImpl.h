@@ -2,20 +2,31 @@
 // deliverable's profile. One instance per opened board.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "catalogue/QorParams.h"
+#include "dispatch/AppletState.h"
+#include "dispatch/Bindings.h"
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/FgQorWrapper.h"
 
 namespace kelo::applet {
+
+namespace geometry {
+struct State;
+}
 
 // Ids above these address design parameters (through the host) and design
 // registers (while direct register access is on), less the base.
@@ -54,6 +65,10 @@ public:
 
     // Design process of a DMA port; throws -2070 for an unknown port.
     int mapDmaToProcess(int port) const;
+    // Description text of an SDK parameter name on a DMA port; null for a
+    // name without a description (the appended direct-access names) or a
+    // port the applet lacks.
+    const char* parameterDescription(int port, std::string_view name) const;
 
     // Start-up catalogue steps, run once each by Std_entry in this order.
     void initInternalMaps();
@@ -62,12 +77,88 @@ public:
     void executeInitRoutines();
     void setDefaultValues();
 
+    // The description record of an SDK parameter (or direct-access id) on a
+    // DMA port, or null; setters rewrite its limits and access word.
+    RegisterInfo* parameterRecord(int port, int id) const;
+
     // The per-process dispatch behind the typed entries; failures are
     // thrown as integer codes.
     void setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type);
     void getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type);
 
+    // ---- design parameters, start-up hooks and the setters and getters
+    // bound to the dispatch (applet/dispatch) ----
+    // Design parameter `q` of a port, written or read with the port's DMA
+    // index. A null value gives -2070; with throwOnError a nonzero result
+    // is raised, else returned.
+    int setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type, bool throwOnError = true);
+    int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true);
+    // Puts the trigger outputs of an area-scan port into their start state
+    // (the area trigger family's part of executeInitRoutines).
+    void startTriggerOutputs(int port);
+    // Acquisition timeout and image selector.
+    void setTimeout(int port, uint32_t value, bool throwOnError);
+    void setImageSelectPeriod(int port, uint32_t value, bool throwOnError);
+    void setImageSelect(int port, uint32_t value, bool throwOnError);
+    // Texts the object holds, copied into `out` (at most capacity bytes).
+    void getDesignFileName(int port, char* out, size_t capacity);
+    void getCachedText(int port, catalogue::SdkParam param, char* out, size_t capacity);
+#include "dispatch/SpecNames.inc"
+
+    // ---- image geometry, output format, white balance and Bayer start
+    // pattern of a port (applet/geometry) ----
+    void setPixelFormat(int port, int32_t code, bool throwOnError);
+    void setVantagePoint(int port, int32_t vantagePoint, bool throwOnError);
+    // FG_SENSORWIDTH, FG_SENSORHEIGHT, FG_WIDTH, FG_HEIGHT, FG_XOFFSET, FG_YOFFSET.
+    void setSizeOrOffset(int port, catalogue::SdkParam param, uint32_t value, bool throwOnError);
+    // Writes the port's frame-buffer parameters; raises the host's code of
+    // the first write that fails.
+    void setBufferGeometry(int port, uint32_t sensorWidth, uint32_t sensorHeight, int32_t previousVantagePoint,
+                           int32_t vantagePoint, uint32_t xOffset, uint32_t width, uint32_t yOffset, uint32_t height,
+                           uint32_t depth);
+    // Republishes the maximum of one size or offset in the port's
+    // description; never raises.
+    void updateDynamicRange(int port, catalogue::SdkParam param) noexcept;
+    // -6000 unless the region lies within the sensor (horizontally,
+    // vertically) in the cached geometry.
+    void checkHorizontal(int port) const;
+    void checkVertical(int port) const;
+    // Line scan: the image trigger's vertical window after FG_HEIGHT and
+    // FG_YOFFSET (the line-scan image trigger family's rule).
+    void rewriteImageTriggerWindow(int port);
+    // Keeps `pattern` as the port's Bayer pattern and writes the start code
+    // that the pattern, the vantage point and the region give.
+    void updateBayerInit(int port, int32_t pattern, int32_t vantagePoint);
+    void setOutputFormat(int port, int32_t format, bool throwOnError);
+    void setBitAlignment(int port, int32_t alignment, bool throwOnError);
+    void setCustomBitShiftRight(int port, uint32_t shift, bool throwOnError);
+    void setScalingFactor(int port, catalogue::SdkParam factor, double value, bool throwOnError);
+#include "geometry/SpecNames.inc"
+
 private:
+    // Parts of the typed read and of the start-up routines (applet/dispatch).
+    void answerText(dispatch::GetThunk getter, int port, catalogue::SdkParam param, void* value, FgParamTypes type);
+    void answerParameterDescription(int port, void* value, FgParamTypes type);
+    void answerComputed(int port, catalogue::SdkParam param, void* value);
+    void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
+    void handOutString(const char* text, void* value);
+    bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity);
+    void readDebugEntries(int port);
+    void readOutputFormatInputs(int port);
+    // The cached geometry of a port and the output route (applet/geometry).
+    geometry::State geometryOf(int port) const;
+    void updateOutputRoute(int port, int32_t format);
+    // Direct register and design-parameter access (applet/description).
+    void markDirectDesignParameters();
+    void addDirectAccessNames();
+    void appendDirectAccessOrdinals(int first);
+    void describeDirectRegisters(int port);
+    void describeDirectQorParameters(int port);
+
+    // Runs one typed read or write under the parameter lock; its result is
+    // the entry's answer and the new last error.
+    template <class Call>
+    int lockedTypedCall(Call&& call);
     int writeDesignRegister(int registerId, const void* value, FgParamTypes type);
     int readDesignRegister(int registerId, void* value, FgParamTypes type);
 
@@ -86,12 +177,27 @@ private:
 
     // Catalogue maps.
     std::map<int, int> dmaToProcessMap;
-    std::map<std::string, int> paramNameToId;
+    std::map<std::string, int, std::less<>> paramNameToId;
     std::map<std::string, int> directQorNameToId;
     std::map<int, std::string> paramIndexToName;
-    std::vector<std::map<std::string, std::string>> paramDescriptions;  // per DMA port
-    std::map<std::string, uint64_t> eventNameToMask;
+    // No per-port description maps: every port has the catalogue's constant
+    // texts of the fixed names and nothing else, so parameterDescription
+    // answers from the catalogue itself.
+    std::map<std::string, uint64_t, std::less<>> eventNameToMask;
     std::map<uint64_t, std::string> eventMaskToName;
+    // Design-parameter ids, one slot per name the applet drives (see
+    // catalogue::qorSlot); below 1 where the design lacks the name.
+    catalogue::QorIds qorParamIds{};
+
+    // Cached values, board-wide routing and start-up tables (applet/dispatch).
+    dispatch::SdkParamCache sdkParamCache{deliverable.deliverable};
+    dispatch::BoardOutputRouting boardOutputRouting{deliverable.deliverable};
+    std::array<dispatch::DebugEntries, kMaxPorts> debugEntries{};
+    std::array<dispatch::OutputFormatInputs, kMaxPorts> outputFormatInputs{};
+    std::array<dispatch::SimulatorState, kMaxPorts> simulatorState{
+        dispatch::initialSimulatorState(deliverable.deliverable), dispatch::initialSimulatorState(deliverable.deliverable)};
+    std::array<int32_t, kMaxPorts> bayerPatternCode{2, 2};
+    std::unique_ptr<char[]> stringScratchBuffer{new char[dispatch::kStringScratchSize]};
 };
 
 } // namespace kelo::applet

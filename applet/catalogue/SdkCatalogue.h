@@ -50,15 +50,36 @@ enum class WriteType : uint8_t {
     lutField,  // a field access record (type 4096) or a single-element record
 };
 
+// How a typed read answers a row.
+enum class ReadKind : uint8_t {
+    implied,                // cached for a writable row, getter for a read-only one
+    cached,                 // the port's cached value, in the row's own type
+    getter,                 // the parameter's getter for the port
+    boardRouting,           // the board-wide output-routing value, the same on every port
+    appliedSimulatorWidth,  // the simulator width last written to the design
+    host,                   // the host answers, with the caller's port and type
+    hostDmaStatus,          // the host answers for the port's process, as unsigned 32-bit
+    processCount,           // the number of processes, whatever the port
+    constant,               // a constant of the deliverable
+    text,                   // a getter writing a zero-terminated text
+    computed,               // computed from values the applet object holds
+    lutElement,             // elements of a lookup-table channel
+};
+
 // One catalogue row: a name as a set of deliverables has it.
 struct SdkRow {
     SdkParam param;
     DeliverableSet in;
     WriteType write;
     const char* description;  // "" for the names without a description record
+    ReadKind read = ReadKind::implied;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return sdkId(param); }
+    constexpr ReadKind answer() const {
+        if (read != ReadKind::implied) return read;
+        return write == WriteType::readOnly ? ReadKind::getter : ReadKind::cached;
+    }
 };
 
 // Every row, in list order.

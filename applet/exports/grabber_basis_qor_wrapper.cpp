@@ -9,13 +9,16 @@
 #include <string>
 
 #include "FgQorWrapperImpl.h"
+#include "info/AppletInfo.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/fg_api.h"
 
 extern "C" {
-// The plug-in's design image, embedded at link time.
+// The plug-in's design image and icon, embedded at link time.
 extern const unsigned char rawHapData[] __attribute__((visibility("hidden")));
 extern const unsigned int rawHapSize __attribute__((visibility("hidden")));
+extern const unsigned char appletIconData[] __attribute__((visibility("hidden")));
+extern const unsigned int appletIconSize __attribute__((visibility("hidden")));
 }
 
 namespace {
@@ -27,7 +30,6 @@ constexpr int kErrHostMissing = -12;
 constexpr int kErrNotBound = -2031;
 constexpr int kErrNoDesign = -100;
 constexpr int kErrValueType = -2078;
-constexpr int kErrNotImplemented = -2130;
 
 constexpr const char* kHostLibrary = "libhostlib5.so";
 constexpr int kDesignFileType = 1878;
@@ -63,6 +65,21 @@ int shadingCall(Fg_Struct_s* fg, Call call) {
     if (applet == nullptr)
         return kErrInvalidHandle;
     return applet->setError(call(*applet));
+}
+
+// An object call that may allocate on its way (a configuration file, the
+// XML text): nothing it raises crosses the C interface; it answers -2031,
+// also as the object's last error.
+template <class Call>
+int guardedCall(Fg_Struct_s* fg, Call call) {
+    FgQorWrapper* applet = appletOf(fg);
+    if (applet == nullptr)
+        return kErrInvalidHandle;
+    try {
+        return call(*applet);
+    } catch (...) {
+        return applet->setError(kErrNotBound);
+    }
 }
 
 // Start-up proper. Returns the live object, or null with `code` set; throws
@@ -119,8 +136,10 @@ void* Std_entry(QORdevice* board, int* errorOut, int flags) {
     }
 }
 
-int Info(int /*code*/, unsigned int /*index*/, int /*flag*/, void** /*out*/, const char** /*text*/) {
-    return kErrNotImplemented;
+int Info(int code, unsigned int index, int flag, void** out, const char** text) {
+    return kelo::applet::info::answer(kelo::applet::thisDeliverable(),
+                                      {rawHapData, rawHapSize, appletIconData, appletIconSize}, code, index, flag, out,
+                                      text);
 }
 
 // ---------------------------------------------------------------- object calls
@@ -170,19 +189,16 @@ int Fg_getParameterIdByName(Fg_Struct_s* fg, const char* name) {
 }
 
 int Fg_saveConfig(Fg_Struct_s* fg, const char* file) {
-    FgQorWrapper* applet = appletOf(fg);
-    return applet != nullptr ? applet->Fg_saveConfig(applet->hostlibFg(), file) : kErrInvalidHandle;
+    return guardedCall(fg, [&](FgQorWrapper& a) { return a.Fg_saveConfig(a.hostlibFg(), file); });
 }
 
 int Fg_loadConfig(Fg_Struct_s* fg, const char* file) {
-    FgQorWrapper* applet = appletOf(fg);
-    return applet != nullptr ? applet->Fg_loadConfig(applet->hostlibFg(), file) : kErrInvalidHandle;
+    return guardedCall(fg, [&](FgQorWrapper& a) { return a.Fg_loadConfig(a.hostlibFg(), file); });
 }
 
 int Fg_getParameterInfoXML(Fg_Struct_s* fg, int port, char* infoBuffer, size_t* infoBufferSize) {
-    FgQorWrapper* applet = appletOf(fg);
-    return applet != nullptr ? applet->Fg_getParameterInfoXML(fg, port, infoBuffer, infoBufferSize)
-                             : kErrInvalidHandle;
+    return guardedCall(fg,
+                       [&](FgQorWrapper& a) { return a.Fg_getParameterInfoXML(fg, port, infoBuffer, infoBufferSize); });
 }
 
 uint64_t Fg_getEventMask(Fg_Struct_s* fg, const char* name) {

@@ -3,13 +3,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
-#include <sys/stat.h>
 
 #include "description/Fg_ParameterInfo.h"
+#include "description/ParameterInfoBuilderXML.h"
+#include "files/Fg_ConfigFileParser.h"
 #include "kelo/dsgnrt.h"
 #include "logging/LogMessage.h"
 #include "logging/Logging.h"
@@ -23,6 +25,9 @@ constexpr int kErrInvalidParameter = -2070;
 constexpr int kErrHostMissing = -12;
 constexpr int kErrNotBound = -2031;
 constexpr int kErrNoHandle = -100;
+constexpr int kErrConfigRead = -5000;
+constexpr int kErrConfigWrite = -5001;
+constexpr int kErrConfigMissing = -2076;
 
 #ifdef KELO_NO_DEEPBIND
 // AddressSanitizer refuses libraries opened with deep binding.
@@ -40,8 +45,6 @@ template <class Fn>
 Fn lookUp(void* library, const char* name) {
     return reinterpret_cast<Fn>(dlsym(library, name));
 }
-
-bool hasConfigSuffix(const char* file) { return file != nullptr && std::strstr(file, ".mcf") != nullptr; }
 
 std::atomic<QORdevice*> gLastBoard{nullptr};
 std::atomic<fpga_design*> gLastDesign{nullptr};
@@ -295,34 +298,50 @@ void FgQorWrapper::getFieldCache(const void* array, FieldParameterAccess* field)
 
 // ---------------------------------------------------------------- configuration
 
+// Neither operation takes the object's parameter lock: a host may save a
+// configuration from inside a call that holds it. The locale request is a
+// no-op wherever the name is unknown; the file's numbers do not depend on
+// the locale anyway.
 int FgQorWrapper::Fg_saveConfig(Fg_Struct_s* /*fg*/, const char* file) {
-    if (!hasConfigSuffix(file))
-        return setError(-5001);
-    // The configuration writer does not exist yet.
-    return setError(kErrNotImplemented);
+    std::setlocale(LC_ALL, "English");
+    Fg_ConfigFileParser parser(nullptr, nullptr, false);
+    if (!parser.setSaveFile(file))
+        return setError(kErrConfigWrite);
+    parser.writeConfigFileHeader();
+    parser.writeConfigFile("Hersteller", getManufacturer());
+    parser.writeConfigFile("Typ", getCameraType());
+    parser.writeConfigFile("Version", getCameraVersion());
+    parser.writeConfigFileIntKey("LoadAppletId", getAppletID());
+    parser.writeConfigFileIntKey("AktivePort", 0);
+    saveConfig(parser);
+    // The close reports every write that failed on the way.
+    return setError(parser.closeFile() ? 0 : kErrConfigWrite);
 }
 
 int FgQorWrapper::Fg_loadConfig(Fg_Struct_s* /*fg*/, const char* file) {
-    struct stat info;
-    if (!hasConfigSuffix(file) || stat(file, &info) != 0) {
-        // A file that is missing or of the wrong type returns -2076, while
-        // the last error says the file does not fit this applet.
-        setError(-5000);
-        return -2076;
+    std::setlocale(LC_ALL, "English");
+    Fg_ConfigFileParser parser(nullptr, file, true);
+    if (!Fg_ConfigFileParser::checkFileType(file) || !Fg_ConfigFileParser::checkFileExist(file)) {
+        // The caller learns that the file is missing; the last error says
+        // that no configuration was loaded.
+        setError(kErrConfigRead);
+        return kErrConfigMissing;
     }
-    // The configuration reader does not exist yet.
-    return setError(kErrNotImplemented);
+    char text[256];
+    if (parser.parseKeyFromLine("Hersteller", text) != 0)
+        return setError(kErrConfigRead);
+    if (parser.parseKeyFromLine("Typ", text) != 0 || std::strcmp(text, getCameraType()) != 0)
+        return setError(kErrConfigRead);
+    int activePort = 0;
+    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0)
+        return setError(kErrConfigRead);
+    return setError(loadConfig(parser) ? 0 : kErrConfigRead);
 }
 
 int FgQorWrapper::Fg_getParameterInfoXML(Fg_Struct_s* /*fg*/, int port, char* buffer, size_t* size) {
-    if (size == nullptr)
-        return setError(kErrInvalidParameter);
-    if (buffer != nullptr && *size == 0)
-        return setError(-500);
-    if (d->parameterInfo.getRegisterInfo(port) == nullptr)
-        return setError(-2075);
-    // The XML writer does not exist yet.
-    return setError(kErrNotImplemented);
+    // The writer refuses a null size (-2070), a buffer of size 0 and a port
+    // without a tree.
+    return setError(writeParameterInfoXML(d->parameterInfo.getRegisterInfo(port), getCameraType(), buffer, size));
 }
 
 // ---------------------------------------------------------------- shading (not implemented)

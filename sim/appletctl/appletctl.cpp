@@ -1,15 +1,19 @@
 // appletctl: a small host for trying a plug-in by hand.
 //
-//   appletctl <deliverable> [command]
+//   appletctl [-v] <deliverable> [command]
 //
 // Loads the host stand-in and lib<deliverable>.so from the build's lib/,
-// starts the applet object and runs one command on it (default: info).
+// starts the applet object and runs one command on it (default: info). With
+// -v it then lists the design accesses the command made, as the host
+// stand-in logged them.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "PluginSession.h"
+#include "kelo_sim/hostlib_control.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/FgQorWrapper.h"
 
@@ -31,12 +35,299 @@ int showInfo(PluginSession& session, int, char**) {
     return 0;
 }
 
+// The DMA port named by the command's first argument (default 0), or -1.
+int portArgument(int argc, char** argv) {
+    if (argc < 1)
+        return 0;
+    char* end = nullptr;
+    const long port = std::strtol(argv[0], &end, 10);
+    return end != argv[0] && *end == '\0' && port >= 0 && port < 8 ? int(port) : -1;
+}
+
+// GenApi XML description of a port, as the host reads it.
+int showXml(PluginSession& session, int argc, char** argv) {
+    const int port = portArgument(argc, argv);
+    if (port < 0) {
+        std::fprintf(stderr, "appletctl: xml [port]\n");
+        return 2;
+    }
+    const auto& x = session.exports();
+    size_t size = 0;
+    if (int code = x.Fg_getParameterInfoXML(session.handle(), port, nullptr, &size); code != 0) {
+        std::fprintf(stderr, "appletctl: no description of port %d (error %d)\n", port, code);
+        return 1;
+    }
+    std::string text(size, '\0');
+    if (int code = x.Fg_getParameterInfoXML(session.handle(), port, text.data(), &size); code != 0) {
+        std::fprintf(stderr, "appletctl: error %d\n", code);
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+void printRecord(const RegisterInfo* r, int depth) {
+    const int indent = 2 * depth;
+    if (r->type == RI_GROUP) {
+        std::printf("%*s[%s]\n", indent, "", r->label ? r->label : "");
+        const auto& g = r->value.group;
+        for (int32_t i = 0; g.children != nullptr && i < g.childCount; ++i)
+            if (g.children[i] != nullptr)
+                printRecord(g.children[i], depth + 1);
+        return;
+    }
+    std::printf("%*s%s  %s  id %d  access %d  level %d", indent, "", r->label ? r->label : "",
+                r->name ? r->name : "", r->id, r->access, r->level);
+    const auto& v = r->value;
+    switch (r->type) {
+    case RI_UINT: std::printf("  u32 %u..%u step %u", v.u32.min, v.u32.max, v.u32.inc); break;
+    case RI_INT: std::printf("  i32 %d..%d step %d", v.i32.min, v.i32.max, v.i32.inc); break;
+    case RI_UINT64:
+        std::printf("  u64 %llu..%llu step %llu", (unsigned long long)v.u64.min, (unsigned long long)v.u64.max,
+                    (unsigned long long)v.u64.inc);
+        break;
+    case RI_INT64:
+        std::printf("  i64 %lld..%lld step %lld", (long long)v.i64.min, (long long)v.i64.max, (long long)v.i64.inc);
+        break;
+    case RI_DOUBLE: std::printf("  double %.17g..%.17g step %.17g", v.dbl.min, v.dbl.max, v.dbl.inc); break;
+    case RI_STRING: std::printf("  string \"%s\"", v.string.defaultText ? v.string.defaultText : ""); break;
+    case RI_UINT_FIELD:
+        std::printf("  u32[%d] %u..%u", v.u32Field.elementCount, v.u32Field.min, v.u32Field.max);
+        break;
+    case RI_DOUBLE_FIELD:
+        std::printf("  double[%d] %.17g..%.17g", v.dblField.elementCount, v.dblField.min, v.dblField.max);
+        break;
+    case RI_ENUM: std::printf("  enum %d entries", v.enumeration.entryCount); break;
+    default: std::printf("  type %d", r->type); break;
+    }
+    if (r->unit != nullptr && *r->unit != '\0')
+        std::printf("  unit \"%s\"", r->unit);
+    std::printf("\n");
+    if (r->type == RI_ENUM && v.enumeration.entryLabels != nullptr && v.enumeration.entryValues != nullptr)
+        for (int32_t i = 0; i < v.enumeration.entryCount; ++i)
+            std::printf("%*s%d  %s  %s\n", indent + 4, "", v.enumeration.entryValues[i],
+                        v.enumeration.entryLabels[i] ? v.enumeration.entryLabels[i] : "",
+                        v.enumeration.entryNames && v.enumeration.entryNames[i] ? v.enumeration.entryNames[i] : "");
+}
+
+// A port's description tree, top-level groups as the host sees them.
+int showTree(PluginSession& session, int argc, char** argv) {
+    const int port = portArgument(argc, argv);
+    if (port < 0) {
+        std::fprintf(stderr, "appletctl: tree [port]\n");
+        return 2;
+    }
+    const RegisterInfo* head = session.exports().Fg_getParameterInfo(session.handle(), unsigned(port));
+    if (head == nullptr) {
+        std::fprintf(stderr, "appletctl: no description of port %d\n", port);
+        return 1;
+    }
+    for (const RegisterInfo* group = head; group != nullptr; group = group->next)
+        printRecord(group, 0);
+    return 0;
+}
+
+// The parameter record with `id` in a record or the groups below it, or null.
+const RegisterInfo* findRecord(const RegisterInfo* record, int id) {
+    if (record == nullptr || record->type != RI_GROUP)
+        return record != nullptr && record->id == id ? record : nullptr;
+    const auto& group = record->value.group;
+    for (int32_t i = 0; group.children != nullptr && i < group.childCount; ++i)
+        if (const RegisterInfo* found = findRecord(group.children[i], id))
+            return found;
+    return nullptr;
+}
+
+// The value type of a parameter as its description record tells; names
+// without a record are read as signed 32-bit.
+FgParamTypes typeOf(PluginSession& session, int id, int port) {
+    const RegisterInfo* record = nullptr;
+    for (const RegisterInfo* group = session.exports().Fg_getParameterInfo(session.handle(), unsigned(port));
+         group != nullptr && record == nullptr; group = group->next)
+        record = findRecord(group, id);
+    switch (record != nullptr ? record->type : RI_INT) {
+    case RI_UINT: return FG_PARAM_TYPE_UINT32_T;
+    case RI_UINT64: return FG_PARAM_TYPE_UINT64_T;
+    case RI_INT64: return FG_PARAM_TYPE_INT64_T;
+    case RI_DOUBLE: return FG_PARAM_TYPE_DOUBLE;
+    case RI_STRING: return FG_PARAM_TYPE_CHAR_PTR_PTR;
+    default: return FG_PARAM_TYPE_INT32_T;
+    }
+}
+
+// The id of a parameter name, or -1 with a message.
+int idOfName(PluginSession& session, const char* name) {
+    const int id = session.exports().Fg_getParameterIdByName(session.handle(), name);
+    if (id <= 0)
+        std::fprintf(stderr, "appletctl: unknown parameter '%s' (error %d)\n", name, id);
+    return id > 0 ? id : -1;
+}
+
+// get <name> [port]: the parameter's value on a DMA port.
+int getParameter(PluginSession& session, int argc, char** argv) {
+    const int port = argc >= 1 ? portArgument(argc - 1, argv + 1) : -1;
+    if (port < 0) {
+        std::fprintf(stderr, "appletctl: get <name> [port]\n");
+        return 2;
+    }
+    const int id = idOfName(session, argv[0]);
+    if (id < 0)
+        return 1;
+    const auto& x = session.exports();
+    const FgParamTypes type = typeOf(session, id, port);
+    alignas(8) unsigned char value[8] = {};
+    if (int code = x.Fg_getParameterWithType(session.handle(), id, value, unsigned(port), type); code != 0) {
+        std::fprintf(stderr, "appletctl: reading %s failed (error %d)\n", argv[0], code);
+        return 1;
+    }
+    int32_t i32;
+    uint32_t u32;
+    int64_t i64;
+    uint64_t u64;
+    double f64;
+    char* text;
+    switch (type) {
+    case FG_PARAM_TYPE_UINT32_T: std::memcpy(&u32, value, 4); std::printf("%u\n", u32); break;
+    case FG_PARAM_TYPE_UINT64_T: std::memcpy(&u64, value, 8); std::printf("%llu\n", (unsigned long long)u64); break;
+    case FG_PARAM_TYPE_INT64_T: std::memcpy(&i64, value, 8); std::printf("%lld\n", (long long)i64); break;
+    case FG_PARAM_TYPE_DOUBLE: std::memcpy(&f64, value, 8); std::printf("%.17g\n", f64); break;
+    case FG_PARAM_TYPE_CHAR_PTR_PTR:
+        std::memcpy(&text, value, sizeof text);
+        std::printf("%s\n", text);
+        x.Fg_freeParameterStringWithType(session.handle(), id, text, unsigned(port), FG_PARAM_TYPE_CHAR_PTR_PTR);
+        break;
+    default: std::memcpy(&i32, value, 4); std::printf("%d\n", i32); break;
+    }
+    return 0;
+}
+
+// set <name> <value> [port]: writes the value in the parameter's own type.
+int setParameter(PluginSession& session, int argc, char** argv) {
+    const int port = argc >= 2 ? portArgument(argc - 2, argv + 2) : -1;
+    if (port < 0) {
+        std::fprintf(stderr, "appletctl: set <name> <value> [port]\n");
+        return 2;
+    }
+    const int id = idOfName(session, argv[0]);
+    if (id < 0)
+        return 1;
+    const char* text = argv[1];
+    const FgParamTypes type = typeOf(session, id, port);
+    alignas(8) unsigned char value[8] = {};
+    const void* pointer = value;
+    char* end = nullptr;
+    switch (type) {
+    case FG_PARAM_TYPE_UINT32_T: {
+        const uint32_t v = uint32_t(std::strtoul(text, &end, 0));
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case FG_PARAM_TYPE_UINT64_T: {
+        const uint64_t v = std::strtoull(text, &end, 0);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case FG_PARAM_TYPE_INT64_T: {
+        const int64_t v = std::strtoll(text, &end, 0);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case FG_PARAM_TYPE_DOUBLE: {
+        const double v = std::strtod(text, &end);
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    case FG_PARAM_TYPE_CHAR_PTR_PTR: pointer = text; end = const_cast<char*>(text) + std::strlen(text); break;
+    default: {
+        const int32_t v = int32_t(std::strtol(text, &end, 0));
+        std::memcpy(value, &v, sizeof v);
+        break;
+    }
+    }
+    if (end == text || *end != '\0') {
+        std::fprintf(stderr, "appletctl: '%s' is not a value of %s\n", text, argv[0]);
+        return 2;
+    }
+    const FgParamTypes passed = type == FG_PARAM_TYPE_CHAR_PTR_PTR ? FG_PARAM_TYPE_CHAR_PTR : type;
+    if (int code = session.exports().Fg_setParameterWithType(session.handle(), id, pointer, unsigned(port), passed);
+        code != 0) {
+        std::fprintf(stderr, "appletctl: writing %s failed (error %d)\n", argv[0], code);
+        return 1;
+    }
+    return 0;
+}
+
+// Saves the applet's configuration, or loads one into it; with a second
+// file name, a load is followed by a save, which shows what was applied.
+int saveConfiguration(PluginSession& session, int argc, char** argv) {
+    if (argc != 1) {
+        std::fprintf(stderr, "appletctl: save <file.mcf>\n");
+        return 2;
+    }
+    if (int code = session.exports().Fg_saveConfig(session.handle(), argv[0]); code != 0) {
+        std::fprintf(stderr, "appletctl: cannot save %s (error %d)\n", argv[0], code);
+        return 1;
+    }
+    return 0;
+}
+
+int loadConfiguration(PluginSession& session, int argc, char** argv) {
+    if (argc != 1 && argc != 2) {
+        std::fprintf(stderr, "appletctl: load <file.mcf> [saved.mcf]\n");
+        return 2;
+    }
+    if (int code = session.exports().Fg_loadConfig(session.handle(), argv[0]); code != 0) {
+        std::fprintf(stderr, "appletctl: cannot load %s (error %d, last error %d)\n", argv[0], code,
+                     session.exports().Fg_getLastErrorNumber(session.handle()));
+        return 1;
+    }
+    return argc == 2 ? saveConfiguration(session, 1, argv + 1) : 0;
+}
+
+// roi <width> <height> <x offset> <y offset> [port]: the region of interest,
+// written in this order; stops at the first refusal.
+int setRegionOfInterest(PluginSession& session, int argc, char** argv) {
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "appletctl: roi <width> <height> <x offset> <y offset> [port]\n");
+        return 2;
+    }
+    const char* names[] = {"FG_WIDTH", "FG_HEIGHT", "FG_XOFFSET", "FG_YOFFSET"};
+    char* port = argc == 5 ? argv[4] : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        char* arguments[] = {const_cast<char*>(names[i]), argv[i], port};
+        if (int code = setParameter(session, port != nullptr ? 3 : 2, arguments); code != 0)
+            return code;
+    }
+    return 0;
+}
+
+void printAccessLog() {
+    for (const auto& access : kelo::sim::host::accessLog()) {
+        if (access.entry == "Fg_getParameterIdByName")
+            continue;
+        const char* kind = access.entry == "Fg_setParameterWithType" ? "set" : "get";
+        std::printf("%s %s dma %u type %d = %s", kind, access.name.c_str(), access.dmaIndex, access.type,
+                    access.value.c_str());
+        if (access.result != 0)
+            std::printf("  (error %d)", access.result);
+        std::printf("\n");
+    }
+}
+
 constexpr Command kCommands[] = {
     {"info", "identity of the applet and its parameter count", showInfo},
+    {"xml", "[port]: the GenApi XML description of a DMA port", showXml},
+    {"tree", "[port]: the parameter description tree of a DMA port", showTree},
+    {"save", "<file.mcf>: saves the configuration", saveConfiguration},
+    {"load", "<file.mcf> [saved.mcf]: loads a configuration, then saves the result", loadConfiguration},
+    {"get", "<name> [port]: a parameter's value on a DMA port", getParameter},
+    {"set", "<name> <value> [port]: writes a parameter on a DMA port", setParameter},
+    {"roi", "<width> <height> <x> <y> [port]: sets the region of interest of a DMA port", setRegionOfInterest},
 };
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: appletctl <deliverable> [command]\n\ndeliverables:");
+    std::fprintf(out, "usage: appletctl [-v] <deliverable> [command]\n\n"
+                      "  -v  list the design accesses the command made\n\ndeliverables:");
     for (const auto& profile : kelo::applet::kProfiles)
         std::fprintf(out, " %s", profile.name);
     std::fprintf(out, "\n\ncommands:\n");
@@ -47,6 +338,11 @@ void usage(std::FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool verbose = argc > 1 && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "--verbose") == 0);
+    if (verbose) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -81,7 +377,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appletctl: %s failed to start (error %d)\n", std::string(deliverable).c_str(), code);
         return 1;
     }
+    kelo::sim::host::clearAccessLog();
     // The command's own arguments follow its name.
     const int first = argc > 2 ? 3 : 2;
-    return command->run(*session, argc - first, argv + first);
+    const int result = command->run(*session, argc - first, argv + first);
+    if (verbose)
+        printAccessLog();
+    return result;
 }

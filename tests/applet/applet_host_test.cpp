@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ScopedEnvironment.h"
 #include "TestHost.h"
 #include "kelo_sim/design.h"
 #include "kelo_sim/hostlib_control.h"
@@ -35,47 +36,6 @@ constexpr int kNoScript = 1;  // no scripted init failure
         if (hostVariant() != (variant))                                      \
             GTEST_SKIP() << "runs with host variant '" << (variant) << "'";  \
     } while (0)
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-// Runs in a fresh empty working directory for one scope.
-class ScopedWorkDir {
-public:
-    ScopedWorkDir() : previous(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-cwd-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        std::filesystem::current_path(dir);
-    }
-    ~ScopedWorkDir() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
-private:
-    std::filesystem::path previous, dir;
-};
 
 // ============================================================ start-up
 
@@ -500,13 +460,19 @@ TEST_F(Started, InfoAnswersNotImplemented) {
 // ------------------------------------------------------------ typed entries
 
 TEST_F(Started, TypedCallsRefuseNullValuesAndUnknownIds) {
+    constexpr int kUnknownId = 13;  // no parameter of any applet carries it
     int value = 1;
     EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), -2070);
     EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), -2070);
     for (unsigned port : {0u, 1u, 2u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(x().Fg_setParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
+        EXPECT_EQ(x().Fg_getParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
+        EXPECT_EQ(lastError(), -2070);
+    }
+    // A known id on a port the applet does not have.
+    for (unsigned port : {2u, 0xFFFFFFFFu}) {
         EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
         EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
-        EXPECT_EQ(lastError(), -2070);
     }
     // Register ids are unknown ids while direct register access is off.
     EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000260, &value, 0, FG_PARAM_TYPE_UINT32_T), -2070);

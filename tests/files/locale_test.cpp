@@ -1,6 +1,6 @@
 // Numbers in configuration and lookup-table files do not depend on the
 // process's locale. The CTest entry points LOCPATH at a decimal-comma
-// locale built for the test (see CMakeLists.txt).
+// locale built for the tests (see tests/support/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DecimalCommaLocale.h"
 #include "TempDir.h"
 #include "files/Fg_ConfigFileParser.h"
 #include "files/Fg_LutFileParser.h"
@@ -17,15 +18,11 @@ namespace {
 class DecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        if (!locale.active())
             GTEST_SKIP() << "no decimal-comma locale under LOCPATH";
-        // The locale is really in force for the C library.
-        char text[16];
-        std::snprintf(text, sizeof text, "%.1f", 0.5);
-        ASSERT_STREQ(text, "0,5");
     }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
+    kelo::test::DecimalCommaLocale locale;
     TempDir dir;
 };
 

@@ -1,34 +1,15 @@
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
-#include <memory>
 #include <string>
 
+#include "XmlDocument.h"
 #include "description/Fg_ParameterInfo.h"
 #include "description/ParameterInfoBuilderXML.h"
 
 namespace {
 
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Document = std::unique_ptr<xmlDoc, DocFree>;
-
-Document parse(const std::string& text) {
-    return Document(xmlReadMemory(text.data(), static_cast<int>(text.size()), "description.xml", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-}
-
-int countElements(const xmlNode* node, const char* name) {
-    int count = 0;
-    for (; node != nullptr; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name))
-            ++count;
-        count += countElements(node->children, name);
-    }
-    return count;
-}
+using kelo::test::countElements;
+using kelo::test::parseXml;
 
 // Every form several times over, nested groups, texts that need escaping,
 // repeated group labels and both ports of a twin applet.
@@ -63,7 +44,7 @@ TEST(XmlWellFormed, DocumentsOfALargeTreeParse) {
     for (int32_t port = 0; port < 2; ++port) {
         SCOPED_TRACE(port);
         const std::string text = ParameterInfoBuilderXML(info.getRegisterInfo(port), "twin <&> model").build();
-        Document doc = parse(text);
+        const auto doc = parseXml(text);
         ASSERT_NE(nullptr, doc) << "not well formed";
         const xmlNode* root = xmlDocGetRootElement(doc.get());
         ASSERT_NE(nullptr, root);

@@ -11,7 +11,7 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-files-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder");
         root = pattern;
@@ -23,6 +23,7 @@ public:
         std::filesystem::remove_all(root, ignored);
     }
 
+    const std::filesystem::path& directory() const { return root; }
     std::string path(const std::string& name) const { return (root / name).string(); }
 
     // Writes the bytes to the named file and returns its path.

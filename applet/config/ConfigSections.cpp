@@ -1,0 +1,274 @@
+// The port sections of a configuration file: saveConfig writes one section
+// per DMA port, loadConfig reads them back in two phases per port (first the
+// cache, then the setters). The keys, their order and their forms follow from
+// the catalogue rows and catalogue/ConfigKeys.h.
+//
+// Neither takes the parameter lock (the framework's entry points call them
+// without it). A row whose family has not bound its getter yet is saved from
+// the cache; one without a setter is read in both phases but not applied.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "FgQorWrapperImpl.h"
+#include "catalogue/ConfigKeys.h"
+#include "files/Fg_ConfigFileParser.h"
+
+namespace kelo::applet {
+namespace {
+
+using catalogue::KeyForm;
+using catalogue::Persist;
+using catalogue::ReadKind;
+using catalogue::SdkRow;
+using catalogue::WriteType;
+
+// Text values pass through a buffer of this size; a longer text is cut.
+constexpr size_t kTextCapacity = 1024;
+
+constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
+
+// ---------------------------------------------------------------- checks of the key table
+
+constexpr bool keysNameRowsOnce() {
+    for (size_t k = 0; k < std::size(catalogue::kConfigKeys); ++k) {
+        const catalogue::ConfigKey& key = catalogue::kConfigKeys[k];
+        bool hasRow = false;
+        for (const SdkRow& row : catalogue::kSdkRows) hasRow = hasRow || row.param == key.param;
+        if (!hasRow || key.persist == Persist::none) return false;
+        for (size_t other = k + 1; other < std::size(catalogue::kConfigKeys); ++other)
+            if (catalogue::kConfigKeys[other].param == key.param) return false;
+    }
+    return true;
+}
+static_assert(keysNameRowsOnce(), "each configuration key names a catalogue parameter once");
+
+// A read-only row names its form and is never read back; a writable one is
+// written with a type the file has a form for.
+constexpr bool formsFitRows() {
+    for (const SdkRow& row : catalogue::kSdkRows) {
+        const catalogue::ConfigKey key = catalogue::configKeyOf(row.param);
+        if (key.persist == Persist::none) continue;
+        const bool readOnly = row.write == WriteType::readOnly;
+        if (readOnly != key.form.has_value()) return false;
+        if (readOnly && key.persist != Persist::savedOnly) return false;
+        if (row.write == WriteType::u64 || row.write == WriteType::lutField) return false;
+    }
+    return true;
+}
+static_assert(formsFitRows(), "configuration keys have a file form");
+
+struct KeyCounts {
+    int saved = 0;
+    int cached = 0;   // phase 1 of a load
+    int applied = 0;  // phase 2 of a load
+};
+
+constexpr KeyCounts countKeys(Deliverable d) {
+    KeyCounts counts;
+    for (const SdkRow& row : catalogue::kSdkRows) {
+        if (!row.in.contains(d)) continue;
+        const Persist persist = catalogue::persistenceOf(row);
+        counts.saved += persist != Persist::none;
+        counts.cached += catalogue::cachedOnLoad(persist);
+        counts.applied += catalogue::appliedOnLoad(persist);
+    }
+    return counts;
+}
+
+// Keys per port section, and keys read in each phase of a load.
+constexpr bool countsAsPublished() {
+    using enum Deliverable;
+    struct Expected {
+        Deliverable d;
+        KeyCounts counts;
+    };
+    constexpr Expected expected[] = {
+        {twin_frame_mosaic, {94, 87, 77}}, {solo_frame_mosaic, {94, 87, 77}}, {twin_frame_color, {95, 88, 78}},
+        {solo_frame_color, {95, 88, 78}},  {twin_frame_mono, {92, 85, 75}},   {solo_frame_mono, {91, 84, 74}},
+        {twin_scan_color, {114, 99, 87}},  {solo_scan_color, {114, 99, 87}},  {twin_scan_mono, {111, 96, 84}},
+        {solo_scan_mono, {110, 95, 83}},
+    };
+    for (const Expected& e : expected) {
+        const KeyCounts c = countKeys(e.d);
+        if (c.saved != e.counts.saved || c.cached != e.counts.cached || c.applied != e.counts.applied) return false;
+    }
+    return std::size(expected) == kDeliverableCount;
+}
+static_assert(countsAsPublished(), "configuration key counts per deliverable");
+
+// ---------------------------------------------------------------- per-row lookups
+
+// What the file holds of each catalogue row.
+struct RowKey {
+    Persist persist = Persist::none;
+    KeyForm form = KeyForm::integer;
+};
+
+constexpr std::array<RowKey, kRowCount> kRowKeys = [] {
+    std::array<RowKey, kRowCount> keys{};
+    for (size_t r = 0; r < kRowCount; ++r)
+        keys[r] = {catalogue::persistenceOf(catalogue::kSdkRows[r]), catalogue::formOf(catalogue::kSdkRows[r])};
+    return keys;
+}();
+
+const RowKey& keyOf(const SdkRow& row) { return kRowKeys[size_t(&row - std::data(catalogue::kSdkRows))]; }
+
+// Whether a read of the row needs a getter its family has not bound yet.
+bool getterMissing(const SdkRow& row) {
+    if (row.answer() != ReadKind::getter && row.answer() != ReadKind::text) return false;
+    const dispatch::Binding* binding = dispatch::bindingOf(row);
+    return binding == nullptr || binding->get == nullptr;
+}
+
+// The type code a typed write of the row's value carries.
+FgParamTypes typeOf(const SdkRow& row) {
+    switch (row.write) {
+    case WriteType::u32: return FG_PARAM_TYPE_UINT32_T;
+    case WriteType::f64: return FG_PARAM_TYPE_DOUBLE;
+    case WriteType::text: return FG_PARAM_TYPE_CHAR_PTR;
+    default: return FG_PARAM_TYPE_INT32_T;
+    }
+}
+
+// One key's value in its file form.
+struct KeyValue {
+    int32_t integer = 0;
+    double real = 0;
+    int64_t int64 = 0;
+    char text[kTextCapacity] = {};
+
+    const void* forSetter(KeyForm form) const {
+        switch (form) {
+        case KeyForm::real: return &real;
+        case KeyForm::text: return text;
+        case KeyForm::int64: return &int64;
+        case KeyForm::integer: break;
+        }
+        return &integer;
+    }
+};
+
+// Reads a key of a port section: 0, or the reader's nonzero result.
+int readKey(Fg_ConfigFileParser& parser, int port, const SdkRow& row, KeyValue& value) {
+    switch (keyOf(row).form) {
+    case KeyForm::integer: return parser.parseIntKeySection(port, row.name(), &value.integer);
+    case KeyForm::real: return parser.parseDoubleKeySection(port, row.name(), &value.real);
+    case KeyForm::text: return parser.parseKeySection(port, row.name(), value.text);
+    case KeyForm::int64: break;
+    }
+    return -1;  // a 64-bit key is never read back
+}
+
+void writeKey(Fg_ConfigFileParser& parser, const SdkRow& row, const KeyValue& value) {
+    switch (keyOf(row).form) {
+    case KeyForm::integer: parser.writeConfigFileIntKey(row.name(), value.integer); return;
+    case KeyForm::real: parser.writeConfigFileDoubleKey(row.name(), value.real); return;
+    case KeyForm::text: parser.writeConfigFile(row.name(), value.text); return;
+    case KeyForm::int64: parser.writeConfigFileInt64Key(row.name(), value.int64); return;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- saving
+
+void FgQorWrapperImpl::saveConfig(Fg_ConfigFileParser& parser) {
+    // The value a typed read of the row answers on the port at this moment,
+    // in the key's file form; the cached value while the row's getter is
+    // missing. A failing read raises its code.
+    const auto readSaved = [this](int port, const SdkRow& row, KeyValue& value) {
+        const dispatch::PortCache& cache = sdkParamCache[port];
+        const bool fromCache = getterMissing(row);
+        switch (keyOf(row).form) {
+        case KeyForm::text:
+            if (fromCache) {
+                const std::string& text = cache.text(row.param);
+                std::memcpy(value.text, text.data(), std::min(text.size(), kTextCapacity - 1));
+            } else {
+                dispatch::bindingOf(row)->get(*this, port, row.param, value.text, FG_PARAM_TYPE_CHAR_PTR,
+                                              kTextCapacity);
+            }
+            return;
+        case KeyForm::integer:
+            if (fromCache) std::memcpy(&value.integer, cache.bytes(row.param), sizeof value.integer);
+            else getParameterWithType(row.id(), &value.integer, unsigned(port), FG_PARAM_TYPE_INT32_T);
+            return;
+        case KeyForm::real:
+            if (fromCache) value.real = cache.f64(row.param);
+            else getParameterWithType(row.id(), &value.real, unsigned(port), FG_PARAM_TYPE_DOUBLE);
+            return;
+        case KeyForm::int64:
+            if (fromCache) std::memcpy(&value.int64, cache.bytes(row.param), sizeof value.int64);
+            else getParameterWithType(row.id(), &value.int64, unsigned(port), FG_PARAM_TYPE_INT64_T);
+            return;
+        }
+    };
+
+    const catalogue::SdkCatalogue& rows = catalogue::sdkCatalogue(deliverable.deliverable);
+    for (int port = 0; port < deliverable.portCount; ++port) {
+        parser.writeConfigFileByPort(port);
+        for (const SdkRow* row : rows.rows()) {
+            if (keyOf(*row).persist == Persist::none) continue;
+            KeyValue value;
+            // A value that cannot be read leaves its key out; the section
+            // goes on with the next key. Write failures are reported when
+            // the file is closed.
+            try {
+                readSaved(port, *row, value);
+            } catch (int) {
+                continue;
+            }
+            writeKey(parser, *row, value);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
+    // Stores a value read from the file as the port's cached value,
+    // unchecked.
+    const auto cacheValue = [this](int port, const SdkRow& row, const KeyValue& value) {
+        dispatch::PortCache& cache = sdkParamCache[port];
+        switch (row.write) {
+        case WriteType::text: cache.text(row.param) = value.text; break;
+        case WriteType::f64: cache.f64(row.param) = value.real; break;
+        case WriteType::u32: cache.u32(row.param) = uint32_t(value.integer); break;
+        default: cache.i32(row.param) = value.integer; break;
+        }
+    };
+
+    const catalogue::SdkCatalogue& rows = catalogue::sdkCatalogue(deliverable.deliverable);
+    try {
+        for (int port = 0; port < deliverable.portCount; ++port) {
+            // Phase 1: every setter called afterwards sees the whole file in
+            // the cache.
+            for (const SdkRow* row : rows.rows()) {
+                if (!catalogue::cachedOnLoad(keyOf(*row).persist)) continue;
+                KeyValue value;
+                if (readKey(parser, port, *row, value) != 0) return false;
+                cacheValue(port, *row, value);
+            }
+            // Phase 2: the setters, in the order of the file. A row whose
+            // family has no setter yet is read but not applied.
+            for (const SdkRow* row : rows.rows()) {
+                if (!catalogue::appliedOnLoad(keyOf(*row).persist)) continue;
+                KeyValue value;
+                if (readKey(parser, port, *row, value) != 0) return false;
+                const dispatch::Binding* binding = dispatch::bindingOf(*row);
+                if (binding != nullptr && binding->set.call != nullptr)
+                    binding->set.call(*this, port, row->param, value.forSetter(keyOf(*row).form), typeOf(*row),
+                                      false);
+            }
+        }
+    } catch (int) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kelo::applet

@@ -1,0 +1,47 @@
+// The applet's accesses to design parameters: by catalogue slot for the
+// names resolved at start-up, and by name for the texts the start-up
+// routines read.
+#include <algorithm>
+#include <cstring>
+
+#include "FgQorWrapperImpl.h"
+
+namespace kelo::applet {
+namespace {
+constexpr int kErrInvalidParameter = -2070;
+
+int settle(int result, bool throwOnError) {
+    if (result != 0 && throwOnError) throw result;
+    return result;
+}
+}  // namespace
+
+int FgQorWrapperImpl::setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
+                                  bool throwOnError) {
+    if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
+    const int id = qorParamIds[size_t(catalogue::qorSlot(q, port))];
+    return settle(setUnwrappedParameterWithType(id, value, unsigned(port), type), throwOnError);
+}
+
+int FgQorWrapperImpl::getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError) {
+    if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
+    const int id = qorParamIds[size_t(catalogue::qorSlot(q, port))];
+    return settle(getUnwrappedParameterWithType(id, value, unsigned(port), type), throwOnError);
+}
+
+// The host hands out a copy of the text (type 22), so the applet bounds what
+// it keeps by its own buffer, whatever length the design gives the text.
+bool FgQorWrapperImpl::readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity) {
+    const int id = getParameterIdByName(name.c_str());
+    char* copy = nullptr;
+    if (getUnwrappedParameterWithType(id, &copy, unsigned(dmaIndex), FG_PARAM_TYPE_CHAR_PTR_PTR) != 0 ||
+        copy == nullptr)
+        return false;
+    const size_t length = std::min(std::strlen(copy), capacity - 1);
+    std::memcpy(out, copy, length);
+    out[length] = '\0';
+    freeUnwrappedParameterString(id, copy, unsigned(dmaIndex), FG_PARAM_TYPE_CHAR_PTR_PTR);
+    return true;
+}
+
+}  // namespace kelo::applet

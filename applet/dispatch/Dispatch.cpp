@@ -1,0 +1,234 @@
+// The per-process dispatch behind the typed entries: a DMA port is mapped to
+// its process, the id to the deliverable's catalogue row (or to
+// FG_PARAM_DESCR, which the dispatch adds), and the row says how it is
+// written and how a read is answered.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "FgQorWrapperImpl.h"
+#include "dispatch/Timing.h"
+#include "logging/LogMessage.h"
+
+namespace kelo::applet {
+namespace {
+
+using catalogue::ReadKind;
+using catalogue::SdkParam;
+using catalogue::SdkRow;
+using catalogue::WriteType;
+using kelo::tools::logging::logMessage;
+
+constexpr int kErrInvalidParameter = -2070;
+constexpr int kErrReadOnly = -12;
+constexpr int kErrNotImplemented = -2130;
+constexpr unsigned int kRefusalLevel = 4;
+
+constexpr int kProcessCountId = 3070;
+constexpr int kParameterDescriptionId = 24114;
+constexpr const char* kParameterDescriptionName = "FG_PARAM_DESCR";
+constexpr size_t kUnbounded = SIZE_MAX;
+
+// A row of the dispatch table: a catalogue row, or FG_PARAM_DESCR (no row).
+struct Entry {
+    const SdkRow* row = nullptr;
+    bool parameterDescription = false;
+
+    explicit operator bool() const { return row != nullptr || parameterDescription; }
+    const char* name() const { return row != nullptr ? row->name() : kParameterDescriptionName; }
+    bool writable() const { return row != nullptr && row->write != WriteType::readOnly; }
+};
+
+Entry findEntry(Deliverable d, int id) {
+    if (id == kParameterDescriptionId) return {nullptr, true};
+    return {catalogue::sdkCatalogue(d).findId(id), false};
+}
+
+// The entry of `id` on `process` for a typed call ("set" or "get"); a
+// process the deliverable lacks and an unknown id are logged and refused.
+Entry resolve(const kelo::tools::logging::Logger* logger, const DeliverableProfile& profile, int process, int id,
+              const char* verb) {
+    if (process < 0 || process >= profile.portCount) {
+        logMessage(logger, kRefusalLevel, [&] {
+            return std::string("trying to ") + verb + " SDK parameter '" + std::to_string(id) +
+                   "' on unknown process " + std::to_string(process) + "!";
+        });
+        throw kErrInvalidParameter;
+    }
+    const Entry entry = findEntry(profile.deliverable, id);
+    if (!entry) {
+        logMessage(logger, kRefusalLevel, [&] {
+            return std::string("trying to ") + verb + " unknown SDK parameter '" + std::to_string(id) +
+                   "' on process " + std::to_string(process) + "!";
+        });
+        throw kErrInvalidParameter;
+    }
+    return entry;
+}
+
+// The constants a read answers, per deliverable.
+int32_t constantOf(const DeliverableProfile& profile, SdkParam p) {
+    const bool bayer = profile.colour == ColourKind::mosaic;
+    switch (p) {
+    case SdkParam::FG_APPLET_VERSION: return 2;
+    case SdkParam::FG_APPLET_REVISION: return 1;
+    case SdkParam::FG_LUT_IMPLEMENTATION_TYPE: return 0;
+    case SdkParam::FG_PIXELDEPTH:
+    case SdkParam::FG_LUT_OUT_BITS: return bayer ? 14 : 16;
+    case SdkParam::FG_LUT_IN_BITS: return profile.description.lutElements == 65536 ? 16 : 14;
+    default: throw kErrInvalidParameter;
+    }
+}
+
+// Copies a number into the caller's value in its own width.
+template <class T>
+void answer(void* value, T number) {
+    std::memcpy(value, &number, sizeof number);
+}
+
+size_t widthOf(WriteType write) { return write == WriteType::f64 || write == WriteType::u64 ? 8 : 4; }
+
+}  // namespace
+
+void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
+    const int process = mapDmaToProcess(int(dmaIndex));
+    const auto* logger = getDefaultLogger();
+    const Entry entry = resolve(logger, deliverable, process, id, "set");
+    if (!entry.writable()) {
+        logMessage(logger, kRefusalLevel, [&] {
+            return std::string("trying to set read-only SDK parameter '") + entry.name() + "' on process " +
+                   std::to_string(process) + "!";
+        });
+        throw kErrReadOnly;
+    }
+    const dispatch::Binding* binding = dispatch::bindingOf(*entry.row);
+    if (binding == nullptr || binding->set.call == nullptr) throw kErrNotImplemented;
+    binding->set.call(*this, process, entry.row->param, value, type, true);
+}
+
+void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
+    // Answered for any port, also one the applet lacks.
+    if (id == kProcessCountId) return answer(value, int32_t(deliverable.portCount));
+
+    const int process = mapDmaToProcess(int(dmaIndex));
+    const Entry entry = resolve(getDefaultLogger(), deliverable, process, id, "get");
+    if (entry.parameterDescription) return answerParameterDescription(process, value, type);
+
+    const SdkRow& row = *entry.row;
+    const dispatch::Binding* binding = dispatch::bindingOf(row);
+    const dispatch::GetThunk getter = binding != nullptr ? binding->get : nullptr;
+    switch (row.answer()) {
+    case ReadKind::implied:
+    case ReadKind::cached:
+        std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
+        return;
+    case ReadKind::boardRouting: return answer(value, boardOutputRouting[row.param]);
+    case ReadKind::appliedSimulatorWidth: return answer(value, simulatorState[size_t(process)].width);
+    case ReadKind::getter:
+        if (getter == nullptr) throw kErrNotImplemented;
+        return getter(*this, process, row.param, value, type, kUnbounded);
+    case ReadKind::host:
+        if (int result = getUnwrappedParameterWithType(id, value, dmaIndex, type); result != 0) throw result;
+        return;
+    case ReadKind::hostDmaStatus: {
+        // Asked for the process, always as unsigned 32-bit.
+        uint32_t status = 0;
+        if (int result = getUnwrappedParameterWithType(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T);
+            result != 0)
+            throw result;
+        return answer(value, status);
+    }
+    case ReadKind::processCount: return answer(value, int32_t(deliverable.portCount));
+    case ReadKind::constant: return answer(value, constantOf(deliverable, row.param));
+    case ReadKind::text:
+        if (getter == nullptr) throw kErrNotImplemented;
+        return answerText(getter, process, row.param, value, type);
+    case ReadKind::computed: return answerComputed(process, row.param, value);
+    case ReadKind::lutElement: return answerLutElement(process, row.param, value, type);
+    }
+}
+
+// Type 22 hands out a new copy that the host gives back through the release;
+// any other type lets the getter write straight into the caller's buffer,
+// which must hold the whole text.
+void FgQorWrapperImpl::answerText(dispatch::GetThunk getter, int port, SdkParam param, void* value,
+                                  FgParamTypes type) {
+    if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return getter(*this, port, param, value, type, kUnbounded);
+    char* scratch = stringScratchBuffer.get();
+    scratch[0] = '\0';
+    getter(*this, port, param, scratch, type, dispatch::kStringScratchSize);
+    scratch[dispatch::kStringScratchSize - 1] = '\0';
+    handOutString(scratch, value);
+}
+
+void FgQorWrapperImpl::handOutString(const char* text, void* value) {
+    const size_t length = std::strlen(text);
+    auto copy = std::make_unique<char[]>(length + 1);
+    std::memcpy(copy.get(), text, length + 1);
+    {
+        std::lock_guard lock(ownedStringsLock);
+        ownedStrings.insert(copy.get());
+    }
+    char* handedOut = copy.release();
+    std::memcpy(value, &handedOut, sizeof handedOut);
+}
+
+// The caller's buffer holds an SDK name on entry; the answer is its
+// description on this port, or "-".
+void FgQorWrapperImpl::answerParameterDescription(int port, void* value, FgParamTypes type) {
+    const char* description = parameterDescription(port, static_cast<const char*>(value));
+    if (description == nullptr) description = "-";
+    if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) {
+        std::strcpy(static_cast<char*>(value), description);
+        return;
+    }
+    char* scratch = stringScratchBuffer.get();
+    std::strncpy(scratch, description, dispatch::kStringScratchSize - 1);
+    scratch[dispatch::kStringScratchSize - 1] = '\0';
+    handOutString(scratch, value);
+}
+
+// Answers computed from values the object holds; the design is not asked.
+void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
+    const dispatch::PortCache& cache = sdkParamCache[port];
+    const dispatch::SimulatorState& simulator = simulatorState[size_t(port)];
+    switch (param) {
+    case SdkParam::FG_TRIGGER_FRAMESPERSECOND:
+        return answer(value, dispatch::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));
+    case SdkParam::FG_CAMERASIMULATOR_LINE_GAP:
+        return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) != 0 ? 0u : simulator.lineGap);
+    case SdkParam::FG_CAMERASIMULATOR_FRAME_GAP:
+        return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) == 2 ? 0u : simulator.frameGap);
+    case SdkParam::FG_DIGIO_OUTPUT: {
+        // Both outputs at a constant level (4 low, 5 high): one bit each.
+        const int32_t gpo3 = boardOutputRouting[SdkParam::FG_TRIGGEROUT_GPO_3_SOURCE];
+        const int32_t gpo7 = boardOutputRouting[SdkParam::FG_TRIGGEROUT_GPO_7_SOURCE];
+        const auto constantLevel = [](int32_t source) { return source == 4 || source == 5; };
+        if (!constantLevel(gpo3) || !constantLevel(gpo7)) return answer(value, int32_t(-1));
+        return answer(value, int32_t((gpo3 == 5 ? 1 : 0) | (gpo7 == 5 ? 2 : 0)));
+    }
+    default: throw kErrInvalidParameter;
+    }
+}
+
+// A range (type 4096) or one element of the port's channel; a range must lie
+// within the channel, carry 32-bit elements and a place to put them.
+void FgQorWrapperImpl::answerLutElement(int port, SdkParam param, void* value, FgParamTypes type) {
+    const std::vector<int32_t>& channel = sdkParamCache[port].lut(dispatch::lutChannelOf(param));
+    const uint32_t length = uint32_t(channel.size());
+    if (length == 0) throw kErrInvalidParameter;
+    if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {
+        auto* range = static_cast<FieldParameterAccess*>(value);
+        if (range->index > length - 1 || range->count > length || range->index > length - range->count)
+            throw kErrInvalidParameter;
+        if ((range->vtype != FG_PARAM_TYPE_INT32_T && range->vtype != FG_PARAM_TYPE_UINT32_T) || range->p == nullptr)
+            throw kErrInvalidParameter;
+        getFieldCache(static_cast<const void*>(channel.data()), range);
+        return;
+    }
+    auto* element = static_cast<FieldParameterInt_s*>(value);
+    if (element->index > length - 1) throw kErrInvalidParameter;
+    getFieldCache(channel.data(), element);
+}
+
+}  // namespace kelo::applet

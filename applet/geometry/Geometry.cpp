@@ -1,0 +1,205 @@
+// The image geometry of a port: pixel format, vantage point, sensor size and
+// region of interest, kept in the port's cache and written to the design's
+// frame buffer as a whole after every change.
+//
+// Every setter validates against the state before its change, stores, checks
+// that the region still fits, rewrites the buffer (and what follows from it:
+// the line-scan image-trigger window, the Bayer start pattern), and on a
+// failure puts back only its own cached value. Then it republishes the
+// maxima of the parameters that depend on the new value; such a refresh
+// never fails the write.
+#include <cstdint>
+#include <span>
+
+#include "FgQorWrapperImpl.h"
+#include "dispatch/SetterSupport.h"
+#include "geometry/GeometryRules.h"
+
+namespace kelo::applet {
+namespace {
+
+using catalogue::Qor;
+using catalogue::SdkParam;
+using geometry::kErrValueRefused;
+using geometry::Memory;
+using geometry::MemoryNeed;
+using geometry::State;
+using dispatch::storeThenApply;
+using enum SdkParam;
+
+// The maxima each setter republishes, in this order; never its own.
+constexpr SdkParam kAllSizes[] = {FG_SENSORWIDTH, FG_SENSORHEIGHT, FG_WIDTH, FG_HEIGHT, FG_XOFFSET, FG_YOFFSET};
+constexpr SdkParam kAfterSensorWidth[] = {FG_SENSORHEIGHT, FG_WIDTH, FG_HEIGHT, FG_XOFFSET, FG_YOFFSET};
+constexpr SdkParam kAfterSensorHeight[] = {FG_SENSORWIDTH, FG_WIDTH, FG_HEIGHT, FG_XOFFSET, FG_YOFFSET};
+constexpr SdkParam kAfterWidth[] = {FG_SENSORWIDTH, FG_SENSORHEIGHT, FG_HEIGHT, FG_XOFFSET, FG_YOFFSET};
+constexpr SdkParam kAfterHeight[] = {FG_WIDTH, FG_XOFFSET, FG_YOFFSET};
+constexpr SdkParam kAfterXOffset[] = {FG_SENSORWIDTH, FG_SENSORHEIGHT, FG_WIDTH};
+constexpr SdkParam kAfterYOffset[] = {FG_SENSORHEIGHT, FG_HEIGHT};
+
+std::span<const SdkParam> refreshedBy(SdkParam param) {
+    switch (param) {
+    case FG_SENSORWIDTH: return kAfterSensorWidth;
+    case FG_SENSORHEIGHT: return kAfterSensorHeight;
+    case FG_WIDTH: return kAfterWidth;
+    case FG_HEIGHT: return kAfterHeight;
+    case FG_XOFFSET: return kAfterXOffset;
+    case FG_YOFFSET: return kAfterYOffset;
+    default: return kAllSizes;  // pixel format and vantage point
+    }
+}
+
+bool isHorizontal(SdkParam param) { return param == FG_SENSORWIDTH || param == FG_WIDTH || param == FG_XOFFSET; }
+
+// The design's DRAM and link values a maximum needs, read afresh each time.
+Memory readMemory(FgQorWrapperImpl& applet, int port, MemoryNeed need) {
+    Memory m{};
+    if (need == MemoryNeed::all)
+        applet.getQorParam(Qor::Buffer_0_LinkPixelSpace_Parallelism, port, &m.parallelism, FG_PARAM_TYPE_UINT32_T);
+    if (need != MemoryNeed::none) {
+        applet.getQorParam(Qor::Buffer_0_DRAM_DRAM_A_0_RamAddressWidth, port, &m.addressWidth,
+                           FG_PARAM_TYPE_UINT32_T);
+        applet.getQorParam(Qor::Buffer_0_DRAM_DRAM_A_0_RamDataWidth, port, &m.dataWidth, FG_PARAM_TYPE_UINT32_T);
+    }
+    return m;
+}
+
+int64_t currentMaximum(FgQorWrapperImpl& applet, int port, SdkParam param, const State& s,
+                       const geometry::Limits& limits) {
+    const Memory memory = readMemory(applet, port, geometry::memoryNeedOf(param, s));
+    return geometry::maximumOf(param, s, limits, memory);
+}
+
+}  // namespace
+
+geometry::State FgQorWrapperImpl::geometryOf(int port) const {
+    const dispatch::PortCache& c = sdkParamCache[port];
+    return {c.i32(FG_PIXELFORMAT), c.i32(FG_VANTAGEPOINT), c.u32(FG_SENSORWIDTH), c.u32(FG_SENSORHEIGHT),
+            c.u32(FG_WIDTH),       c.u32(FG_HEIGHT),       c.u32(FG_XOFFSET),     c.u32(FG_YOFFSET)};
+}
+
+void FgQorWrapperImpl::setPixelFormat(int port, int32_t code, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(code, dispatch::oneOf(deliverable.description.pixelFormats));
+        dispatch::PortCache& cache = sdkParamCache[port];
+        storeThenApply(cache.i32(FG_PIXELFORMAT), code, [&] {
+            const uint32_t depth = geometry::componentDepth(code);
+            setQorParam(Qor::Buffer_0_PixelFormat, port, &depth, FG_PARAM_TYPE_UINT32_T);
+            const int32_t vantagePoint = cache.i32(FG_VANTAGEPOINT);
+            if (deliverable.colour == ColourKind::mosaic)
+                updateBayerInit(port, geometry::bayerPatternOf(code), vantagePoint);
+            const State s = geometryOf(port);
+            setBufferGeometry(port, s.sensorWidth, s.sensorHeight, vantagePoint, vantagePoint, s.xOffset, s.width,
+                              s.yOffset, s.height, depth);
+        });
+        for (SdkParam dependent : refreshedBy(FG_PIXELFORMAT)) updateDynamicRange(port, dependent);
+    });
+}
+
+void FgQorWrapperImpl::setVantagePoint(int port, int32_t vantagePoint, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(vantagePoint, dispatch::oneOf(catalogue::enum_tables::VantagPointsAll));
+        dispatch::PortCache& cache = sdkParamCache[port];
+        const int32_t previous = cache.i32(FG_VANTAGEPOINT);
+        storeThenApply(cache.i32(FG_VANTAGEPOINT), vantagePoint, [&] {
+            checkHorizontal(port);
+            checkVertical(port);
+            const State s = geometryOf(port);
+            setBufferGeometry(port, s.sensorWidth, s.sensorHeight, previous, vantagePoint, s.xOffset, s.width,
+                              s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
+            if (deliverable.colour == ColourKind::mosaic)
+                updateBayerInit(port, bayerPatternCode[size_t(port)], vantagePoint);
+        });
+        for (SdkParam dependent : refreshedBy(FG_VANTAGEPOINT)) updateDynamicRange(port, dependent);
+    });
+}
+
+void FgQorWrapperImpl::setSizeOrOffset(int port, SdkParam param, uint32_t value, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        const geometry::Limits limits = geometry::limitsOf(deliverable);
+        dispatch::PortCache& cache = sdkParamCache[port];
+        // The minimum goes first: below it the value is refused without
+        // asking the design for the maximum.
+        const uint32_t minimum = geometry::minimumOf(param, limits);
+        if (value < minimum) throw kErrValueRefused;
+        const int64_t maximum = currentMaximum(*this, port, param, geometryOf(port), limits);
+        if (maximum < int64_t(minimum)) throw kErrValueRefused;  // no value fits
+        dispatch::validate(value, dispatch::inRange(minimum, uint32_t(maximum), geometry::stepOf(param, limits)));
+
+        storeThenApply(cache.u32(param), value, [&] {
+            if (isHorizontal(param))
+                checkHorizontal(port);
+            else
+                checkVertical(port);
+            const State s = geometryOf(port);
+            setBufferGeometry(port, s.sensorWidth, s.sensorHeight, s.vantagePoint, s.vantagePoint, s.xOffset,
+                              s.width, s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
+            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) rewriteImageTriggerWindow(port);
+            if (limits.bayer) updateBayerInit(port, bayerPatternCode[size_t(port)], s.vantagePoint);
+        });
+        for (SdkParam dependent : refreshedBy(param)) updateDynamicRange(port, dependent);
+    });
+}
+
+void FgQorWrapperImpl::checkHorizontal(int port) const {
+    if (!geometry::horizontallyContained(geometryOf(port), geometry::limitsOf(deliverable)))
+        throw kErrValueRefused;
+}
+
+void FgQorWrapperImpl::checkVertical(int port) const {
+    if (!geometry::verticallyContained(geometryOf(port), geometry::limitsOf(deliverable)))
+        throw kErrValueRefused;
+}
+
+// The buffer is written in an order that never shows the design a mirrored
+// frame taller than the sensor height it knows: from a top vantage point the
+// real height goes first and the vertical mirror after it, back to a top one
+// the mirror goes off before the height becomes 1.
+void FgQorWrapperImpl::setBufferGeometry(int port, uint32_t sensorWidth, uint32_t sensorHeight,
+                                         int32_t previousVantagePoint, int32_t vantagePoint, uint32_t xOffset,
+                                         uint32_t width, uint32_t yOffset, uint32_t height, uint32_t depth) {
+    const bool right = geometry::isRight(vantagePoint);
+    const bool bottom = geometry::isBottom(vantagePoint);
+    // A left vantage point gives the buffer the region's right edge as its
+    // sensor width; only a configuration file can cache a region whose edge
+    // does not fit 32 bits, and such a region is refused.
+    const uint64_t rightEdge = uint64_t(xOffset) + width;
+    if (!right && rightEdge > UINT32_MAX) throw kErrValueRefused;
+    if (depth == 0) throw kErrValueRefused;  // a cached pixel format without a depth
+
+    struct Write {
+        Qor param;
+        uint32_t value;
+        FgParamTypes type = FG_PARAM_TYPE_UINT32_T;
+    };
+    const Write sensorHeightWrite{Qor::Buffer_0_SensorHeight, bottom ? sensorHeight : 1u};
+    const Write mirrors[] = {{Qor::Buffer_0_XMirror, right ? 1u : 0u},
+                             {Qor::Buffer_0_YMirror, bottom ? 1u : 0u, FG_PARAM_TYPE_INT32_T}};
+    const bool heightFirst = !geometry::isBottom(previousVantagePoint);
+
+    const auto write = [&](const Write& w) { setQorParam(w.param, port, &w.value, w.type); };
+    write({Qor::Buffer_0_SensorWidth, right ? sensorWidth : uint32_t(rightEdge)});
+    if (heightFirst) write(sensorHeightWrite);
+    for (const Write& w : mirrors) write(w);
+    if (!heightFirst) write(sensorHeightWrite);
+    write({Qor::Buffer_0_PixelFormat, depth});
+    write({Qor::Buffer_0_XLength, width});
+    write({Qor::Buffer_0_XOffset, xOffset});
+    write({Qor::Buffer_0_YLength, height});
+    if (deliverable.scan == ScanKind::area) write({Qor::Buffer_0_YOffset, yOffset});
+}
+
+void FgQorWrapperImpl::updateDynamicRange(int port, SdkParam param) noexcept {
+    try {
+        RegisterInfo* record = parameterRecord(port, catalogue::sdkId(param));
+        if (record == nullptr) return;
+        const int64_t maximum =
+            currentMaximum(*this, port, param, geometryOf(port), geometry::limitsOf(deliverable));
+        // A region that leaves no room publishes nothing rather than a
+        // wrapped maximum.
+        if (maximum >= 0 && maximum <= int64_t(UINT32_MAX)) record->value.u32.max = uint32_t(maximum);
+    } catch (int) {
+        // The record keeps its maximum.
+    }
+}
+
+}  // namespace kelo::applet

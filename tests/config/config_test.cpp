@@ -1,0 +1,402 @@
+// Saving and loading an applet's configuration (".mcf") through the exports:
+// the bytes of a saved file, the refusals of a load and a save, and round
+// trips that restore what was set and what the file says.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "DecimalCommaLocale.h"
+#include "TempDir.h"
+#include "TestHost.h"
+#include "catalogue/SdkCatalogue.h"
+#include "kelo_sim/hostlib_control.h"
+
+namespace host = kelo::sim::host;
+using kelo::test::TestHost;
+using enum kelo::applet::catalogue::SdkParam;
+using kelo::applet::catalogue::SdkParam;
+
+namespace {
+
+constexpr int kLoadFailed = -5000;
+constexpr int kSaveFailed = -5001;
+constexpr int kNoFile = -2076;
+
+// The port section of twin_frame_mosaic right after start-up; both ports
+// hold the same values.
+constexpr std::string_view kTwinFrameMosaicSection =
+    "FG_TIMEOUT=1000000;\n"
+    "FG_DEBUGSOURCE=0;\n"
+    "FG_DEBUGINENABLE=0;\n"
+    "FG_DEBUGFILE='';\n"
+    "FG_DEBUGOUTENABLE=0;\n"
+    "FG_PIXELFORMAT=785;\n"
+    "FG_CXP_TRIGGER_PACKET_MODE=0;\n"
+    "FG_VANTAGEPOINT=0;\n"
+    "FG_SENSORWIDTH=1024;\n"
+    "FG_SENSORHEIGHT=1024;\n"
+    "FG_WIDTH=1024;\n"
+    "FG_HEIGHT=1024;\n"
+    "FG_XOFFSET=0;\n"
+    "FG_YOFFSET=0;\n"
+    "FG_FORMAT=2;\n"
+    "FG_BITALIGNMENT=1;\n"
+    "FG_CUSTOM_BIT_SHIFT_RIGHT=0;\n"
+    "FG_CAMERASIMULATOR_ENABLE=0;\n"
+    "FG_CAMERASIMULATOR_WIDTH=1024;\n"
+    "FG_CAMERASIMULATOR_LINE_GAP=0;\n"
+    "FG_CAMERASIMULATOR_HEIGHT=1024;\n"
+    "FG_CAMERASIMULATOR_FRAME_GAP=0;\n"
+    "FG_CAMERASIMULATOR_PATTERN=3;\n"
+    "FG_CAMERASIMULATOR_PATTERN_OFFSET=0;\n"
+    "FG_CAMERASIMULATOR_ROLL=1;\n"
+    "FG_CAMERASIMULATOR_SELECT_MODE=2;\n"
+    "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=40;\n"
+    "FG_CAMERASIMULATOR_LINERATE=10240;\n"
+    "FG_CAMERASIMULATOR_FRAMERATE=10;\n"
+    "FG_CAMERASIMULATOR_TRIGGER_MODE=0;\n"
+    "FG_CAMERASIMULATOR_ACTIVE=0;\n"
+    "FG_CAMERASIMULATOR_PASSIVE=0;\n"
+    "FG_IMG_SELECT_PERIOD=1;\n"
+    "FG_IMG_SELECT=0;\n"
+    "FG_LUT_TYPE=3;\n"
+    "FG_LUT_CUSTOM_FILE='';\n"
+    "FG_PROCESSING_OFFSET=0;\n"
+    "FG_PROCESSING_GAIN=1;\n"
+    "FG_PROCESSING_GAMMA=1;\n"
+    "FG_PROCESSING_INVERT=0;\n"
+    "FG_SCALINGFACTOR_GREEN=1;\n"
+    "FG_SCALINGFACTOR_RED=1;\n"
+    "FG_SCALINGFACTOR_BLUE=1;\n"
+    "FG_AREATRIGGERMODE=1;\n"
+    "FG_TRIGGERSTATE=2;\n"
+    "FG_TRIGGER_FRAMESPERSECOND=8;\n"
+    "FG_TRIGGERIN_DEBOUNCE=1;\n"
+    "FG_TRIGGERIN_SRC=0;\n"
+    "FG_TRIGGERIN_POLARITY=0;\n"
+    "FG_TRIGGERIN_DOWNSCALE=1;\n"
+    "FG_TRIGGERIN_DOWNSCALE_PHASE=0;\n"
+    "FG_TRIGGERIN_STATS_SOURCE=0;\n"
+    "FG_TRIGGERIN_STATS_POLARITY=0;\n"
+    "FG_TRIGGER_MULTIPLY_PULSES=1;\n"
+    "FG_TRIGGERQUEUE_MODE=0;\n"
+    "FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD=2047;\n"
+    "FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD=2;\n"
+    "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE=1;\n"
+    "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN0_DELAY=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN0_WIDTH=4;\n"
+    "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE=1;\n"
+    "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN1_DELAY=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN1_WIDTH=4;\n"
+    "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE=1;\n"
+    "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN2_DELAY=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN2_WIDTH=4;\n"
+    "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE=1;\n"
+    "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN3_DELAY=0;\n"
+    "FG_TRIGGER_PULSEFORMGEN3_WIDTH=4;\n"
+    "FG_TRIGGERCAMERA_OUT_SELECT=0;\n"
+    "FG_TRIGGERCAMERA_GPO0=4;\n"
+    "FG_TRIGGERCAMERA_GPO1=4;\n"
+    "FG_TRIGGERCAMERA_GPO2=4;\n"
+    "FG_TRIGGERCAMERA_GPO3=4;\n"
+    "FG_TRIGGERCAMERA_GPO4=4;\n"
+    "FG_TRIGGERCAMERA_GPO5=4;\n"
+    "FG_TRIGGERCAMERA_GPO6=4;\n"
+    "FG_TRIGGERCAMERA_GPO7=4;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_0=60;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_1=61;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_2=5;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_3=5;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_4=6;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_5=7;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_6=5;\n"
+    "FG_TRIGGEROUT_SELECT_GPO_7=5;\n"
+    "FG_TRIGGEROUT_SELECT_FRONT_GPO_0=60;\n"
+    "FG_TRIGGEROUT_SELECT_FRONT_GPO_1=64;\n"
+    "FG_TRIGGEROUT_STATS_SOURCE=0;\n"
+    "FG_TRIGGER_OUTPUT_EVENT_SELECT=0;\n";
+
+std::string twinFrameMosaicFile() {
+    std::string file =
+        "[Kamerasektion]\n"
+        "\n"
+        "ConfigFileVersion=2.0;\n"
+        "Hersteller='Kelomar';\n"
+        "Typ='twin_frame_mosaic';\n"
+        "Version='2.6';\n"
+        "LoadAppletId=0;\n"
+        "AktivePort=0;\n";
+    for (const char* heading : {"\n[Port A]\n", "\n[Port B]\n"}) file.append(heading).append(kTwinFrameMosaicSection);
+    return file;
+}
+
+// Replaces the first `from` at or after `after` (a section heading, say).
+std::string replaced(std::string text, std::string_view from, std::string_view to, std::string_view after = {}) {
+    const size_t start = after.empty() ? 0 : text.find(after);
+    const size_t at = start == std::string::npos ? start : text.find(from, start);
+    if (at == std::string::npos) throw std::runtime_error("no '" + std::string(from) + "' in the file");
+    return text.replace(at, from.size(), to);
+}
+
+// The line of `key` dropped from the section that starts at `heading`.
+std::string withoutKey(const std::string& text, std::string_view key, std::string_view heading) {
+    return replaced(text, "\n" + std::string(key) + "=", "\nX_" + std::string(key) + "=", heading);
+}
+
+class Configuration : public ::testing::Test {
+protected:
+    void SetUp() override { host::reset(); }
+    void TearDown() override { host::reset(); }
+
+    TestHost& start(std::string_view deliverable) {
+        applets.push_back(std::make_unique<TestHost>(deliverable));
+        if (applets.back()->start() != 0) throw std::runtime_error("start-up failed");
+        return *applets.back();
+    }
+    static int save(TestHost& applet, const std::string& path) {
+        return applet.x().Fg_saveConfig(applet.fg(), path.c_str());
+    }
+    static int load(TestHost& applet, const std::string& path) {
+        return applet.x().Fg_loadConfig(applet.fg(), path.c_str());
+    }
+    template <class T>
+    static T get(TestHost& applet, SdkParam p, unsigned port, FgParamTypes type) {
+        T value{};
+        EXPECT_EQ(applet.x().Fg_getParameterWithType(applet.fg(), kelo::applet::catalogue::sdkId(p), &value, port,
+                                                     type),
+                  0)
+            << kelo::applet::catalogue::sdkName(p) << " on port " << port;
+        return value;
+    }
+    static int setU32(TestHost& applet, SdkParam p, unsigned port, uint32_t value) {
+        return applet.x().Fg_setParameterWithType(applet.fg(), kelo::applet::catalogue::sdkId(p), &value, port,
+                                                  FG_PARAM_TYPE_UINT32_T);
+    }
+
+    TempDir dir;
+    std::vector<std::unique_ptr<TestHost>> applets;
+};
+
+// ============================================================ saving
+
+TEST_F(Configuration, SavesHeaderAndBothPortSections) {
+    TestHost& applet = start("twin_frame_mosaic");
+    const std::string path = dir.path("start.mcf");
+    ASSERT_EQ(save(applet, path), 0);
+    EXPECT_EQ(applet.lastError(), 0);
+    EXPECT_EQ(readBytes(path), twinFrameMosaicFile());
+}
+
+// A file that cannot be created, or whose writes fail on the way, is no
+// saved configuration.
+TEST_F(Configuration, SaveRefusals) {
+    TestHost& applet = start("twin_frame_mosaic");
+    const std::string full = dir.path("full.mcf");
+    ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"no .mcf in the name", dir.path("settings.txt")},
+        {"folder missing", dir.path("missing/settings.mcf")},
+        {"device full", full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        applet.x().Fg_getParameterIdByName(applet.fg(), "");  // a last error of its own first
+        EXPECT_EQ(save(applet, c.path), kSaveFailed);
+        EXPECT_EQ(applet.lastError(), kSaveFailed);
+    }
+    EXPECT_EQ(applet.x().Fg_saveConfig(applet.fg(), nullptr), kSaveFailed);
+    EXPECT_NE(access(dir.path("settings.txt").c_str(), F_OK), 0) << "a refused name creates no file";
+}
+
+// ============================================================ loading: the header
+
+TEST_F(Configuration, LoadChecksFileAndHeader) {
+    TestHost& applet = start("twin_frame_mosaic");
+    const std::string saved = twinFrameMosaicFile();
+    const struct {
+        const char* what;
+        std::string name;
+        std::function<std::string(const std::string&)> edit;  // null: no file is written
+        int result;
+    } cases[] = {
+        {"file missing", "missing.mcf", nullptr, kNoFile},
+        {"name without .mcf", "settings.txt", [](auto& f) { return f; }, kNoFile},
+        {"another applet's file", "other.mcf",
+         [](auto& f) { return replaced(f, "Typ='twin_frame_mosaic'", "Typ='twin_frame_color'"); }, kLoadFailed},
+        {"applet name in another case", "case.mcf",
+         [](auto& f) { return replaced(f, "Typ='twin_frame_mosaic'", "Typ='Twin_Frame_Mosaic'"); }, kLoadFailed},
+        {"Hersteller missing", "maker.mcf", [](auto& f) { return replaced(f, "Hersteller=", "Maker="); },
+         kLoadFailed},
+        {"Typ missing", "type.mcf", [](auto& f) { return replaced(f, "Typ=", "Art="); }, kLoadFailed},
+        {"AktivePort missing", "port.mcf", [](auto& f) { return replaced(f, "AktivePort=", "Port="); },
+         kLoadFailed},
+        {"other version and applet id", "version.mcf",
+         [](auto& f) { return replaced(replaced(f, "Version='2.6'", "Version='9.9'"), "LoadAppletId=0", "LoadAppletId=7"); },
+         0},
+        {"damaged: text without lines", "damaged.mcf", [](auto&) { return std::string(4000, 'x'); }, kLoadFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.edit ? dir.write(c.name, c.edit(saved)) : dir.path(c.name);
+        applet.x().Fg_getParameterIdByName(applet.fg(), "");
+        EXPECT_EQ(load(applet, path), c.result);
+        EXPECT_EQ(applet.lastError(), c.result == 0 ? 0 : kLoadFailed);
+    }
+    EXPECT_EQ(applet.x().Fg_loadConfig(applet.fg(), nullptr), kNoFile);
+    EXPECT_EQ(applet.lastError(), kLoadFailed);
+}
+
+// ============================================================ loading: the port sections
+
+// Port A is applied completely before port B is read. The first key missing
+// in port B ends the load: keys of port B before it stay cached (phase 1) or
+// applied (phase 2), nothing after it happens.
+TEST_F(Configuration, MissingKeyInPortBEndsTheLoad) {
+    const struct {
+        const char* what;
+        const char* missingKey;
+        bool portBApplied;  // phase 2 of port B started
+    } cases[] = {
+        {"a key read in both phases", "FG_IMG_SELECT", false},
+        {"a key read in phase 2 only", "FG_AREATRIGGERMODE", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = twinFrameMosaicFile();
+        file = replaced(file, "FG_TIMEOUT=1000000;", "FG_TIMEOUT=111;", "[Port A]");
+        file = replaced(file, "FG_TIMEOUT=1000000;", "FG_TIMEOUT=222;", "[Port B]");
+        file = replaced(file, "FG_WIDTH=1024;", "FG_WIDTH=512;", "[Port B]");
+        file = replaced(file, "FG_TRIGGERIN_SRC=0;", "FG_TRIGGERIN_SRC=3;", "[Port B]");  // after the gap
+        file = withoutKey(file, c.missingKey, "[Port B]");
+        const std::string path = dir.write("gap.mcf", file);
+
+        TestHost& applet = start("twin_frame_mosaic");
+        EXPECT_EQ(load(applet, path), kLoadFailed);
+        EXPECT_EQ(applet.lastError(), kLoadFailed);
+        // Port A: cached and applied.
+        EXPECT_EQ(get<uint32_t>(applet, FG_TIMEOUT, 0, FG_PARAM_TYPE_UINT32_T), 111u);
+        EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", 0), 111u);
+        // Port B: the keys before the gap are cached ...
+        EXPECT_EQ(get<uint32_t>(applet, FG_TIMEOUT, 1, FG_PARAM_TYPE_UINT32_T), 222u);
+        EXPECT_EQ(get<uint32_t>(applet, FG_WIDTH, 1, FG_PARAM_TYPE_UINT32_T), 512u);
+        // ... and applied only when phase 2 began.
+        EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", 1), c.portBApplied ? 222u : 1000000u);
+        // The keys after the gap were not read.
+        EXPECT_EQ(get<int32_t>(applet, FG_TRIGGERIN_SRC, 1, FG_PARAM_TYPE_INT32_T), c.portBApplied ? 3 : 0);
+        applets.clear();
+        host::reset();
+    }
+}
+
+// A value its setter refuses is not applied, and the cache keeps the file's
+// value: an image selected beyond the loaded period leaves both unapplied.
+TEST_F(Configuration, RefusedValueStaysCached) {
+    std::string file = replaced(twinFrameMosaicFile(), "FG_IMG_SELECT_PERIOD=1;", "FG_IMG_SELECT_PERIOD=4;", "[Port A]");
+    file = replaced(file, "FG_IMG_SELECT=0;", "FG_IMG_SELECT=9;", "[Port A]");
+    TestHost& applet = start("twin_frame_mosaic");
+    ASSERT_EQ(load(applet, dir.write("refused.mcf", file)), 0);
+    EXPECT_EQ(get<uint32_t>(applet, FG_IMG_SELECT_PERIOD, 0, FG_PARAM_TYPE_UINT32_T), 4u);
+    EXPECT_EQ(get<uint32_t>(applet, FG_IMG_SELECT, 0, FG_PARAM_TYPE_UINT32_T), 9u);
+    EXPECT_EQ(host::peekUnsigned("Device1_Process0_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor"), 1u);
+    EXPECT_EQ(host::peekUnsigned("Device1_Process0_ImageSelector_FG_IMG_SELECT_PHASE_Number"), 0u);
+}
+
+// ============================================================ round trips
+
+struct Edit {
+    const char* section;
+    const char* from;
+    const char* to;
+};
+
+struct RoundTrip {
+    const char* deliverable;
+    // Edits of a saved file: values of parameters that only the cache holds
+    // until their families apply them, one text key of each kind and
+    // non-integer doubles.
+    std::vector<Edit> edits;
+};
+
+class ConfigurationRoundTrip : public Configuration, public ::testing::WithParamInterface<RoundTrip> {
+protected:
+    // Sets the bound parameters of every port, saves, edits the file, loads
+    // it into a fresh applet and checks that a save of that one gives the
+    // edited file back and that the setters reached the design.
+    void run() {
+        const RoundTrip& trip = GetParam();
+        const std::string first = dir.path("first.mcf");
+        {
+            TestHost& applet = start(trip.deliverable);
+            for (unsigned port = 0; port < portsOf(trip.deliverable); ++port) {
+                ASSERT_EQ(setU32(applet, FG_TIMEOUT, port, 5000 + port), 0);
+                ASSERT_EQ(setU32(applet, FG_IMG_SELECT_PERIOD, port, 7), 0);
+                ASSERT_EQ(setU32(applet, FG_IMG_SELECT, port, 3 + port), 0);
+            }
+            ASSERT_EQ(save(applet, first), 0);
+            applets.clear();
+        }
+        std::string file = readBytes(first);
+        for (const Edit& edit : trip.edits) file = replaced(file, edit.from, edit.to, edit.section);
+        const std::string edited = dir.write("edited.mcf", file);
+
+        host::reset();
+        TestHost& applet = start(trip.deliverable);
+        ASSERT_EQ(load(applet, edited), 0);
+        EXPECT_EQ(applet.lastError(), 0);
+        for (unsigned port = 0; port < portsOf(trip.deliverable); ++port) {
+            SCOPED_TRACE("port " + std::to_string(port));
+            EXPECT_EQ(get<uint32_t>(applet, FG_TIMEOUT, port, FG_PARAM_TYPE_UINT32_T), 5000 + port);
+            EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", port), 5000 + port);
+            const std::string process = "Device1_Process" + std::to_string(port) + "_ImageSelector_";
+            EXPECT_EQ(host::peekUnsigned(process + "FG_IMG_SELECT_PERIOD_Divisor"), 7u);
+            EXPECT_EQ(host::peekUnsigned(process + "FG_IMG_SELECT_PHASE_Number"), 3 + port);
+        }
+        const std::string second = dir.path("second.mcf");
+        ASSERT_EQ(save(applet, second), 0);
+        EXPECT_EQ(readBytes(second), file);
+    }
+
+    static unsigned portsOf(std::string_view deliverable) { return deliverable.starts_with("twin") ? 2 : 1; }
+};
+
+TEST_P(ConfigurationRoundTrip, RestoresEveryKey) { run(); }
+
+// The file's numbers do not follow the locale of the process.
+TEST_P(ConfigurationRoundTrip, RestoresEveryKeyUnderADecimalCommaLocale) {
+    kelo::test::DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale under LOCPATH";
+    run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deliverables, ConfigurationRoundTrip,
+    ::testing::Values(RoundTrip{"twin_frame_mosaic",
+                                {{"[Port A]", "FG_WIDTH=1024;", "FG_WIDTH=640;"},
+                                 {"[Port A]", "FG_PROCESSING_GAIN=1;", "FG_PROCESSING_GAIN=0.112;"},
+                                 {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='/data/tables/gamma.lut';"},
+                                 {"[Port A]", "FG_DEBUGFILE='';", "FG_DEBUGFILE='inject.raw';"},
+                                 {"[Port B]", "FG_TRIGGERIN_SRC=0;", "FG_TRIGGERIN_SRC=3;"},
+                                 {"[Port B]", "FG_SCALINGFACTOR_RED=1;", "FG_SCALINGFACTOR_RED=1.25;"},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_FRAMERATE=10;", "FG_CAMERASIMULATOR_FRAMERATE=2.5;"}}},
+                      RoundTrip{"solo_scan_mono",
+                                {{"[Port A]", "FG_HEIGHT=1024;", "FG_HEIGHT=1;"},
+                                 {"[Port A]", "FG_PROCESSING_GAMMA=1;", "FG_PROCESSING_GAMMA=0.45;"},
+                                 {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='mono.lut';"},
+                                 {"[Port A]", "FG_LINETRIGGERMODE=1;", "FG_LINETRIGGERMODE=0;"},
+                                 {"[Port A]", "FG_LINEPERIODE=200;", "FG_LINEPERIODE=12.504;"}}}),
+    [](const auto& info) { return std::string(info.param.deliverable); });
+
+}  // namespace

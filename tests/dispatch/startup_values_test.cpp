@@ -1,0 +1,347 @@
+// Start-up: the values a fresh object holds, the order of the default
+// writes, the simulator preset of the description, and which rows still wait
+// for their family's setter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Typed.h"
+#include "catalogue/SdkRows.h"
+#include "description/Fg_ParameterInfo.h"
+#include "kelo_sim/hostlib_control.h"
+#include "profile/DeliverableProfile.h"
+
+namespace host = kelo::sim::host;
+using namespace kelo::test;
+using namespace kelo::applet;
+using catalogue::SdkRow;
+using catalogue::WriteType;
+using enum catalogue::SdkParam;
+
+namespace {
+
+constexpr int kUnbound = -2130;
+
+// The row of a name in a deliverable, or null.
+const SdkRow* rowOf(Deliverable d, catalogue::SdkParam p) {
+    for (const SdkRow& row : catalogue::kSdkRows)
+        if (row.param == p && row.in.contains(d)) return &row;
+    return nullptr;
+}
+
+// Reads a parameter in its own type as a double.
+double readNumber(TestHost& a, const SdkRow& row, unsigned port) {
+    switch (row.write) {
+    case WriteType::i32: return get<int32_t>(a, row.id(), port, FG_PARAM_TYPE_INT32_T);
+    case WriteType::u32: return get<uint32_t>(a, row.id(), port, FG_PARAM_TYPE_UINT32_T);
+    case WriteType::f64: return get<double>(a, row.id(), port, FG_PARAM_TYPE_DOUBLE);
+    case WriteType::u64: return double(get<uint64_t>(a, row.id(), port, FG_PARAM_TYPE_UINT64_T));
+    default: ADD_FAILURE() << row.name() << " is not a number"; return 0;
+    }
+}
+
+class EachDeliverable : public ::testing::TestWithParam<Deliverable> {
+protected:
+    void SetUp() override { host::reset(); }
+    void TearDown() override { host::reset(); }
+    const DeliverableProfile& profile() const { return profileOf(GetParam()); }
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Deliverable>& info) { return profileOf(info.param).name; }
+
+// With bit 0 of the creation flags nothing is written to the design, and
+// every cache reads its initial value.
+TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
+    using namespace deliverables;
+    struct Expected {
+        catalogue::SdkParam param;
+        DeliverableSet in;
+        double value;
+        int port = -1;
+    };
+    const Expected expected[] = {
+        {FG_TIMEOUT, all, 1000000},
+        {FG_DEBUGINSERT, all, 1},
+        {FG_DEBUGWRITEPIXEL, all, 0},
+        {FG_PIXELFORMAT, mosaic, 785},
+        {FG_PIXELFORMAT, color, 1025},
+        {FG_PIXELFORMAT, mono, 257},
+        {FG_WIDTH, all, 1024},
+        {FG_SENSORHEIGHT, all, 1024},
+        {FG_YOFFSET, all, 0},
+        {FG_FORMAT, mosaic | color, 2},
+        {FG_FORMAT, mono, 3},
+        {FG_BITALIGNMENT, all, 1},
+        {FG_CAMERASIMULATOR_PATTERN, all, 3},
+        {FG_CAMERASIMULATOR_ROLL, all, 1},
+        {FG_CAMERASIMULATOR_SELECT_MODE, frame, 2},
+        {FG_CAMERASIMULATOR_SELECT_MODE, scan, 1},
+        {FG_CAMERASIMULATOR_HEIGHT, all, 1024},
+        {FG_IMG_SELECT_PERIOD, all, 1},
+        {FG_LUT_TYPE, all, 3},
+        {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, 0},
+        {FG_PROCESSING_GAIN, all, 1.0},
+        {FG_PROCESSING_GAMMA, all, 1.0},
+        {FG_SCALINGFACTOR_BLUE, mosaic | color, 1.0},
+        {FG_AREATRIGGERMODE, frame, 1},
+        {FG_TRIGGERSTATE, frame, 2},
+        {FG_SENDSOFTWARETRIGGER, all, 1},
+        {FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, frame, 2047},
+        {FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, frame, 1},
+        {FG_TRIGGERCAMERA_GPO7, frame, 4},
+        {FG_TRIGGEROUT_SELECT_GPO_0, frame, 60},
+        {FG_TRIGGEROUT_SELECT_GPO_5, twin & frame, 7},
+        {FG_TRIGGEROUT_SELECT_GPO_5, solo & frame, 5},
+        {FG_TRIGGEROUT_SELECT_FRONT_GPO_1, twin & frame, 64},
+        {FG_TRIGGEROUT_SELECT_FRONT_GPO_1, solo & frame, 61},
+        {FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, frame, 1},
+        {FG_LINETRIGGERMODE, scan, 1},
+        {FG_LINETRIGGERINSRC, scan, 1},
+        {FG_LINEPERIODE, scan, 200.0},
+        {FG_LINEEXPOSURE, scan, 19.0},
+        {FG_LINETRIGGERDEBOUNCING, scan, 0.112},
+        {FG_IMGTRIGGER_ASYNC_HEIGHT, scan, 1024},
+        {FG_SHAFTENCODERINSRC, scan, 2},
+        {FG_TRIGGERCAMERA_SOURCE, scan, 2000, 0},
+        {FG_TRIGGERCAMERA_SOURCE, scan, 2010, 1},
+        {FG_TRIGGEROUT_GPO_2_SOURCE, scan, 2000},
+        {FG_TRIGGEROUT_GPO_6_SOURCE, twin & scan, 2010},
+        {FG_TRIGGEROUT_GPO_6_SOURCE, solo & scan, 5},
+        {FG_TRIGGEROUT_FRONT_GPO_1_SOURCE, scan, 2001},
+        {FG_SIGNAL_ANALYZER_1_SOURCE, scan, 2100},
+        {FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, scan, 2002},
+        {FG_DIGIO_OUTPUT, scan, 3},
+    };
+    const Deliverable d = GetParam();
+    auto a = started(profile().name, 1);
+    const auto log = host::accessLog();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                             [](const host::AccessRecord& r) { return r.entry == "Fg_setParameterWithType"; }));
+    for (const Expected& e : expected) {
+        if (!e.in.contains(d)) continue;
+        const SdkRow* row = rowOf(d, e.param);
+        ASSERT_NE(row, nullptr) << catalogue::sdkName(e.param);
+        for (int port = 0; port < profile().portCount; ++port) {
+            if (e.port >= 0 && e.port != port) continue;
+            EXPECT_DOUBLE_EQ(readNumber(*a, *row, unsigned(port)), e.value) << row->name() << " port " << port;
+        }
+    }
+    char text[16] = "x";
+    ASSERT_EQ(a->x().Fg_getParameterWithType(a->fg(), idOf(FG_DEBUGSAVECONFIG), text, 0, FG_PARAM_TYPE_CHAR_PTR), 0);
+    EXPECT_STREQ(text, "");
+}
+
+// Rows whose setter belongs to a family that has not landed yet: a write
+// answers -2130. The list may only shrink.
+TEST_P(EachDeliverable, RowsStillUnbound) {
+    const std::set<std::string> boundSetters = {
+        "FG_TIMEOUT", "FG_IMG_SELECT_PERIOD", "FG_IMG_SELECT",
+        // geometry, output format, white balance
+        "FG_PIXELFORMAT", "FG_VANTAGEPOINT", "FG_SENSORWIDTH", "FG_SENSORHEIGHT", "FG_WIDTH", "FG_HEIGHT",
+        "FG_XOFFSET", "FG_YOFFSET", "FG_FORMAT", "FG_BITALIGNMENT", "FG_CUSTOM_BIT_SHIFT_RIGHT",
+        "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_GREEN", "FG_SCALINGFACTOR_BLUE"};
+    const std::set<std::string> unboundGetters = {
+        // board status
+        "FG_APPLET_ID", "FG_APPLET_BUILD_TIME", "FG_CAMSTATUS", "FG_CAMSTATUS_EXTENDED", "FG_FILLLEVEL",
+        "FG_OVERFLOW", "FG_SYSTEMMONITOR_FPGA_TEMPERATURE", "FG_SYSTEMMONITOR_FPGA_VCC_INT",
+        "FG_SYSTEMMONITOR_FPGA_VCC_AUX", "FG_SYSTEMMONITOR_FPGA_VCC_BRAM", "FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH",
+        "FG_SYSTEMMONITOR_CURRENT_LINK_SPEED", "FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE",
+        "FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE", "FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE",
+        "FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT", "FG_ALTERNATIVE_BOARD_DETECTION", "FG_SYSTEMMONITOR_FPGA_DNA",
+        "FG_SYSTEMMONITOR_CHANNEL_CURRENT", "FG_SYSTEMMONITOR_CHANNEL_VOLTAGE", "FG_SYSTEMMONITOR_CHANNEL_STATE",
+        // debug
+        "FG_DEBUGSOURCENAME", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGOUTENABLE", "FG_DEBUGOUTXPOS",
+        "FG_DEBUGOUTYPOS", "FG_DEBUGOUTPIXEL", "FG_DEBUGREADY",
+        // camera simulator
+        "FG_CAMERASIMULATOR_PIXEL_FREQUENCY", "FG_CAMERASIMULATOR_LINERATE", "FG_CAMERASIMULATOR_FRAMERATE",
+        "FG_CAMERASIMULATOR_ACTIVE", "FG_CAMERASIMULATOR_PASSIVE",
+        // area trigger
+        "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
+        "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH", "FG_TRIGGER_PULSEFORMGEN2_DELAY",
+        "FG_TRIGGER_PULSEFORMGEN2_WIDTH", "FG_TRIGGER_PULSEFORMGEN3_DELAY", "FG_TRIGGER_PULSEFORMGEN3_WIDTH",
+        "FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL", "FG_SOFTWARETRIGGER_IS_BUSY", "FG_GPI", "FG_FRONT_GPI",
+        "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS", "FG_TRIGGERIN_STATS_PULSECOUNT", "FG_TRIGGERIN_STATS_FREQUENCY",
+        "FG_TRIGGERIN_STATS_MINFREQUENCY", "FG_TRIGGERIN_STATS_MAXFREQUENCY", "FG_TRIGGERQUEUE_FILLLEVEL",
+        "FG_TRIGGEROUT_STATS_PULSECOUNT", "FG_MISSING_CAMERA_FRAME_RESPONSE",
+        // line trigger
+        "FG_SHAFTENCODER_COMPENSATION_COUNT", "FG_DIGIO_INPUT", "FG_IMGTRIGGER_IS_BUSY",
+        "FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_0_PERIOD_MAX", "FG_SIGNAL_ANALYZER_0_PERIOD_MIN",
+        "FG_SIGNAL_ANALYZER_0_PULSE_COUNT", "FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_1_PERIOD_MAX",
+        "FG_SIGNAL_ANALYZER_1_PERIOD_MIN", "FG_SIGNAL_ANALYZER_1_PULSE_COUNT",
+        "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE",
+    };
+    const Deliverable d = GetParam();
+    auto a = started(profile().name, 1);
+    std::set<std::string> expectedSetters, expectedGetters, actualSetters, actualGetters;
+    for (const SdkRow& row : catalogue::kSdkRows) {
+        if (!row.in.contains(d)) continue;
+        const bool writable = row.write != WriteType::readOnly;
+        if (writable && !boundSetters.contains(row.name())) expectedSetters.insert(row.name());
+        if (unboundGetters.contains(row.name())) expectedGetters.insert(row.name());
+        // Zeroed storage large enough for any answer; text rows read "".
+        alignas(8) char value[256] = {};
+        for (int port = 0; port < profile().portCount; ++port) {
+            if (writable && a->x().Fg_setParameterWithType(a->fg(), row.id(), value, unsigned(port),
+                                                          FG_PARAM_TYPE_UINT32_T) == kUnbound)
+                actualSetters.insert(row.name());
+            std::fill(std::begin(value), std::end(value), 0);
+            if (a->x().Fg_getParameterWithType(a->fg(), row.id(), value, unsigned(port), FG_PARAM_TYPE_UINT32_T) ==
+                kUnbound)
+                actualGetters.insert(row.name());
+        }
+    }
+    EXPECT_EQ(actualSetters, expectedSetters);
+    EXPECT_EQ(actualGetters, expectedGetters);
+}
+
+// The simulator preset writes the description's pixel-frequency maximum,
+// the highest pixel rate in MHz, on every port.
+TEST_P(EachDeliverable, PixelFrequencyMaximumOfTheDescription) {
+    const Deliverable d = GetParam();
+    const bool fast = d == Deliverable::solo_frame_mosaic || d == Deliverable::solo_scan_mono ||
+                      d == Deliverable::solo_frame_mono;
+    auto a = started(profile().name, 1);
+    for (int port = 0; port < profile().portCount; ++port) {
+        RegisterInfo* head = a->x().Fg_getParameterInfo(a->fg(), unsigned(port));
+        RegisterInfo* record = findRegisterInfoByParamId(head, idOf(FG_CAMERASIMULATOR_PIXEL_FREQUENCY));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->value.dbl.max, fast ? 1500.0 : 999.9999999999999) << port;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EachDeliverable, ::testing::ValuesIn(kAllDeliverables), nameOf);
+
+// The defaults go port after port in the fixed order, each through its
+// setter. Of the rows bound so far: the timeout; the pixel format (its depth,
+// the Bayer start pattern, the whole buffer); the vantage point, sensor size
+// and region, each rewriting the whole buffer (and the Bayer start pattern);
+// format, alignment and custom shift, each one route update; the image
+// selector; the white-balance factors, green-red-blue in the Bayer and
+// red-blue-green in the RGB deliverables. (The line-scan image-trigger
+// window that height and y offset rewrite belongs to a family not bound yet.)
+TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
+    using Writes = std::vector<std::pair<std::string, unsigned>>;
+    struct Case {
+        const char* deliverable;
+        bool bayer, areaScan;
+        std::vector<std::string> factors;
+    };
+    const Case cases[] = {
+        {"twin_frame_mosaic", true, true, {"GreenCoefficient", "RedCoefficient", "BlueCoefficient"}},
+        {"twin_scan_color", false, false, {"RedCoefficient", "BlueCoefficient", "GreenCoefficient"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deliverable);
+        Writes expected;
+        for (unsigned port : {0u, 1u}) {
+            const std::string process = "Device1_Process" + std::to_string(port) + "_";
+            const auto add = [&](const std::string& name, unsigned dmaIndex) { expected.emplace_back(name, dmaIndex); };
+            const auto design = [&](const std::string& name) { add(process + name, port); };
+            // From a top vantage point to a top one: the height goes before
+            // the mirrors.
+            const auto buffer = [&] {
+                for (const char* name : {"SensorWidth", "SensorHeight", "XMirror", "YMirror", "PixelFormat", "XLength",
+                                         "XOffset", "YLength"})
+                    design(std::string("Buffer_0_") + name);
+                if (c.areaScan) design("Buffer_0_YOffset");
+            };
+            const auto bayerInit = [&] {
+                if (!c.bayer) return;
+                design("Bayer_White_BayerInit");
+                design("Bayer_Bayer_BayerInit");
+            };
+            // Every input's discard switch (DMA index 0 on both ports), then
+            // the shift and the selected input.
+            const auto route = [&] {
+                for (int k = 0; k < 5; ++k)
+                    add(process + "OutputFormat_Convert" + std::to_string(k) + "_VirtualTrash_EnableTrash_Value", 0);
+                design("OutputFormat_DynamicShift_Shift_Value");
+                design("OutputFormat_FG_FORMAT_SelectSource");
+            };
+
+            add("FG_TIMEOUT", port);
+            design("Buffer_0_PixelFormat");
+            bayerInit();
+            buffer();
+            for (int i = 0; i < 7; ++i) {  // vantage point, sensor width and height, region
+                buffer();
+                bayerInit();
+            }
+            for (int i = 0; i < 3; ++i) route();  // format, alignment, custom shift
+            design("ImageSelector_FG_IMG_SELECT_PERIOD_Divisor");
+            design("ImageSelector_FG_IMG_SELECT_PHASE_Number");
+            for (const std::string& factor : c.factors)
+                design((c.bayer ? "Bayer_White_" : "WhiteBalance_White_") + factor);
+        }
+
+        host::reset();
+        auto a = started(c.deliverable);
+        Writes writes;
+        for (const auto& access : host::accessLog())
+            if (access.entry == "Fg_setParameterWithType") writes.emplace_back(access.name, access.dmaIndex);
+        EXPECT_EQ(writes, expected);
+        a.reset();
+    }
+    host::reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The embedded design of a deliverable with one text replaced.
+std::string alteredDesign(const char* deliverable, const std::string& from, const std::string& to) {
+    void* size = nullptr;
+    const char* text = nullptr;
+    TestHost(deliverable).x().Info(1042, 0, 0, &size, &text);
+    std::string design(text, reinterpret_cast<uintptr_t>(size));
+    const size_t at = design.find(from);
+    if (at == std::string::npos) throw std::runtime_error("design lacks " + from);
+    return design.replace(at, from.size(), to);
+}
+
+double pixelFrequencyMaximum(TestHost& a, unsigned port) {
+    RegisterInfo* head = a.x().Fg_getParameterInfo(a.fg(), port);
+    RegisterInfo* record = findRegisterInfoByParamId(head, idOf(FG_CAMERASIMULATOR_PIXEL_FREQUENCY));
+    return record != nullptr ? record->value.dbl.max : -1;
+}
+
+// The start-up routines stop silently at the first text they cannot read or
+// understand: what follows (here the simulator preset of both ports) is
+// skipped and start-up goes on. A text longer than its field is cut.
+TEST(InitRoutines, StopAtTheFirstFailureAndStartUpGoesOn) {
+    const std::string longName(300, 'n');
+    struct Case {
+        const char* what;
+        std::string from, to;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"unknown debug kind", "Device1_Process0_Debug_Type1 text ro \"InjectMonitor\"",
+         "Device1_Process0_Debug_Type1 text ro \"injectmonitor\"", false},
+        {"more debug entries than the design has", "Device1_Process0_Debug_Entries text ro \"2\"",
+         "Device1_Process0_Debug_Entries text ro \"9\"", false},
+        {"a count beyond the tables", "Device1_Process0_Debug_Entries text ro \"2\"",
+         "Device1_Process0_Debug_Entries text ro \"~\"", false},
+        {"unknown output format", "Device1_Process0_OutputFormat_FG_FORMAT_Input1 text ro \"FG_COL30\"",
+         "Device1_Process0_OutputFormat_FG_FORMAT_Input1 text ro \"FG_COL30 \"", false},
+        {"a name longer than its field", "Device1_Process0_Debug_Name0 text ro \"CameraInput\"",
+         "Device1_Process0_Debug_Name0 text ro \"" + longName + "\"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::reset();
+        ExternalDesign design("twin_frame_mosaic", alteredDesign("twin_frame_mosaic", c.from, c.to));
+        auto a = started("twin_frame_mosaic");
+        for (unsigned port : {0u, 1u})
+            EXPECT_EQ(pixelFrequencyMaximum(*a, port) == 999.9999999999999, c.completes) << port;
+        a.reset();
+    }
+    host::reset();
+}
+
+}  // namespace
