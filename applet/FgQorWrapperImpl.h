@@ -103,7 +103,7 @@ public:
     // Texts the object holds, copied into `out` (at most capacity bytes).
     void getDesignFileName(int port, char* out, size_t capacity);
     void getCachedText(int port, catalogue::SdkParam param, char* out, size_t capacity);
-#include "dispatch/SpecNames.inc"
+#include "dispatch/ProcessNames.inc"
 
     // ---- image geometry, output format, white balance and Bayer start
     // pattern of a port (applet/geometry) ----
@@ -133,7 +133,7 @@ public:
     void setBitAlignment(int port, int32_t alignment, bool throwOnError);
     void setCustomBitShiftRight(int port, uint32_t shift, bool throwOnError);
     void setScalingFactor(int port, catalogue::SdkParam factor, double value, bool throwOnError);
-#include "geometry/SpecNames.inc"
+#include "geometry/ProcessNames.inc"
 
 private:
     // Parts of the typed read and of the start-up routines (applet/dispatch).

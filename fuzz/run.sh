@@ -7,7 +7,7 @@
 set -euo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-build=${KELO_FUZZ_BUILD_DIR:-${TMPDIR:-/tmp}/kelo-fuzz-build}
+build=${KELO_FUZZ_BUILD_DIR:-$here/../build/fuzz}
 
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null

@@ -1,6 +1,6 @@
 // Numbers in file texts, independent of the process's locale: the decimal
 // point is always ".", whatever LC_NUMERIC says. Formatting follows the
-// printf conversions the files are specified in; the lenient readers follow
+// printf conversions the file formats are written with; the lenient readers follow
 // the C library's conversions (strtol, strtod, ...) as the "C" locale has
 // them.
 #pragma once
