@@ -135,6 +135,80 @@ public:
     void setScalingFactor(int port, catalogue::SdkParam factor, double value, bool throwOnError);
 #include "geometry/ProcessNames.inc"
 
+    // ---- camera simulator of a port: switches, sizes and timing
+    // (applet/simulator) ----
+    // FG_CAMERASIMULATOR_ENABLE, _PATTERN, _ROLL and _TRIGGER_MODE.
+    void setSimulatorSwitch(int port, catalogue::SdkParam param, int32_t value, bool throwOnError);
+    void setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError);
+    // FG_CAMERASIMULATOR_WIDTH, _LINE_GAP, _HEIGHT and _FRAME_GAP.
+    void setSimulatorSize(int port, catalogue::SdkParam param, uint32_t value, bool throwOnError);
+    // The line-size and frame-size writes: round to whole clock cycles,
+    // keep the applied sizes and write them; raise -6000 or the host's code.
+    void writeSimulatorLineSize(int port, uint32_t width, uint32_t gap);
+    void writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap);
+    // Republishes the maximum of a simulator size or rate for the current
+    // mode; never raises.
+    void updateSimulatorRange(int port, catalogue::SdkParam param) noexcept;
+    void setSimulatorMode(int port, int32_t mode, bool throwOnError);
+    void setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError);
+    void setSimulatorLineRate(int port, double hertz, bool throwOnError);
+    void setSimulatorFrameRate(int port, double hertz, bool throwOnError);
+    // FG_CAMERASIMULATOR_PIXEL_FREQUENCY, _LINERATE and _FRAMERATE.
+    void getSimulatorRate(int port, catalogue::SdkParam param, double* out);
+    // Outside the pixel-frequency mode these leave the caller's value as it is.
+    void getSimulatorActive(int port, void* out, FgParamTypes type);
+    void getSimulatorPassive(int port, void* out, FgParamTypes type);
+#include "simulator/ProcessNames.inc"
+
+    // ---- board status and buffer fill level of a port (applet/status) ----
+    // Reads of one design value into `out`, in the row's type.
+    template <class T>
+    void getBoardValue(int port, catalogue::SdkParam param, T* out);
+    // FG_APPLET_ID and FG_APPLET_BUILD_TIME.
+    void getDesignText(int port, catalogue::SdkParam param, char* out, size_t capacity);
+    void getAlternativeBoardDetection(int port, int32_t* out);
+    // FG_FILLLEVEL, FG_CAMSTATUS and FG_CAMSTATUS_EXTENDED.
+    void getBufferStatus(int port, catalogue::SdkParam param, uint32_t* out);
+    // The PoCXP channel arrays: one element, or a run with type 4096.
+    void getChannelValues(int port, catalogue::SdkParam param, void* out, FgParamTypes type);
+#include "status/ProcessNames.inc"
+
+    // ---- lookup tables of a port (applet/lut) ----
+    void setLutType(int port, int32_t type, bool throwOnError);
+    void setLutEnable(int port, int32_t enable, bool throwOnError);
+    // FG_PROCESSING_OFFSET, _GAIN and _GAMMA.
+    void setProcessingValue(int port, catalogue::SdkParam param, double value, bool throwOnError);
+    void setProcessingInvert(int port, int32_t invert, bool throwOnError);
+    // FG_LUT_VALUE_RED, _GREEN, _BLUE and FG_LUT_VALUE: one element or a run.
+    void setLutValues(int port, catalogue::SdkParam param, dispatch::LutFieldValue value, bool throwOnError);
+    void setLutCustomFile(int port, const char* path, bool throwOnError);
+    void setLutSaveFile(int port, const char* path, bool throwOnError);
+    // Computes the processing table from the cached values and writes every
+    // table of the port; raises the host's code of the first failed write.
+    void updateLutProcessing(int port);
+    // Reads a lookup-table file into the port's tables and writes them:
+    // -2076 for a missing file, -5001 for one that cannot be read.
+    void loadLutFile(int port, const char* path);
+#include "lut/ProcessNames.inc"
+
+    // ---- debug inject and monitor interface of a port (applet/debug) ----
+    void setDebugSource(int port, uint32_t index, bool throwOnError);
+    // FG_DEBUGINENABLE and FG_DEBUGOUTENABLE.
+    void setDebugEnable(int port, catalogue::SdkParam param, int32_t enable, bool throwOnError);
+    void setDebugFile(int port, const char* path, bool throwOnError);
+    void setDebugInsert(int port, int32_t insert, bool throwOnError);
+    void setDebugWritePixel(int port, uint64_t pixel, bool throwOnError);
+    void setDebugWriteFlag(int port, int32_t flag, bool throwOnError);
+    void getDebugSourceName(int port, char* out, size_t capacity);
+    void getDebugFile(int port, char* out, size_t capacity);
+    void getDebugEnable(int port, catalogue::SdkParam param, int32_t* out);
+    // FG_DEBUGOUTXPOS, FG_DEBUGOUTYPOS and FG_DEBUGOUTPIXEL.
+    void getDebugMonitor(int port, catalogue::SdkParam param, uint32_t* out);
+    void getDebugReady(int port, int32_t* out);
+    // Republishes the maximum of FG_DEBUGOUTPIXEL; never raises.
+    void updateDebugOutPixelRange(int port) noexcept;
+#include "debug/ProcessNames.inc"
+
 private:
     // Parts of the typed read and of the start-up routines (applet/dispatch).
     void answerText(dispatch::GetThunk getter, int port, catalogue::SdkParam param, void* value, FgParamTypes type);
@@ -148,6 +222,26 @@ private:
     // The cached geometry of a port and the output route (applet/geometry).
     geometry::State geometryOf(int port) const;
     void updateOutputRoute(int port, int32_t format);
+    // The simulator's current mode values (applet/simulator).
+    uint32_t simulatorSequence(int port);
+    uint32_t simulatorActiveCycles(int port);
+    double simulatorFrameRate(int port);
+    int64_t simulatorMaximum(int port, catalogue::SdkParam param);
+    void writeSimulatorAccessWords(int port, int32_t mode);
+    // The port's buffer fill level in percent (applet/status).
+    uint32_t bufferFillLevel(int port);
+    template <class T>
+    void readChannel(catalogue::SdkParam param, uint32_t channel, T* out);
+    // The port's tables to the design, and the access words the table's
+    // source gives (applet/lut).
+    void writeLutTables(int port);
+    void writeLutAccessWords(int port, bool customFile);
+    // The port's selected debug entry and its design parameters, resolved
+    // by name; a refused access is -2031 (applet/debug).
+    const dispatch::DebugEntry& selectedDebugEntry(int port) const;
+    int debugParameterId(int port, const char* suffix);
+    void writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type);
+    uint32_t readDebugValue(int port, const char* suffix);
     // Direct register and design-parameter access (applet/description).
     void markDirectDesignParameters();
     void addDirectAccessNames();

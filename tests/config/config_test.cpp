@@ -57,9 +57,9 @@ constexpr std::string_view kTwinFrameMosaicSection =
     "FG_CAMERASIMULATOR_PATTERN_OFFSET=0;\n"
     "FG_CAMERASIMULATOR_ROLL=1;\n"
     "FG_CAMERASIMULATOR_SELECT_MODE=2;\n"
-    "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=40;\n"
-    "FG_CAMERASIMULATOR_LINERATE=10240;\n"
-    "FG_CAMERASIMULATOR_FRAMERATE=10;\n"
+    "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=1000;\n"
+    "FG_CAMERASIMULATOR_LINERATE=976562.5;\n"
+    "FG_CAMERASIMULATOR_FRAMERATE=10.0000256001;\n"
     "FG_CAMERASIMULATOR_TRIGGER_MODE=0;\n"
     "FG_CAMERASIMULATOR_ACTIVE=0;\n"
     "FG_CAMERASIMULATOR_PASSIVE=0;\n"
@@ -390,7 +390,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"[Port A]", "FG_DEBUGFILE='';", "FG_DEBUGFILE='inject.raw';"},
                                  {"[Port B]", "FG_TRIGGERIN_SRC=0;", "FG_TRIGGERIN_SRC=3;"},
                                  {"[Port B]", "FG_SCALINGFACTOR_RED=1;", "FG_SCALINGFACTOR_RED=1.25;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_FRAMERATE=10;", "FG_CAMERASIMULATOR_FRAMERATE=2.5;"}}},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_PATTERN=3;", "FG_CAMERASIMULATOR_PATTERN=1;"},
+                                 // The simulator in pixel-frequency mode: the loaded 40 MHz
+                                 // give 80 active cycles of 2000, 39062.5 lines and
+                                 // 38.14697265625 frames per second.
+                                 {"[Port B]", "FG_CAMERASIMULATOR_SELECT_MODE=2;", "FG_CAMERASIMULATOR_SELECT_MODE=0;"},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=1000;",
+                                  "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=40;"},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_LINERATE=976562.5;",
+                                  "FG_CAMERASIMULATOR_LINERATE=39062.5;"},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_FRAMERATE=10.0000256001;",
+                                  "FG_CAMERASIMULATOR_FRAMERATE=38.1469726562;"},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_ACTIVE=0;", "FG_CAMERASIMULATOR_ACTIVE=80;"},
+                                 {"[Port B]", "FG_CAMERASIMULATOR_PASSIVE=0;", "FG_CAMERASIMULATOR_PASSIVE=1920;"}}},
                       RoundTrip{"solo_scan_mono",
                                 {{"[Port A]", "FG_HEIGHT=1024;", "FG_HEIGHT=1;"},
                                  {"[Port A]", "FG_PROCESSING_GAMMA=1;", "FG_PROCESSING_GAMMA=0.45;"},

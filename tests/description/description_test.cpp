@@ -245,7 +245,7 @@ TEST(Records, Strings) {
         int32_t access;
     } strings[] = {{"FG_LUT_CUSTOM_FILE", "*.lut", 7}, {"FG_LUT_SAVE_FILE", "*.lut", 7}, {"FG_DEBUGFILE", "", 7},
                    {"FG_DEBUGSAVECONFIG", "*.mcf", 7}, {"FG_HAP_FILE", "*.hap", 1},     {"FG_APPLET_ID", "", 1}};
-    const RegisterInfo* head = treeOf(startedApplet("twin_scan_mono"), 1);
+    const RegisterInfo* head = treeOf(startedApplet("twin_scan_mono", 1), 1);
     for (const auto& s : strings) {
         const RegisterInfo* r = findParameter(head, s.name);
         ASSERT_NE(r, nullptr) << s.name;

@@ -324,11 +324,11 @@ TEST_F(Dispatch, LookupTableElements) {
 TEST_F(Dispatch, RowsOfFamiliesNotBoundYetAnswerMinus2130) {
     TestHost& a = start("twin_frame_mosaic");
     int code = 0;
-    get<uint32_t>(a, idOf(FG_CAMSTATUS), 0, FG_PARAM_TYPE_UINT32_T, &code);
+    get<uint32_t>(a, idOf(FG_TRIGGERQUEUE_FILLLEVEL), 0, FG_PARAM_TYPE_UINT32_T, &code);
     EXPECT_EQ(code, kUnbound);
-    EXPECT_EQ(set(a, idOf(FG_CAMERASIMULATOR_WIDTH), 1, uint32_t(512), FG_PARAM_TYPE_UINT32_T), kUnbound);
+    EXPECT_EQ(set(a, idOf(FG_TRIGGER_MULTIPLY_PULSES), 1, uint32_t(3), FG_PARAM_TYPE_UINT32_T), kUnbound);
     EXPECT_EQ(a.lastError(), kUnbound);
-    EXPECT_EQ(get<uint32_t>(a, idOf(FG_CAMERASIMULATOR_WIDTH), 1, FG_PARAM_TYPE_UINT32_T), 1024u);
+    EXPECT_EQ(get<uint32_t>(a, idOf(FG_TRIGGER_MULTIPLY_PULSES), 1, FG_PARAM_TYPE_UINT32_T), 1u);
 }
 
 // ============================================================ strings

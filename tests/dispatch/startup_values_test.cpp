@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -143,22 +144,21 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         // geometry, output format, white balance
         "FG_PIXELFORMAT", "FG_VANTAGEPOINT", "FG_SENSORWIDTH", "FG_SENSORHEIGHT", "FG_WIDTH", "FG_HEIGHT",
         "FG_XOFFSET", "FG_YOFFSET", "FG_FORMAT", "FG_BITALIGNMENT", "FG_CUSTOM_BIT_SHIFT_RIGHT",
-        "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_GREEN", "FG_SCALINGFACTOR_BLUE"};
-    const std::set<std::string> unboundGetters = {
-        // board status
-        "FG_APPLET_ID", "FG_APPLET_BUILD_TIME", "FG_CAMSTATUS", "FG_CAMSTATUS_EXTENDED", "FG_FILLLEVEL",
-        "FG_OVERFLOW", "FG_SYSTEMMONITOR_FPGA_TEMPERATURE", "FG_SYSTEMMONITOR_FPGA_VCC_INT",
-        "FG_SYSTEMMONITOR_FPGA_VCC_AUX", "FG_SYSTEMMONITOR_FPGA_VCC_BRAM", "FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH",
-        "FG_SYSTEMMONITOR_CURRENT_LINK_SPEED", "FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE",
-        "FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE", "FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE",
-        "FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT", "FG_ALTERNATIVE_BOARD_DETECTION", "FG_SYSTEMMONITOR_FPGA_DNA",
-        "FG_SYSTEMMONITOR_CHANNEL_CURRENT", "FG_SYSTEMMONITOR_CHANNEL_VOLTAGE", "FG_SYSTEMMONITOR_CHANNEL_STATE",
-        // debug
-        "FG_DEBUGSOURCENAME", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGOUTENABLE", "FG_DEBUGOUTXPOS",
-        "FG_DEBUGOUTYPOS", "FG_DEBUGOUTPIXEL", "FG_DEBUGREADY",
+        "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_GREEN", "FG_SCALINGFACTOR_BLUE",
         // camera simulator
+        "FG_CAMERASIMULATOR_ENABLE", "FG_CAMERASIMULATOR_WIDTH", "FG_CAMERASIMULATOR_LINE_GAP",
+        "FG_CAMERASIMULATOR_HEIGHT", "FG_CAMERASIMULATOR_FRAME_GAP", "FG_CAMERASIMULATOR_PATTERN",
+        "FG_CAMERASIMULATOR_PATTERN_OFFSET", "FG_CAMERASIMULATOR_ROLL", "FG_CAMERASIMULATOR_SELECT_MODE",
         "FG_CAMERASIMULATOR_PIXEL_FREQUENCY", "FG_CAMERASIMULATOR_LINERATE", "FG_CAMERASIMULATOR_FRAMERATE",
-        "FG_CAMERASIMULATOR_ACTIVE", "FG_CAMERASIMULATOR_PASSIVE",
+        "FG_CAMERASIMULATOR_TRIGGER_MODE",
+        // lookup tables
+        "FG_LUT_ENABLE", "FG_LUT_TYPE", "FG_LUT_VALUE_RED", "FG_LUT_VALUE_GREEN", "FG_LUT_VALUE_BLUE", "FG_LUT_VALUE",
+        "FG_LUT_CUSTOM_FILE", "FG_LUT_SAVE_FILE", "FG_PROCESSING_OFFSET", "FG_PROCESSING_GAIN", "FG_PROCESSING_GAMMA",
+        "FG_PROCESSING_INVERT",
+        // debug
+        "FG_DEBUGSOURCE", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGINSERT", "FG_DEBUGWRITEPIXEL",
+        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE"};
+    const std::set<std::string> unboundGetters = {
         // area trigger
         "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
         "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH", "FG_TRIGGER_PULSEFORMGEN2_DELAY",
@@ -219,9 +219,12 @@ INSTANTIATE_TEST_SUITE_P(All, EachDeliverable, ::testing::ValuesIn(kAllDeliverab
 // setter. Of the rows bound so far: the timeout; the pixel format (its depth,
 // the Bayer start pattern, the whole buffer); the vantage point, sensor size
 // and region, each rewriting the whole buffer (and the Bayer start pattern);
-// format, alignment and custom shift, each one route update; the image
+// format, alignment and custom shift, each one route update; the simulator
+// switches, its mode (line and frame size, then the rate of the mode: frame
+// rate in area scan, line rate in line scan) and its trigger mode; the image
 // selector; the white-balance factors, green-red-blue in the Bayer and
-// red-blue-green in the RGB deliverables. (The line-scan image-trigger
+// red-blue-green in the RGB deliverables, after the lookup table in area and
+// before it in line scan. (The line-scan image-trigger
 // window that height and y offset rewrite belongs to a family not bound yet.)
 TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
     using Writes = std::vector<std::pair<std::string, unsigned>>;
@@ -264,6 +267,7 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             };
 
             add("FG_TIMEOUT", port);
+            design("Debug_CameraInput_DebugFile");  // the debug file of entry 0
             design("Buffer_0_PixelFormat");
             bayerInit();
             buffer();
@@ -272,10 +276,27 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                 bayerInit();
             }
             for (int i = 0; i < 3; ++i) route();  // format, alignment, custom shift
+            const auto simulator = [&](std::initializer_list<const char*> names) {
+                for (const char* name : names) design(std::string("CameraSimulator_") + name);
+            };
+            simulator({"Enable_SelectSource", "EnableX_Enable_Value", "Y_Divisor", "Offset_Value", "Frame_Divisor"});
+            simulator({"ControlPixelClock_Mode", "Size_ImageWidth", "LineGap_Number", "Size_ImageHeight",
+                       "FrameGap_Number", "PixelFrequency_SequenceLength_ImageWidth",
+                       "PixelFrequency_ActivePixel_Number", "Size_ImageWidth", "LineGap_Number"});
+            if (c.areaScan) simulator({"Size_ImageHeight", "FrameGap_Number"});
+            simulator({"TriggerValve_FreeRun_Select", "TriggerValve_TriggerValve_Mode"});
             design("ImageSelector_FG_IMG_SELECT_PERIOD_Divisor");
             design("ImageSelector_FG_IMG_SELECT_PHASE_Number");
+            // The lookup table: its enable where the deliverable has one,
+            // then the processing table of each colour.
+            const auto lut = [&] {
+                if (!c.bayer) design("LookupTable_EnableLUT_Value");
+                for (const char* colour : {"R", "G", "B"}) design(std::string("LookupTable_") + colour + "_LUTcontent");
+            };
+            if (c.bayer) lut();
             for (const std::string& factor : c.factors)
                 design((c.bayer ? "Bayer_White_" : "WhiteBalance_White_") + factor);
+            if (!c.bayer) lut();
         }
 
         host::reset();

@@ -1,0 +1,265 @@
+// The port's lookup tables: the processing table computed from offset,
+// gain, gamma and invert, the user tables written element by element or
+// loaded from a lookup-table file, the table file written on request, and
+// the access words that follow the table's source.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "FgQorWrapperImpl.h"
+#include "dispatch/SetterSupport.h"
+#include "files/Fg_LutFileParser.h"
+
+namespace kelo::applet {
+namespace {
+
+using catalogue::Qor;
+using catalogue::SdkParam;
+using dispatch::kErrValueRefused;
+using dispatch::LutChannel;
+using dispatch::storeThenApply;
+
+constexpr int kErrInvalidParameter = -2070;
+constexpr int kErrNoSuchFile = -2076;
+constexpr int kErrFile = -5001;
+
+constexpr int32_t kLutTypeUserFile = 0;
+constexpr int32_t kLutTypeProcessing = 3;
+constexpr int32_t kWritable = 7;
+constexpr int32_t kReadOnly = 1;
+
+// A port's tables in write order, each with its design parameter.
+struct ChannelTarget {
+    LutChannel channel;
+    Qor content;
+};
+constexpr ChannelTarget kColourTargets[] = {
+    {LutChannel::red, Qor::LookupTable_R_LUTcontent},
+    {LutChannel::green, Qor::LookupTable_G_LUTcontent},
+    {LutChannel::blue, Qor::LookupTable_B_LUTcontent},
+};
+constexpr ChannelTarget kGrayTargets[] = {{LutChannel::gray, Qor::LookupTable_LookupTable_LUTcontent}};
+
+std::span<const ChannelTarget> targetsOf(const DeliverableProfile& profile) {
+    if (profile.colour == ColourKind::mono) return kGrayTargets;
+    return kColourTargets;
+}
+
+Qor contentOf(SdkParam param) {
+    const LutChannel channel = dispatch::lutChannelOf(param);
+    for (const ChannelTarget& t : kColourTargets)
+        if (t.channel == channel) return t.content;
+    return Qor::LookupTable_LookupTable_LUTcontent;
+}
+
+constexpr SdkParam kProcessingParams[] = {SdkParam::FG_PROCESSING_GAIN, SdkParam::FG_PROCESSING_GAMMA,
+                                          SdkParam::FG_PROCESSING_OFFSET, SdkParam::FG_PROCESSING_INVERT};
+
+struct FreeDeleter {
+    void operator()(int32_t* p) const { std::free(p); }
+};
+
+// One entry of the processing table: the power of the gained and offset
+// input, scaled to the output maximum and rounded, then inverted when asked
+// and limited to 0..maximum. A power that is infinite or beyond a 32-bit
+// integer (gamma 0 or negative) counts as above the maximum.
+int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t invert, uint32_t index,
+                           uint32_t divisor, uint32_t maximum) {
+    const double base = gain * (offset + double(index) / double(divisor));
+    int64_t v = 0;
+    if (base >= 0) {
+        const double scaled = std::pow(base, 1.0 / gamma) * double(maximum) + 0.5;
+        v = scaled < 2147483648.0 ? int64_t(scaled) : int64_t(maximum) + 1;
+    }
+    if (invert == 1) v = int64_t(maximum) - v;
+    return int32_t(std::clamp<int64_t>(v, 0, maximum));
+}
+
+}  // namespace
+
+void FgQorWrapperImpl::writeLutTables(int port) {
+    dispatch::PortCache& cache = sdkParamCache[port];
+    for (const ChannelTarget& t : targetsOf(deliverable)) {
+        std::vector<int32_t>& table = cache.lut(t.channel);
+        FieldParameterAccess run{FG_PARAM_TYPE_UINT32_T, 0, uint32_t(table.size()), {}};
+        run.p_int32_t = table.data();
+        setQorParam(t.content, port, &run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
+    }
+}
+
+void FgQorWrapperImpl::updateLutProcessing(int port) {
+    dispatch::PortCache& cache = sdkParamCache[port];
+    const auto targets = targetsOf(deliverable);
+    std::vector<int32_t>& first = cache.lut(targets[0].channel);
+    const uint32_t n = uint32_t(first.size());
+    const double offset = cache.f64(SdkParam::FG_PROCESSING_OFFSET);
+    const double gain = cache.f64(SdkParam::FG_PROCESSING_GAIN);
+    const double gamma = cache.f64(SdkParam::FG_PROCESSING_GAMMA);
+    const int32_t invert = cache.i32(SdkParam::FG_PROCESSING_INVERT);
+    const uint32_t maximum = deliverable.description.lutMaximum;
+    for (uint32_t i = 0; i < n; ++i)
+        first[i] = lutProcessingEntry(offset, gain, gamma, invert, i, n - 1, maximum);
+    // Every channel gets the same table.
+    for (const ChannelTarget& t : targets.subspan(1)) cache.lut(t.channel) = first;
+    writeLutTables(port);
+}
+
+// Reads the port's custom file into its tables and writes them to the
+// design. The tables hold the file's entries from index 0 on, as many as
+// the file has (at most the table's length); the others stay.
+void FgQorWrapperImpl::loadLutFile(int port, const char* path) {
+    dispatch::PortCache& cache = sdkParamCache[port];
+    Fg_LutFileParser parser;
+    if (!Fg_LutFileParser::checkFileExist(path)) throw kErrNoSuchFile;
+    const auto targets = targetsOf(deliverable);
+    LookupTable_s tables[3] = {};
+    for (size_t i = 0; i < targets.size(); ++i)
+        tables[i] = {nullptr, int32_t(targets[i].channel), deliverable.description.lutElements, 0, 0};
+    const int result = targets.size() == 1
+                           ? parser.getLutFromFile(path, &tables[0], "[gray]")
+                           : parser.getLutFromFile(path, &tables[0], &tables[1], &tables[2]);
+    std::unique_ptr<int32_t, FreeDeleter> owned[3];
+    for (size_t i = 0; i < targets.size(); ++i) owned[i].reset(tables[i].values);
+    if (result != 0) throw kErrFile;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        std::vector<int32_t>& table = cache.lut(targets[i].channel);
+        if (tables[i].values == nullptr) continue;
+        const size_t count = std::min<size_t>(tables[i].nrOfElements, table.size());
+        std::copy_n(tables[i].values, count, table.begin());
+    }
+    writeLutTables(port);
+}
+
+void FgQorWrapperImpl::writeLutAccessWords(int port, bool customFile) {
+    const dispatch::PortCache& cache = sdkParamCache[port];
+    const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
+    if (customFile) {
+        if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(SdkParam::FG_LUT_CUSTOM_FILE)))
+            r->access = type == kLutTypeUserFile ? kWritable : kReadOnly;
+    }
+    const bool hasEnable =
+        catalogue::sdkCatalogue(deliverable.deliverable).findId(catalogue::sdkId(SdkParam::FG_LUT_ENABLE)) != nullptr;
+    const bool open = type == kLutTypeProcessing && (!hasEnable || cache.i32(SdkParam::FG_LUT_ENABLE) == 1);
+    for (SdkParam p : kProcessingParams)
+        if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(p))) r->access = open ? kWritable : kReadOnly;
+}
+
+void FgQorWrapperImpl::setLutType(int port, int32_t type, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(type, dispatch::oneOf(catalogue::enum_tables::AcqLutTypes));
+        dispatch::PortCache& cache = sdkParamCache[port];
+        storeThenApply(cache.i32(SdkParam::FG_LUT_TYPE), type, [&] {
+            if (type == kLutTypeProcessing)
+                updateLutProcessing(port);
+            else if (const std::string& path = cache.text(SdkParam::FG_LUT_CUSTOM_FILE); !path.empty())
+                loadLutFile(port, path.c_str());
+        });
+        writeLutAccessWords(port, true);
+    });
+}
+
+void FgQorWrapperImpl::setProcessingValue(int port, SdkParam param, double value, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        switch (param) {
+        case SdkParam::FG_PROCESSING_OFFSET: dispatch::validate(value, dispatch::inRange(-1.0, 1.0)); break;
+        case SdkParam::FG_PROCESSING_GAIN: dispatch::validate(value, dispatch::inRange(0.0, 16384.0)); break;
+        case SdkParam::FG_PROCESSING_GAMMA: dispatch::validate(value, dispatch::inRange(-1000.0, 1000.0)); break;
+        default: throw kErrInvalidParameter;
+        }
+        dispatch::PortCache& cache = sdkParamCache[port];
+        storeThenApply(cache.f64(param), value, [&] {
+            if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
+        });
+    });
+}
+
+void FgQorWrapperImpl::setProcessingInvert(int port, int32_t invert, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(invert, dispatch::oneOf(catalogue::enum_tables::OnOff));
+        dispatch::PortCache& cache = sdkParamCache[port];
+        storeThenApply(cache.i32(SdkParam::FG_PROCESSING_INVERT), invert, [&] {
+            if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
+        });
+    });
+}
+
+void FgQorWrapperImpl::setLutEnable(int port, int32_t enable, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(enable, dispatch::oneOf(catalogue::enum_tables::OnOff));
+        storeThenApply(sdkParamCache[port].i32(SdkParam::FG_LUT_ENABLE), enable, [&] {
+            writeLutAccessWords(port, false);
+            const uint32_t value = uint32_t(enable);
+            setQorParam(Qor::LookupTable_EnableLUT_Value, port, &value, FG_PARAM_TYPE_UINT32_T);
+        });
+    });
+}
+
+// One element (FieldParameterInt_s) or a run (FieldParameterAccess) of a
+// channel: the cache takes the new values, the caller's record goes to the
+// design unchanged, and a refused write puts the old entries back.
+void FgQorWrapperImpl::setLutValues(int port, SdkParam param, dispatch::LutFieldValue value, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        std::vector<int32_t>& table = sdkParamCache[port].lut(dispatch::lutChannelOf(param));
+        const uint32_t n = uint32_t(table.size());
+        const uint32_t maximum = deliverable.description.lutMaximum;
+        const Qor content = contentOf(param);
+        if (const FieldParameterInt_s* element = value.element; value.range == nullptr) {
+            if (element == nullptr || element->index >= n || uint32_t(element->value) > maximum)
+                throw kErrValueRefused;
+            storeThenApply(table[element->index], element->value,
+                           [&] { setQorParam(content, port, element, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT); });
+            return;
+        }
+        const FieldParameterAccess* run = value.range;
+        if (run->index >= n || run->count > n || run->index > n - run->count) throw kErrValueRefused;
+        if ((run->vtype != FG_PARAM_TYPE_INT32_T && run->vtype != FG_PARAM_TYPE_UINT32_T) || run->p == nullptr)
+            throw kErrInvalidParameter;
+        if (run->count != 0 && uint32_t(run->p_int32_t[0]) > maximum) throw kErrValueRefused;
+        const auto first = table.begin() + run->index;
+        const std::vector<int32_t> old(first, first + run->count);
+        std::copy_n(run->p_int32_t, run->count, first);
+        try {
+            setQorParam(content, port, run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
+        } catch (...) {
+            std::copy(old.begin(), old.end(), first);
+            throw;
+        }
+    });
+}
+
+void FgQorWrapperImpl::setLutCustomFile(int port, const char* path, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        if (path == nullptr) throw kErrValueRefused;
+        dispatch::PortCache& cache = sdkParamCache[port];
+        storeThenApply(cache.text(SdkParam::FG_LUT_CUSTOM_FILE), std::string(path), [&] {
+            if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeUserFile && path[0] != '\0') loadLutFile(port, path);
+        });
+    });
+}
+
+void FgQorWrapperImpl::setLutSaveFile(int port, const char* path, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        if (path == nullptr) throw kErrValueRefused;
+        dispatch::PortCache& cache = sdkParamCache[port];
+        storeThenApply(cache.text(SdkParam::FG_LUT_SAVE_FILE), std::string(path), [&] {
+            if (path[0] == '\0') return;
+            const auto targets = targetsOf(deliverable);
+            LookupTable_s tables[3] = {};
+            for (size_t i = 0; i < targets.size(); ++i) {
+                std::vector<int32_t>& table = cache.lut(targets[i].channel);
+                tables[i] = {table.data(), int32_t(targets[i].channel), uint32_t(table.size()), 0, 0};
+            }
+            Fg_LutFileParser parser;
+            const int result = targets.size() == 1
+                                   ? parser.saveLutToFile(path, &tables[0])
+                                   : parser.saveLutToFile(path, &tables[0], &tables[1], &tables[2]);
+            if (result != 0) throw kErrFile;
+        });
+    });
+}
+
+}  // namespace kelo::applet

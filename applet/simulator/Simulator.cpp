@@ -1,0 +1,366 @@
+// The camera simulator of a port: five switches, the image and gap sizes,
+// and the timing in one of three modes (pixel frequency, line rate, frame
+// rate) with the clock counts the rates become.
+//
+// The requested values are the SDK parameters' cached values; the sizes last
+// written to the design (W, G, FG), the frame rate R and the highest pixel
+// rate F live in the port's SimulatorState. Setters validate first, restore
+// only their own cached value on a failure, and then republish the maxima
+// that depend on them; such a refresh never fails the write.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "FgQorWrapperImpl.h"
+#include "dispatch/SetterSupport.h"
+#include "dispatch/Timing.h"
+#include "simulator/SimulatorRules.h"
+
+namespace kelo::applet {
+namespace {
+
+using catalogue::Qor;
+using catalogue::SdkParam;
+using dispatch::storeThenApply;
+using enum SdkParam;
+using namespace simulator;
+namespace timing = dispatch::simulator_timing;
+
+uint64_t roundUp(uint64_t value, uint32_t step) { return (value + step - 1) / step * step; }
+
+// The maxima each size setter republishes; never its own.
+constexpr SdkParam kAfterWidth[] = {FG_CAMERASIMULATOR_LINE_GAP, FG_CAMERASIMULATOR_HEIGHT,
+                                    FG_CAMERASIMULATOR_LINERATE, FG_CAMERASIMULATOR_FRAMERATE};
+constexpr SdkParam kAfterLineGap[] = {FG_CAMERASIMULATOR_WIDTH};
+constexpr SdkParam kAfterHeight[] = {FG_CAMERASIMULATOR_WIDTH, FG_CAMERASIMULATOR_FRAME_GAP,
+                                     FG_CAMERASIMULATOR_FRAMERATE};
+constexpr SdkParam kAfterFrameGap[] = {FG_CAMERASIMULATOR_HEIGHT};
+// A mode change refreshes all four sizes.
+constexpr SdkParam kAllSizes[] = {FG_CAMERASIMULATOR_WIDTH, FG_CAMERASIMULATOR_LINE_GAP, FG_CAMERASIMULATOR_HEIGHT,
+                                  FG_CAMERASIMULATOR_FRAME_GAP};
+
+std::span<const SdkParam> refreshedBy(SdkParam param) {
+    switch (param) {
+    case FG_CAMERASIMULATOR_WIDTH: return kAfterWidth;
+    case FG_CAMERASIMULATOR_LINE_GAP: return kAfterLineGap;
+    case FG_CAMERASIMULATOR_HEIGHT: return kAfterHeight;
+    default: return kAfterFrameGap;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- switches
+
+void FgQorWrapperImpl::setSimulatorSwitch(int port, SdkParam param, int32_t value, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        const SwitchRule* rule = switchRuleOf(param);
+        if (rule == nullptr) throw kErrValueRefused;
+        dispatch::validate(value, dispatch::oneOf(rule->table));
+        uint32_t design[2] = {uint32_t(value), 0};
+        for (const SwitchValue& v : rule->values)
+            if (v.value == value) std::memcpy(design, v.design, sizeof design);
+        storeThenApply(sdkParamCache[port].i32(param), value, [&] {
+            for (int k = 0; k < rule->designCount; ++k)
+                setQorParam(rule->design[k], port, &design[k], FG_PARAM_TYPE_UINT32_T);
+        });
+    });
+}
+
+void FgQorWrapperImpl::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(offset, dispatch::inRange(0u, 255u));
+        storeThenApply(sdkParamCache[port].u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
+            setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
+        });
+    });
+}
+
+// ---------------------------------------------------------------- sizes
+
+void FgQorWrapperImpl::writeSimulatorLineSize(int port, uint32_t width, uint32_t gap) {
+    const Clock clock = clockOf(deliverable);
+    const uint64_t w = roundUp(width, clock.pixelsPerCycle);
+    const uint64_t g = roundUp(gap, clock.pixelsPerCycle);
+    if (w + g > clock.maxLineLength) throw kErrValueRefused;
+    dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    s.width = uint32_t(w);
+    s.lineGap = uint32_t(g);
+    const uint32_t lineUnits = uint32_t((w + g) / clock.pixelsPerCycle);
+    const uint32_t widthUnits = uint32_t(w / clock.pixelsPerCycle);
+    setQorParam(Qor::CameraSimulator_Size_ImageWidth, port, &lineUnits, FG_PARAM_TYPE_UINT32_T);
+    setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
+}
+
+void FgQorWrapperImpl::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
+    if (uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
+    simulatorState[size_t(port)].frameGap = gap;
+    const uint32_t frameLength = height + gap;
+    setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
+    setQorParam(Qor::CameraSimulator_FrameGap_Number, port, &height, FG_PARAM_TYPE_UINT32_T);
+}
+
+uint32_t FgQorWrapperImpl::simulatorSequence(int port) {
+    uint32_t sequence = 0;
+    getQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+                FG_PARAM_TYPE_UINT32_T);
+    return sequence;
+}
+
+uint32_t FgQorWrapperImpl::simulatorActiveCycles(int port) {
+    uint32_t active = 0;
+    getQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
+    return active;
+}
+
+// The maximum of a size or rate in the current mode, reading S from the
+// design where the mode needs it. Negative where no value fits.
+int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
+    const Clock c = clockOf(deliverable);
+    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+    const int64_t L = c.maxLineLength;
+    // A cap below 0 does not limit the width.
+    const auto widthCap = [&](int64_t cap) { return cap < 0 ? L : std::min(cap, L); };
+    switch (param) {
+    case FG_CAMERASIMULATOR_WIDTH:
+        if (mode == pixelFrequency) return L - s.lineGap;
+        if (mode == lineRate)
+            return widthCap(timing::widthCapLineMode(c.pixelRateMax, simulatorSequence(port), c.pixelsPerCycle));
+        if (mode == frameRate)
+            return widthCap(
+                timing::widthCapFrameMode(c.pixelRateMax, height, simulatorSequence(port), c.pixelsPerCycle));
+        return L;
+    case FG_CAMERASIMULATOR_LINE_GAP:
+        if (mode == lineRate) {
+            const int64_t cap =
+                timing::gapCapLineMode(c.pixelRateMax, simulatorSequence(port), s.width, c.pixelsPerCycle);
+            return cap >= 0 && cap <= L - s.width ? cap : L - s.width;
+        }
+        return mode == frameRate ? 0 : L - s.width;
+    case FG_CAMERASIMULATOR_HEIGHT:
+        if (mode == frameRate)
+            return std::min<int64_t>(timing::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port),
+                                                                 s.width, c.pixelsPerCycle),
+                                     kMaxFrameLength);
+        return int64_t(kMaxFrameLength) - s.frameGap;
+    case FG_CAMERASIMULATOR_FRAME_GAP:
+        return mode == pixelFrequency ? int64_t(kMaxFrameLength) - height : 0;
+    default: throw kErrValueRefused;
+    }
+}
+
+void FgQorWrapperImpl::setSimulatorSize(int port, SdkParam param, uint32_t value, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        const bool isSize = param == FG_CAMERASIMULATOR_WIDTH || param == FG_CAMERASIMULATOR_HEIGHT;
+        if (isSize && value == 0) throw kErrValueRefused;
+        const int64_t maximum = simulatorMaximum(port, param);
+        if (maximum < 0 || value > maximum) throw kErrValueRefused;
+
+        dispatch::PortCache& cache = sdkParamCache[port];
+        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        const int32_t mode = cache.i32(FG_CAMERASIMULATOR_SELECT_MODE);
+        const uint32_t height = cache.u32(FG_CAMERASIMULATOR_HEIGHT);
+        storeThenApply(cache.u32(param), value, [&] {
+            switch (param) {
+            case FG_CAMERASIMULATOR_WIDTH:
+                return writeSimulatorLineSize(port, value, mode == pixelFrequency ? s.lineGap : 0);
+            case FG_CAMERASIMULATOR_LINE_GAP: return writeSimulatorLineSize(port, s.width, value);
+            case FG_CAMERASIMULATOR_HEIGHT:
+                writeSimulatorFrameSize(port, value, mode == frameRate ? 0 : s.frameGap);
+                // The frame period stays; the line period follows the height.
+                if (mode == frameRate) setSimulatorFrameRate(port, cache.f64(FG_CAMERASIMULATOR_FRAMERATE), true);
+                return;
+            default: return writeSimulatorFrameSize(port, height, value);
+            }
+        });
+
+        for (SdkParam dependent : refreshedBy(param)) updateSimulatorRange(port, dependent);
+    });
+}
+
+void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
+    try {
+        RegisterInfo* record = parameterRecord(port, catalogue::sdkId(param));
+        if (record == nullptr) return;
+        const Clock c = clockOf(deliverable);
+        const uint32_t width = simulatorState[size_t(port)].width;
+        if (param == FG_CAMERASIMULATOR_LINERATE) {
+            record->value.dbl.max = timing::lineRateMaximum(c.pixelRateMax, width, c.pixelsPerCycle);
+            return;
+        }
+        if (param == FG_CAMERASIMULATOR_FRAMERATE) {
+            const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+            record->value.dbl.max = timing::frameRateMaximum(c.pixelRateMax, width, height, c.pixelsPerCycle);
+            return;
+        }
+        // A state that leaves no room publishes nothing rather than a
+        // wrapped maximum.
+        const int64_t maximum = simulatorMaximum(port, param);
+        if (maximum >= 0 && maximum <= int64_t(UINT32_MAX)) record->value.u32.max = uint32_t(maximum);
+    } catch (int) {
+        // The record keeps its maximum.
+    }
+}
+
+// ---------------------------------------------------------------- timing
+
+// The frame rate of the current mode from the counts in the design.
+double FgQorWrapperImpl::simulatorFrameRate(int port) {
+    const Clock c = clockOf(deliverable);
+    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+    const uint64_t frameLength = uint64_t(height) + s.frameGap;
+    switch (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
+    case pixelFrequency:
+        return timing::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
+                                          uint64_t(s.width) + s.lineGap, frameLength);
+    case lineRate: return timing::frameRateLineMode(simulatorSequence(port), frameLength);
+    case frameRate: return timing::frameRateFrameMode(height, simulatorSequence(port));
+    default: throw kErrNoMapping;
+    }
+}
+
+void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(megahertz, dispatch::inRange(0.0, 4000.0));
+        const Clock c = clockOf(deliverable);
+        // A sequence has between 1 and 2000 active cycles: a frequency that
+        // rounds to none cannot divide the sequence, and one beyond the
+        // clock would leave a divisor of 0 and a negative passive count.
+        const int64_t active = timing::activeCycles(megahertz, c.pixelsPerCycle);
+        if (active < 1 || active > timing::kSequenceCycles) throw kErrValueRefused;
+        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), megahertz, [&] {
+            const uint32_t a = uint32_t(active);
+            const uint32_t divisor = timing::kSequenceCycles / a;
+            const uint32_t sequence = timing::kSequenceCycles;
+            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
+            setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
+                        FG_PARAM_TYPE_UINT32_T);
+            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+                        FG_PARAM_TYPE_UINT32_T);
+            simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
+        });
+    });
+}
+
+void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        const Clock c = clockOf(deliverable);
+        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        dispatch::validate(hertz, dispatch::inRange(0.1, timing::lineRateMaximum(c.pixelRateMax, s.width,
+                                                                                 c.pixelsPerCycle)));
+        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
+            const uint32_t sequence = uint32_t(timing::lineSequence(hertz));
+            const uint32_t active = 1;
+            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+                        FG_PARAM_TYPE_UINT32_T);
+            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active,
+                        FG_PARAM_TYPE_UINT32_T);
+            writeSimulatorLineSize(port, s.width, 0);
+            simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
+        });
+        updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
+        updateSimulatorRange(port, FG_CAMERASIMULATOR_LINE_GAP);
+    });
+}
+
+void FgQorWrapperImpl::setSimulatorFrameRate(int port, double hertz, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        const Clock c = clockOf(deliverable);
+        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+        dispatch::validate(hertz, dispatch::inRange(0.1, timing::frameRateMaximum(c.pixelRateMax, s.width, height,
+                                                                                  c.pixelsPerCycle)));
+        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
+            const uint32_t sequence = uint32_t(timing::frameSequence(hertz, height));
+            const uint32_t active = 1;
+            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+                        FG_PARAM_TYPE_UINT32_T);
+            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active,
+                        FG_PARAM_TYPE_UINT32_T);
+            writeSimulatorLineSize(port, s.width, 0);
+            writeSimulatorFrameSize(port, height, 0);
+            simulatorState[size_t(port)].frameRate = timing::frameRateFrameMode(height, simulatorSequence(port));
+        });
+        updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
+        updateSimulatorRange(port, FG_CAMERASIMULATOR_HEIGHT);
+    });
+}
+
+void FgQorWrapperImpl::writeSimulatorAccessWords(int port, int32_t mode) {
+    for (const AccessWords& a : kModeAccess)
+        if (RegisterInfo* record = parameterRecord(port, catalogue::sdkId(a.param)))
+            record->access = a.words[mode];
+}
+
+void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        dispatch::validate(mode, dispatch::oneOf(catalogue::enum_tables::CameraSimulatorMode));
+        dispatch::PortCache& cache = sdkParamCache[port];
+        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        const Clock c = clockOf(deliverable);
+        storeThenApply(cache.i32(FG_CAMERASIMULATOR_SELECT_MODE), mode, [&] {
+            writeSimulatorAccessWords(port, mode);
+            const uint32_t clockMode = mode == pixelFrequency ? 0 : 1;
+            setQorParam(Qor::CameraSimulator_ControlPixelClock_Mode, port, &clockMode, FG_PARAM_TYPE_UINT32_T);
+            writeSimulatorLineSize(port, s.width, cache.u32(FG_CAMERASIMULATOR_LINE_GAP));
+            writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT), cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
+            if (mode == lineRate)
+                setSimulatorLineRate(port,
+                                     std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
+                                              timing::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)),
+                                     true);
+            else if (mode == frameRate)
+                setSimulatorFrameRate(port, s.frameRate, true);
+            else
+                setSimulatorPixelFrequency(port, cache.f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), true);
+        });
+        for (SdkParam p : kAllSizes) updateSimulatorRange(port, p);
+    });
+}
+
+// ---------------------------------------------------------------- getters
+
+void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
+    if (out == nullptr) throw kErrNullValue;
+    const Clock c = clockOf(deliverable);
+    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    switch (param) {
+    case FG_CAMERASIMULATOR_PIXEL_FREQUENCY:
+        *out = mode == pixelFrequency
+                   ? double(timing::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
+                   : fixedPixelMegahertz(c);
+        return;
+    case FG_CAMERASIMULATOR_LINERATE:
+        switch (mode) {
+        case pixelFrequency:
+            *out = timing::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
+                                             uint64_t(s.width) + s.lineGap);
+            return;
+        case lineRate: *out = timing::lineRateLineMode(simulatorSequence(port)); return;
+        case frameRate: *out = timing::lineRateFrameMode(c.pixelsPerCycle, s.width); return;
+        default: throw kErrNoMapping;
+        }
+    default: *out = simulatorFrameRate(port); return;
+    }
+}
+
+void FgQorWrapperImpl::getSimulatorActive(int port, void* out, FgParamTypes) {
+    if (out == nullptr) throw kErrNullValue;
+    if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
+    const uint32_t active = simulatorActiveCycles(port);
+    std::memcpy(out, &active, sizeof active);
+}
+
+void FgQorWrapperImpl::getSimulatorPassive(int port, void* out, FgParamTypes) {
+    if (out == nullptr) throw kErrNullValue;
+    if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
+    const uint32_t passive = timing::kSequenceCycles - simulatorActiveCycles(port);
+    std::memcpy(out, &passive, sizeof passive);
+}
+
+}  // namespace kelo::applet

@@ -1,0 +1,94 @@
+// The camera simulator as data: the deliverable's clock constants, the access
+// words each mode gives the rate and gap parameters, and what each switch
+// writes to the design.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "catalogue/EnumTables.h"
+#include "catalogue/QorParams.h"
+#include "catalogue/SdkCatalogue.h"
+#include "dispatch/AppletState.h"
+#include "profile/DeliverableProfile.h"
+
+namespace kelo::applet::simulator {
+
+using catalogue::Qor;
+using catalogue::SdkParam;
+
+inline constexpr int kErrValueRefused = -6000;
+inline constexpr int kErrNoMapping = -2075;   // a mode outside 0 to 2
+inline constexpr int kErrNullValue = -2070;
+inline constexpr uint32_t kMaxFrameLength = 65536;  // lines of a frame, gap included
+
+enum Mode : int32_t { pixelFrequency = 0, lineRate = 1, frameRate = 2 };
+
+// P, L and F of a deliverable: pixels per 8 ns cycle, the longest line (gap
+// included) and the highest pixel rate per second. The deliverables with the
+// 1.5e9 pixel rate emit 12 pixels per cycle, the others 8.
+struct Clock {
+    uint32_t pixelsPerCycle;
+    uint32_t maxLineLength;
+    double pixelRateMax;
+};
+
+inline Clock clockOf(const DeliverableProfile& p) {
+    const double rate = dispatch::simulatorPixelRateMax(p.deliverable);
+    return {rate > 1e9 ? 12u : 8u, p.description.simulatorMaxWidth, rate};
+}
+
+// What the pixel-frequency getter reports outside its own mode.
+inline double fixedPixelMegahertz(const Clock& c) { return c.pixelsPerCycle == 8 ? 999.9999999999999 : 1500.0; }
+
+// Access words of the parameters a mode makes relevant (7) or not (1).
+struct AccessWords {
+    SdkParam param;
+    int32_t words[3];  // modes 0, 1, 2
+};
+inline constexpr AccessWords kModeAccess[] = {
+    {SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, {7, 1, 1}},
+    {SdkParam::FG_CAMERASIMULATOR_LINERATE, {1, 7, 1}},
+    {SdkParam::FG_CAMERASIMULATOR_FRAMERATE, {1, 1, 7}},
+    {SdkParam::FG_CAMERASIMULATOR_LINE_GAP, {7, 1, 1}},
+    {SdkParam::FG_CAMERASIMULATOR_FRAME_GAP, {7, 7, 1}},
+};
+
+// A switch value and the one or two design values it becomes.
+struct SwitchValue {
+    int32_t value;
+    uint32_t design[2];
+};
+struct SwitchRule {
+    SdkParam param;
+    std::span<const catalogue::EnumTableEntry> table;
+    Qor design[2];
+    int designCount;
+    std::span<const SwitchValue> values;  // empty: the value itself is written
+};
+
+namespace switch_values {
+inline constexpr SwitchValue kPattern[] = {{1, {1, 1}}, {2, {0, 256}}, {3, {1, 256}}};
+inline constexpr SwitchValue kRoll[] = {{1, {256, 0}}, {0, {1, 0}}};
+inline constexpr SwitchValue kTriggerMode[] = {{0, {1, 2}}, {8, {0, 1}}, {9, {0, 2}}};
+}  // namespace switch_values
+
+inline constexpr SwitchRule kSwitches[] = {
+    {SdkParam::FG_CAMERASIMULATOR_ENABLE, catalogue::enum_tables::CameraSimulatorSource,
+     {Qor::CameraSimulator_Enable_SelectSource}, 1, {}},
+    {SdkParam::FG_CAMERASIMULATOR_PATTERN, catalogue::enum_tables::CameraSimulatorPattern,
+     {Qor::CameraSimulator_EnableX_Enable_Value, Qor::CameraSimulator_Y_Divisor}, 2, switch_values::kPattern},
+    {SdkParam::FG_CAMERASIMULATOR_ROLL, catalogue::enum_tables::OnOff, {Qor::CameraSimulator_Frame_Divisor}, 1,
+     switch_values::kRoll},
+    {SdkParam::FG_CAMERASIMULATOR_TRIGGER_MODE, catalogue::enum_tables::CameraSimulatorTriggerMode,
+     {Qor::CameraSimulator_TriggerValve_FreeRun_Select, Qor::CameraSimulator_TriggerValve_TriggerValve_Mode}, 2,
+     switch_values::kTriggerMode},
+};
+
+inline const SwitchRule* switchRuleOf(SdkParam param) {
+    for (const SwitchRule& rule : kSwitches)
+        if (rule.param == param) return &rule;
+    return nullptr;
+}
+
+}  // namespace kelo::applet::simulator
