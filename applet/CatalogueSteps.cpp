@@ -10,12 +10,14 @@
 #include "catalogue/SdkCatalogue.h"
 #include "kelo/dsgnrt.h"
 #include "logging/LogMessage.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 
 namespace {
 
-constexpr int kErrInvalidParameter = -2070;
+using namespace kelo::errors;
+
 constexpr unsigned int kWarningLevel = 4;
 
 // Hands the catalogue's start-up warnings to the applet's logger.

@@ -7,6 +7,7 @@
 #include "kelo/dsgnrt.h"
 #include "kelo/kelo_hw.h"
 #include "logging/Logging.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 
@@ -14,9 +15,7 @@ namespace {
 
 using kelo::templates::platform::CriticalSectionGuard;
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrValueType = -2078;
-constexpr int kErrNotUnderstood = -2031;
+using namespace kelo::errors;
 
 bool is64BitType(FgParamTypes type) { return type == FG_PARAM_TYPE_INT64_T || type == FG_PARAM_TYPE_UINT64_T; }
 
@@ -86,7 +85,7 @@ int FgQorWrapperImpl::lockedTypedCall(Call&& call) {
     } catch (int code) {
         result = code;
     } catch (...) {
-        result = kErrNotUnderstood;
+        result = kErrAccessRefused;
     }
     return setError(result);
 }

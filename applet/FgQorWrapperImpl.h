@@ -146,6 +146,7 @@ public:
     // keep the applied sizes and write them; raise -6000 or the host's code.
     void writeSimulatorLineSize(int port, uint32_t width, uint32_t gap);
     void writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap);
+    void writeSimulatorRateSequence(int port, uint32_t sequence);
     // Republishes the maximum of a simulator size or rate for the current
     // mode; never raises.
     void updateSimulatorRange(int port, catalogue::SdkParam param) noexcept;

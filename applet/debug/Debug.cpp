@@ -9,16 +9,16 @@
 #include "FgQorWrapperImpl.h"
 #include "description/Fg_ParameterInfo.h"
 #include "dispatch/SetterSupport.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
 
 using catalogue::SdkParam;
-using dispatch::kErrValueRefused;
 using dispatch::storeThenApply;
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrNotUnderstood = -2031;
+using namespace kelo::errors;
+
 constexpr int32_t kInject = 0;
 constexpr int32_t kInjectMonitor = 1;
 constexpr uint64_t kWritePixelMax = 0x1FFFFFFFFFFFFFFull;
@@ -37,7 +37,7 @@ const dispatch::DebugEntry& FgQorWrapperImpl::selectedDebugEntry(int port) const
     const dispatch::DebugEntries& table = debugEntries[size_t(port)];
     const uint32_t index = sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE);
     // Before any entry could be selected (a design without entries).
-    if (index >= uint32_t(table.count)) throw kErrNotUnderstood;
+    if (index >= uint32_t(table.count)) throw kErrAccessRefused;
     return table.entries[index];
 }
 
@@ -48,14 +48,14 @@ int FgQorWrapperImpl::debugParameterId(int port, const char* suffix) {
 
 void FgQorWrapperImpl::writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type) {
     if (setUnwrappedParameterWithType(debugParameterId(port, suffix), value, unsigned(port), type) != 0)
-        throw kErrNotUnderstood;
+        throw kErrAccessRefused;
 }
 
 uint32_t FgQorWrapperImpl::readDebugValue(int port, const char* suffix) {
     uint32_t value = 0;
     if (getUnwrappedParameterWithType(debugParameterId(port, suffix), &value, unsigned(port),
                                       FG_PARAM_TYPE_UINT32_T) != 0)
-        throw kErrNotUnderstood;
+        throw kErrAccessRefused;
     return value;
 }
 
@@ -70,7 +70,7 @@ void FgQorWrapperImpl::setDebugSource(int port, uint32_t index, bool throwOnErro
         if (count <= 0 || index >= uint32_t(count)) throw kErrValueRefused;
         storeThenApply(sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE), index, [&] {
             const int32_t kind = table.entries[index].kind;
-            if (kind != kInject && kind != kInjectMonitor) throw kErrNotUnderstood;
+            if (kind != kInject && kind != kInjectMonitor) throw kErrAccessRefused;
             if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(SdkParam::FG_DEBUGOUTENABLE)))
                 r->access = kind == kInjectMonitor ? 7 : 1;
         });
@@ -163,7 +163,7 @@ void FgQorWrapperImpl::getDebugFile(int port, char* out, size_t capacity) {
     if (out == nullptr) throw kErrInvalidParameter;
     const std::string name = processPrefix(port) + selectedDebugEntry(port).path + "_DebugFile";
     std::array<char, kDebugFileCapacity> text{};
-    if (!readDesignText(name, port, text.data(), text.size())) throw kErrNotUnderstood;
+    if (!readDesignText(name, port, text.data(), text.size())) throw kErrAccessRefused;
     const size_t length = std::min(std::strlen(text.data()), capacity - 1);
     std::memcpy(out, text.data(), length);
     out[length] = '\0';

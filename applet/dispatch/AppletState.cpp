@@ -6,6 +6,7 @@
 #include "catalogue/SdkRows.h"
 #include "catalogue/StartValues.h"
 #include "profile/DeliverableProfile.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::dispatch {
 namespace {
@@ -14,7 +15,8 @@ using catalogue::ReadKind;
 using catalogue::SdkRow;
 using catalogue::WriteType;
 
-constexpr int kErrInvalidParameter = -2070;
+using namespace kelo::errors;
+
 constexpr int kNoSlot = -1;
 
 // Slot of each parameter among the distinct parameters whose rows `select`

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "FgQorWrapperImpl.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
-constexpr int kErrInvalidParameter = -2070;
+using namespace kelo::errors;
 
 int settle(int result, bool throwOnError) {
     if (result != 0 && throwOnError) throw result;

@@ -9,6 +9,7 @@
 #include "FgQorWrapperImpl.h"
 #include "dispatch/Timing.h"
 #include "logging/LogMessage.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
@@ -19,9 +20,8 @@ using catalogue::SdkRow;
 using catalogue::WriteType;
 using kelo::tools::logging::logMessage;
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrReadOnly = -12;
-constexpr int kErrNotImplemented = -2130;
+using namespace kelo::errors;
+
 constexpr unsigned int kRefusalLevel = 4;
 
 constexpr int kProcessCountId = 3070;
@@ -99,7 +99,7 @@ void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned 
             return std::string("trying to set read-only SDK parameter '") + entry.name() + "' on process " +
                    std::to_string(process) + "!";
         });
-        throw kErrReadOnly;
+        throw kErrNoAccess;
     }
     const dispatch::Binding* binding = dispatch::bindingOf(*entry.row);
     if (binding == nullptr || binding->set.call == nullptr) throw kErrNotImplemented;

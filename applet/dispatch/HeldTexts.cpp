@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "FgQorWrapperImpl.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
 
-constexpr int kErrInvalidParameter = -2070;
+using namespace kelo::errors;
 
 // Copies `text` with its terminating zero, cut to `capacity` bytes.
 void copyText(std::string_view text, char* out, size_t capacity) {

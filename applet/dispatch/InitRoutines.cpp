@@ -10,13 +10,15 @@
 
 #include "FgQorWrapperImpl.h"
 #include "catalogue/OutputFormats.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
 
 using catalogue::SdkParam;
 
-constexpr int kErrNotUnderstood = -2031;
+using namespace kelo::errors;
+
 constexpr size_t kTextSize = 128;
 constexpr size_t kCountSize = 16;
 
@@ -65,15 +67,15 @@ void FgQorWrapperImpl::readDebugEntries(int port) {
         std::array<char, kTextSize> kind{};
         if (!readDesignText(prefix + "Name" + indexDigit(k), port, entry.name, sizeof entry.name) ||
             !readDesignText(prefix + "Type" + indexDigit(k), port, kind.data(), kind.size()))
-            throw kErrNotUnderstood;
+            throw kErrAccessRefused;
         if (std::string_view(kind.data()) == "Inject")
             entry.kind = 0;
         else if (std::string_view(kind.data()) == "InjectMonitor")
             entry.kind = 1;
         else
-            throw kErrNotUnderstood;
+            throw kErrAccessRefused;
         if (!readDesignText(prefix + "Path" + indexDigit(k), port, entry.path, sizeof entry.path))
-            throw kErrNotUnderstood;
+            throw kErrAccessRefused;
     }
 }
 
@@ -94,14 +96,14 @@ void FgQorWrapperImpl::readOutputFormatInputs(int port) {
         dispatch::OutputFormatInput& input = table.inputs[size_t(k)];
         std::array<char, kTextSize> text{};
         if (!readDesignText(prefix + "FG_FORMAT_Input" + indexDigit(k), port, text.data(), text.size()))
-            throw kErrNotUnderstood;
+            throw kErrAccessRefused;
         const catalogue::OutputFormat* format = catalogue::findOutputFormat(std::string_view(text.data()));
-        if (format == nullptr) throw kErrNotUnderstood;
+        if (format == nullptr) throw kErrAccessRefused;
         input.formatCode = format->code;
         input.bitDepth = format->bitDepth;
 
         if (!readDesignText(prefix + "FG_FORMAT_InputFlag" + indexDigit(k), 0, text.data(), text.size()))
-            throw kErrNotUnderstood;
+            throw kErrAccessRefused;
         input.flag = text[0] == '1';
         const std::string trashEnable = prefix + "Convert" + indexDigit(k) + "_VirtualTrash_EnableTrash_Value";
         input.trashEnableId = input.flag ? getParameterIdByName(trashEnable.c_str()) : 0;

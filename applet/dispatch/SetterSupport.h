@@ -10,11 +10,12 @@
 #include <type_traits>
 
 #include "catalogue/EnumTables.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::dispatch {
 
-inline constexpr int kErrValueRefused = -6000;  // out of range, not in the table
-inline constexpr int kErrNotOnStep = -7080;     // not a multiple of the step
+using errors::kErrNotOnStep;
+using errors::kErrValueRefused;
 
 // What a value must satisfy: min <= value <= max, (value - min) a multiple of
 // `step` when step is not 0 (integers only), and, with a table, one of the

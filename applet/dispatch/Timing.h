@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "wrapper/ErrorCodes.h"
+
 namespace kelo::applet::dispatch {
 
 inline constexpr long double kTickSeconds = static_cast<long double>(8e-9);
@@ -27,7 +29,7 @@ inline double rateThroughTicks(double rate) {
 // floating-point steps. Every quotient below refuses a zero divisor.
 namespace kelo::applet::dispatch::simulator_timing {
 
-inline constexpr int kErrValueRefused = -6000;
+using errors::kErrValueRefused;
 inline constexpr uint32_t kSequenceCycles = 2000;  // clock cycles of a pixel-frequency sequence
 
 inline long double over(long double numerator, long double denominator) {

@@ -12,6 +12,7 @@
 #include "info/AppletInfo.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/fg_api.h"
+#include "wrapper/ErrorCodes.h"
 
 extern "C" {
 // The plug-in's design image and icon, embedded at link time.
@@ -25,11 +26,7 @@ namespace {
 
 using kelo::applet::FgQorWrapperImpl;
 
-constexpr int kErrInvalidHandle = -2001;
-constexpr int kErrHostMissing = -12;
-constexpr int kErrNotBound = -2031;
-constexpr int kErrNoDesign = -100;
-constexpr int kErrValueType = -2078;
+using namespace kelo::errors;
 
 constexpr const char* kHostLibrary = "libhostlib5.so";
 constexpr int kDesignFileType = 1878;
@@ -52,7 +49,7 @@ int forwardToHost(Fg_Struct_s* fg, Args... args) {
     auto hostFunction = applet->wrapperFg().get<E>();
     Fg_Struct_s* inner = applet->hostlibFg();
     if (hostFunction == nullptr || inner == nullptr)
-        return applet->setError(kErrHostMissing);
+        return applet->setError(kErrNoAccess);
     const int result = hostFunction(inner, args...);
     applet->setError(result < 0 ? applet->Fg_getLastErrorNumberQor() : 0);
     return result;
@@ -78,7 +75,7 @@ int guardedCall(Fg_Struct_s* fg, Call call) {
     try {
         return call(*applet);
     } catch (...) {
-        return applet->setError(kErrNotBound);
+        return applet->setError(kErrAccessRefused);
     }
 }
 
@@ -99,7 +96,7 @@ FgQorWrapperImpl* startApplet(std::unique_ptr<FgQorWrapperImpl>& applet, QORdevi
                              ? HapLoadHapFileWithType(designFile.c_str(), kDesignFileType, kDesignLoadFlags)
                              : HapLoadDesignFromBuffer(rawHapData, rawHapSize, kDesignLoadFlags));
     if (design == nullptr) {
-        code = kErrNoDesign;
+        code = kErrNotInitialised;
         return nullptr;
     }
     code = applet->runFgInit(designFile.c_str(), board, design.get(), flags);
@@ -131,7 +128,7 @@ void* Std_entry(QORdevice* board, int* errorOut, int flags) {
         // host's inner handle goes first, then the object with its design.
         if (applet != nullptr)
             applet->releaseHostHandle();
-        code = kErrNotBound;
+        code = kErrAccessRefused;
         return nullptr;
     }
 }

@@ -18,13 +18,14 @@
 #include "catalogue/SdkCatalogue.h"
 #include "dispatch/SetterSupport.h"
 #include "profile/DeliverableProfile.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::geometry {
 
 using catalogue::SdkParam;
 using dispatch::kErrValueRefused;
 
-inline constexpr int kErrNotUnderstood = -2031;
+using errors::kErrAccessRefused;
 
 // ---------------------------------------------------------------- limits per deliverable
 
@@ -132,7 +133,7 @@ struct Memory {
 // any 32-bit inputs: the quotient is formed bit by bit, so 2^A * D never has
 // to fit 64 bits.
 constexpr uint64_t memoryLimit(const Memory& m, uint32_t bits, uint32_t other) {
-    if (m.addressWidth < 1 || m.addressWidth > 40 || m.dataWidth == 0) throw kErrNotUnderstood;
+    if (m.addressWidth < 1 || m.addressWidth > 40 || m.dataWidth == 0) throw kErrAccessRefused;
     const uint64_t divisor = uint64_t(bits) * (uint64_t(other) + m.dataWidth - 1);
     if (divisor == 0) throw kErrValueRefused;
     uint64_t quotient = m.dataWidth / divisor;
@@ -191,7 +192,7 @@ constexpr int64_t maximumOf(SdkParam param, const State& s, const Limits& l, con
     case FG_SENSORWIDTH: {
         const uint32_t cap = right ? l.capRight : l.capLeft;
         if (!bottom) return cap;
-        if (memory.parallelism == 0) throw kErrNotUnderstood;
+        if (memory.parallelism == 0) throw kErrAccessRefused;
         const uint64_t width = memoryLimit(memory, bits, s.sensorHeight);
         return int64_t(std::min<uint64_t>(cap, width / memory.parallelism * memory.parallelism));
     }
@@ -276,7 +277,7 @@ constexpr int64_t outputShift(int32_t alignment, int32_t wordBits, int32_t depth
         if (shift < 0 || shift >= wordBits) throw kErrValueRefused;
         return shift;
     }
-    default: throw kErrNotUnderstood;
+    default: throw kErrAccessRefused;
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
-using geometry::kErrNotUnderstood;
+using geometry::kErrAccessRefused;
 using geometry::kErrValueRefused;
 
 // Deepest component the processing keeps: the Bayer deliverables work with
@@ -40,7 +40,7 @@ void FgQorWrapperImpl::updateOutputRoute(int port, int32_t format) {
         // The discard switches answer to DMA index 0 on every port.
         if (input.flag &&
             setUnwrappedParameterWithType(input.trashEnableId, &trash, 0, FG_PARAM_TYPE_UINT32_T) != 0)
-            throw kErrNotUnderstood;
+            throw kErrAccessRefused;
     }
     if (selected < 0) throw kErrValueRefused;
 
@@ -77,7 +77,7 @@ void FgQorWrapperImpl::setCustomBitShiftRight(int port, uint32_t shift, bool thr
     dispatch::runSetter(throwOnError, [&] {
         dispatch::PortCache& cache = sdkParamCache[port];
         const auto largest = geometry::largestCustomShift(cache.i32(SdkParam::FG_FORMAT));
-        if (!largest) throw kErrNotUnderstood;
+        if (!largest) throw kErrAccessRefused;
         dispatch::validate(shift, dispatch::inRange(0u, *largest));
         dispatch::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift,
                                  [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });

@@ -5,12 +5,13 @@
 
 #include "catalogue/EnumTables.h"
 #include "wrapper/FgQorWrapper.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::info {
 namespace {
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrNotImplemented = -2130;
+using namespace kelo::errors;
+
 constexpr int kDesignFileType = 1878;
 constexpr int kInterfaceVersion = 0x20001;
 

@@ -13,19 +13,17 @@
 #include "FgQorWrapperImpl.h"
 #include "dispatch/SetterSupport.h"
 #include "files/Fg_LutFileParser.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
-using dispatch::kErrValueRefused;
 using dispatch::LutChannel;
 using dispatch::storeThenApply;
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrNoSuchFile = -2076;
-constexpr int kErrFile = -5001;
+using namespace kelo::errors;
 
 constexpr int32_t kLutTypeUserFile = 0;
 constexpr int32_t kLutTypeProcessing = 3;
@@ -124,7 +122,7 @@ void FgQorWrapperImpl::loadLutFile(int port, const char* path) {
                            : parser.getLutFromFile(path, &tables[0], &tables[1], &tables[2]);
     std::unique_ptr<int32_t, FreeDeleter> owned[3];
     for (size_t i = 0; i < targets.size(); ++i) owned[i].reset(tables[i].values);
-    if (result != 0) throw kErrFile;
+    if (result != 0) throw kErrFileAccess;
     for (size_t i = 0; i < targets.size(); ++i) {
         std::vector<int32_t>& table = cache.lut(targets[i].channel);
         if (tables[i].values == nullptr) continue;
@@ -257,7 +255,7 @@ void FgQorWrapperImpl::setLutSaveFile(int port, const char* path, bool throwOnEr
             const int result = targets.size() == 1
                                    ? parser.saveLutToFile(path, &tables[0])
                                    : parser.saveLutToFile(path, &tables[0], &tables[1], &tables[2]);
-            if (result != 0) throw kErrFile;
+            if (result != 0) throw kErrFileAccess;
         });
     });
 }

@@ -246,6 +246,16 @@ void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bo
     });
 }
 
+// The line- and frame-rate modes share the sequence length, a single active
+// pixel and lines without a gap.
+void FgQorWrapperImpl::writeSimulatorRateSequence(int port, uint32_t sequence) {
+    const uint32_t active = 1;
+    setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+                FG_PARAM_TYPE_UINT32_T);
+    setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
+    writeSimulatorLineSize(port, simulatorState[size_t(port)].width, 0);
+}
+
 void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
     dispatch::runSetter(throwOnError, [&] {
         const Clock c = clockOf(deliverable);
@@ -253,13 +263,7 @@ void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOn
         dispatch::validate(hertz, dispatch::inRange(0.1, timing::lineRateMaximum(c.pixelRateMax, s.width,
                                                                                  c.pixelsPerCycle)));
         storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
-            const uint32_t sequence = uint32_t(timing::lineSequence(hertz));
-            const uint32_t active = 1;
-            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
-                        FG_PARAM_TYPE_UINT32_T);
-            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active,
-                        FG_PARAM_TYPE_UINT32_T);
-            writeSimulatorLineSize(port, s.width, 0);
+            writeSimulatorRateSequence(port, uint32_t(timing::lineSequence(hertz)));
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
         updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
@@ -275,13 +279,7 @@ void FgQorWrapperImpl::setSimulatorFrameRate(int port, double hertz, bool throwO
         dispatch::validate(hertz, dispatch::inRange(0.1, timing::frameRateMaximum(c.pixelRateMax, s.width, height,
                                                                                   c.pixelsPerCycle)));
         storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
-            const uint32_t sequence = uint32_t(timing::frameSequence(hertz, height));
-            const uint32_t active = 1;
-            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
-                        FG_PARAM_TYPE_UINT32_T);
-            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active,
-                        FG_PARAM_TYPE_UINT32_T);
-            writeSimulatorLineSize(port, s.width, 0);
+            writeSimulatorRateSequence(port, uint32_t(timing::frameSequence(hertz, height)));
             writeSimulatorFrameSize(port, height, 0);
             simulatorState[size_t(port)].frameRate = timing::frameRateFrameMode(height, simulatorSequence(port));
         });
@@ -325,7 +323,7 @@ void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnErro
 // ---------------------------------------------------------------- getters
 
 void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
-    if (out == nullptr) throw kErrNullValue;
+    if (out == nullptr) throw kErrInvalidParameter;
     const Clock c = clockOf(deliverable);
     const dispatch::SimulatorState& s = simulatorState[size_t(port)];
     const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
@@ -350,14 +348,14 @@ void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
 }
 
 void FgQorWrapperImpl::getSimulatorActive(int port, void* out, FgParamTypes) {
-    if (out == nullptr) throw kErrNullValue;
+    if (out == nullptr) throw kErrInvalidParameter;
     if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
     const uint32_t active = simulatorActiveCycles(port);
     std::memcpy(out, &active, sizeof active);
 }
 
 void FgQorWrapperImpl::getSimulatorPassive(int port, void* out, FgParamTypes) {
-    if (out == nullptr) throw kErrNullValue;
+    if (out == nullptr) throw kErrInvalidParameter;
     if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
     const uint32_t passive = timing::kSequenceCycles - simulatorActiveCycles(port);
     std::memcpy(out, &passive, sizeof passive);

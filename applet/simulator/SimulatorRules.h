@@ -11,15 +11,17 @@
 #include "catalogue/SdkCatalogue.h"
 #include "dispatch/AppletState.h"
 #include "profile/DeliverableProfile.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::simulator {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
 
-inline constexpr int kErrValueRefused = -6000;
-inline constexpr int kErrNoMapping = -2075;   // a mode outside 0 to 2
-inline constexpr int kErrNullValue = -2070;
+using errors::kErrInvalidParameter;
+using errors::kErrNoMapping;
+using errors::kErrValueRefused;
+
 inline constexpr uint32_t kMaxFrameLength = 65536;  // lines of a frame, gap included
 
 enum Mode : int32_t { pixelFrequency = 0, lineRate = 1, frameRate = 2 };

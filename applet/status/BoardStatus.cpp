@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "FgQorWrapperImpl.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
@@ -11,8 +12,8 @@ namespace {
 using catalogue::Qor;
 using catalogue::SdkParam;
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrNotUnderstood = -2031;
+using namespace kelo::errors;
+
 constexpr uint32_t kChannelCount = 2;
 
 // The design parameter a plain read takes its value from, and the type code
@@ -100,7 +101,7 @@ void FgQorWrapperImpl::getAlternativeBoardDetection(int port, int32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     uint32_t detected = 0;
     getQorParam(Qor::BoardStatus_AlternativeBoardDetection, port, &detected, FG_PARAM_TYPE_UINT32_T);
-    if (detected > 1) throw kErrNotUnderstood;
+    if (detected > 1) throw kErrAccessRefused;
     *out = detected == 0 ? 1 : 0;
 }
 
@@ -145,7 +146,7 @@ void FgQorWrapperImpl::readChannel(SdkParam param, uint32_t channel, T* out) {
     const int id = getParameterIdByName(name);
     T value{};
     // The channels are board-wide: read with DMA index 0 on either port.
-    if (getUnwrappedParameterWithType(id, &value, 0, source.type) != 0) throw kErrNotUnderstood;
+    if (getUnwrappedParameterWithType(id, &value, 0, source.type) != 0) throw kErrAccessRefused;
     if (param == SdkParam::FG_SYSTEMMONITOR_CHANNEL_CURRENT) value = T(value / 1000);
     *out = value;
 }

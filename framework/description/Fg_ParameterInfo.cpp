@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "wrapper/ErrorCodes.h"
+
 namespace {
 
 char* copyText(const char* text) {
@@ -257,7 +259,7 @@ int Fg_ParameterInfo::addEnumNameValue(RegisterInfo* record, int32_t i, const ch
                                        const char* name) {
     if (record == nullptr || record->type != RI_ENUM || label == nullptr || i < 0 ||
         i >= record->value.enumeration.entryCount)
-        return -500;
+        return kelo::errors::kErrBufferTooSmall;
     auto& e = record->value.enumeration;
     std::unique_ptr<char[]> labelCopy(copyText(label));
     std::unique_ptr<char[]> nameCopy(copyText(name));

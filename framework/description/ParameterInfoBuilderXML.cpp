@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "wrapper/ErrorCodes.h"
+
 namespace {
 
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrNoDescription = -2075;
-constexpr int kErrBufferTooSmall = -500;
+using namespace kelo::errors;
 
 constexpr std::string_view kGenApiNamespace = "http://www.genicam.org/GenApi/Version_1_0";
 constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
@@ -356,7 +356,7 @@ int writeParameterInfoXML(const RegisterInfo* head, const char* modelName, char*
     if (buffer != nullptr && *size == 0)
         return kErrBufferTooSmall;
     if (head == nullptr)
-        return kErrNoDescription;
+        return kErrNoMapping;
     // Made anew on every call, the size query included, so limits and access
     // words rewritten since the last call are current.
     const std::string document = ParameterInfoBuilderXML(head, modelName).build();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "files/TextFile.h"
+#include "wrapper/ErrorCodes.h"
 
 class Fg_Log;
 
@@ -25,7 +26,7 @@ public:
     static constexpr const char* ConfigFileVersionText = "\nConfigFileVersion=2.0;\n";
     // Result of a text lookup whose key (or section) is missing; the output
     // then holds "Error".
-    static constexpr int KeyNotFound = -8000;
+    static constexpr int KeyNotFound = kelo::errors::kErrKeyNotFound;
 
     // Opens path for reading ("r", or "r+" when not readOnly) when its name
     // passes checkFileType and the file exists; otherwise holds no file.

@@ -15,19 +15,13 @@
 #include "kelo/dsgnrt.h"
 #include "logging/LogMessage.h"
 #include "logging/Logging.h"
+#include "wrapper/ErrorCodes.h"
 
 namespace {
 
 using kelo::tools::logging::logMessage;
 
-constexpr int kErrNotImplemented = -2130;
-constexpr int kErrInvalidParameter = -2070;
-constexpr int kErrHostMissing = -12;
-constexpr int kErrNotBound = -2031;
-constexpr int kErrNoHandle = -100;
-constexpr int kErrConfigRead = -5000;
-constexpr int kErrConfigWrite = -5001;
-constexpr int kErrConfigMissing = -2076;
+using namespace kelo::errors;
 
 #ifdef KELO_NO_DEEPBIND
 // AddressSanitizer refuses libraries opened with deep binding.
@@ -93,7 +87,7 @@ int FgQorWrapper::initializeDllFunctions(const char* path) {
     d->hostLibrary = dlopen(path, kHostOpenFlags);
     if (d->hostLibrary == nullptr) {
         logMessage(getDefaultLogger(), 6, [&] { return std::string("error opening dll '") + path + "'"; });
-        return setError(kErrNotBound);
+        return setError(kErrAccessRefused);
     }
     for (const auto& [entry, name] : kHostEntryLookupOrder)
         d->entries.set(entry, dlsym(d->hostLibrary, name));
@@ -116,7 +110,7 @@ int FgQorWrapper::runFgInit(const char* designName, QORdevice* board, fpga_desig
     } else {
         logMessage(getDefaultLogger(), 6,
                    [] { return "cannot resolve function 'Fg_InitHandle' and/or 'Fg_InitHandleSlaveAware'"; });
-        return setError(kErrNotBound);
+        return setError(kErrAccessRefused);
     }
 
     if (d->hostHandle != nullptr) {
@@ -127,10 +121,10 @@ int FgQorWrapper::runFgInit(const char* designName, QORdevice* board, fpga_desig
     logMessage(getDefaultLogger(), 5, [&] {
         return std::string("error calling '") + initName + "' (hapName = '" + designName + "')";
     });
-    int code = d->getLastErrorNumber != nullptr ? d->getLastErrorNumber(nullptr) : kErrNoHandle;
+    int code = d->getLastErrorNumber != nullptr ? d->getLastErrorNumber(nullptr) : kErrNotInitialised;
     // A host that failed without saying why must still fail the start-up.
     if (code == 0)
-        code = kErrNoHandle;
+        code = kErrNotInitialised;
     return setError(code);
 }
 
@@ -178,7 +172,7 @@ int FgQorWrapper::Fg_getLastErrorNumber() const { return d->error.getErrorNumber
 int FgQorWrapper::Fg_getLastErrorNumberQor() const {
     auto lastError = hostEntry<HostEntry::Fg_getLastErrorNumber>();
     if (lastError == nullptr || d->hostHandle == nullptr)
-        return kErrHostMissing;
+        return kErrNoAccess;
     return lastError(d->hostHandle);
 }
 
@@ -192,28 +186,28 @@ int FgQorWrapper::getParameterIdByName(const char* name) const {
 
 int FgQorWrapper::setUnwrappedParameter(int id, const void* value, unsigned int dmaIndex) const {
     auto fn = hostEntry<HostEntry::Fg_setParameter>();
-    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex) : kErrHostMissing;
+    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex) : kErrNoAccess;
 }
 
 int FgQorWrapper::getUnwrappedParameter(int id, void* value, unsigned int dmaIndex) const {
     auto fn = hostEntry<HostEntry::Fg_getParameter>();
-    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex) : kErrHostMissing;
+    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex) : kErrNoAccess;
 }
 
 int FgQorWrapper::setUnwrappedParameterWithType(int id, const void* value, unsigned int dmaIndex,
                                                 FgParamTypes type) const {
     auto fn = hostEntry<HostEntry::Fg_setParameterWithType>();
-    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrHostMissing;
+    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrNoAccess;
 }
 
 int FgQorWrapper::getUnwrappedParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) const {
     auto fn = hostEntry<HostEntry::Fg_getParameterWithType>();
-    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrHostMissing;
+    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrNoAccess;
 }
 
 int FgQorWrapper::freeUnwrappedParameterString(int id, void* value, unsigned int dmaIndex, FgParamTypes type) const {
     auto fn = hostEntry<HostEntry::Fg_freeParameterStringWithType>();
-    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrHostMissing;
+    return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrNoAccess;
 }
 
 RegisterInfo* FgQorWrapper::getUnwrappedParameterInfo() const {
@@ -306,7 +300,7 @@ int FgQorWrapper::Fg_saveConfig(Fg_Struct_s* /*fg*/, const char* file) {
     std::setlocale(LC_ALL, "English");
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
     if (!parser.setSaveFile(file))
-        return setError(kErrConfigWrite);
+        return setError(kErrFileAccess);
     parser.writeConfigFileHeader();
     parser.writeConfigFile("Hersteller", getManufacturer());
     parser.writeConfigFile("Typ", getCameraType());
@@ -315,7 +309,7 @@ int FgQorWrapper::Fg_saveConfig(Fg_Struct_s* /*fg*/, const char* file) {
     parser.writeConfigFileIntKey("AktivePort", 0);
     saveConfig(parser);
     // The close reports every write that failed on the way.
-    return setError(parser.closeFile() ? 0 : kErrConfigWrite);
+    return setError(parser.closeFile() ? 0 : kErrFileAccess);
 }
 
 int FgQorWrapper::Fg_loadConfig(Fg_Struct_s* /*fg*/, const char* file) {
@@ -324,18 +318,18 @@ int FgQorWrapper::Fg_loadConfig(Fg_Struct_s* /*fg*/, const char* file) {
     if (!Fg_ConfigFileParser::checkFileType(file) || !Fg_ConfigFileParser::checkFileExist(file)) {
         // The caller learns that the file is missing; the last error says
         // that no configuration was loaded.
-        setError(kErrConfigRead);
-        return kErrConfigMissing;
+        setError(kErrConfigMismatch);
+        return kErrNoSuchFile;
     }
     char text[256];
     if (parser.parseKeyFromLine("Hersteller", text) != 0)
-        return setError(kErrConfigRead);
+        return setError(kErrConfigMismatch);
     if (parser.parseKeyFromLine("Typ", text) != 0 || std::strcmp(text, getCameraType()) != 0)
-        return setError(kErrConfigRead);
+        return setError(kErrConfigMismatch);
     int activePort = 0;
     if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0)
-        return setError(kErrConfigRead);
-    return setError(loadConfig(parser) ? 0 : kErrConfigRead);
+        return setError(kErrConfigMismatch);
+    return setError(loadConfig(parser) ? 0 : kErrConfigMismatch);
 }
 
 int FgQorWrapper::Fg_getParameterInfoXML(Fg_Struct_s* /*fg*/, int port, char* buffer, size_t* size) {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "wrapper/ErrorCodes.h"
+
 class Fg_Error {
 public:
     int32_t setErr(int32_t code) {
@@ -14,7 +16,7 @@ public:
     }
     int32_t getErrorNumberBuffer() const { return number.load(std::memory_order_relaxed); }
     // Kept for the interface; stores nothing.
-    int32_t setErrLevel2(int32_t /*code*/, const char* /*text*/) { return -2130; }
+    int32_t setErrLevel2(int32_t /*code*/, const char* /*text*/) { return kelo::errors::kErrNotImplemented; }
 
 private:
     std::atomic<int32_t> number{0};

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TestHost.h"
+#include "StartedApplet.h"
 #include "catalogue/SdkCatalogue.h"
 #include "description/Fg_ParameterInfo.h"
 #include "kelo_sim/hostlib_control.h"
@@ -28,39 +28,20 @@ constexpr int kNotUnderstood = -2031;
 constexpr uint32_t kInject = 0;
 constexpr uint32_t kMonitor = 1;
 
-class Debug {
+class Debug : public StartedApplet {
 public:
-    explicit Debug(std::string_view deliverable) : plugin(std::make_unique<TestHost>(deliverable)) {
-        host::reset();
-        if (plugin->start() != 0) throw std::runtime_error("start-up failed");
-        host::clearAccessLog();
-    }
-    ~Debug() {
-        plugin.reset();
-        host::reset();
-    }
+    using StartedApplet::StartedApplet;
 
     template <class T>
     int set(SdkParam p, T value, unsigned port = 0, FgParamTypes type = FG_PARAM_TYPE_INT32_T) {
-        return plugin->x().Fg_setParameterWithType(plugin->fg(), sdkId(p), &value, port, type);
-    }
-    int setText(SdkParam p, const std::string& v, unsigned port = 0) {
-        return plugin->x().Fg_setParameterWithType(plugin->fg(), sdkId(p), v.c_str(), port, FG_PARAM_TYPE_CHAR_PTR);
+        return setAs(p, value, port, type);
     }
     template <class T>
     T get(SdkParam p, unsigned port = 0) {
-        T v{};
-        EXPECT_EQ(plugin->x().Fg_getParameterWithType(plugin->fg(), sdkId(p), &v, port, FG_PARAM_TYPE_UINT32_T), 0)
-            << sdkId(p);
-        return v;
-    }
-    std::string text(SdkParam p, unsigned port = 0) {
-        char buffer[4096] = {};
-        EXPECT_EQ(plugin->x().Fg_getParameterWithType(plugin->fg(), sdkId(p), buffer, port, FG_PARAM_TYPE_CHAR_PTR), 0);
-        return buffer;
+        return read<T>(p, port, FG_PARAM_TYPE_UINT32_T);
     }
     RegisterInfo* record(SdkParam p, unsigned port = 0) {
-        return findRegisterInfoByParamId(plugin->x().Fg_getParameterInfo(plugin->fg(), port), sdkId(p));
+        return findRegisterInfoByParamId(description(port), sdkId(p));
     }
     static std::string entryName(uint32_t entry, std::string_view suffix, unsigned port = 0) {
         return "Device1_Process" + std::to_string(port) + "_Debug_" +
@@ -72,8 +53,6 @@ public:
             if (r.entry == "Fg_setParameterWithType") out.push_back(r.name + "=" + r.value);
         return out;
     }
-
-    std::unique_ptr<TestHost> plugin;
 };
 
 // The source index must be below the design's entry count; the selected
@@ -152,7 +131,9 @@ TEST(DebugInject, WritesAndChecks) {
     };
     EXPECT_EQ(Debug::writes(), expected);
     for (const auto& r : host::accessLog())
-        if (r.entry != "Fg_getParameterIdByName") EXPECT_EQ(r.dmaIndex, 1u) << r.name;
+        if (r.entry != "Fg_getParameterIdByName") {
+            EXPECT_EQ(r.dmaIndex, 1u) << r.name;
+        }
     EXPECT_EQ(d.text(FG_DEBUGFILE, 1), "/data/frame.raw");
 
     // The read-back of the file name is bounded by its 256-byte buffer.

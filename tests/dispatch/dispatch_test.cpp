@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "StartedApplet.h"
 #include "TempDir.h"
 #include "Typed.h"
 #include "kelo_sim/hostlib_control.h"
@@ -41,14 +42,12 @@ int designId(const char* name) {
 
 class Dispatch : public ::testing::Test {
 protected:
-    void SetUp() override { host::reset(); }
-    void TearDown() override { host::reset(); }
     TestHost& start(std::string_view deliverable, int flags = 0) {
-        applet = started(deliverable, flags);
-        host::clearAccessLog();
-        return *applet;
+        applet.reset();  // released (and the host reset) before the next one starts
+        applet = std::make_unique<StartedApplet>(deliverable, flags);
+        return *applet->plugin;
     }
-    std::unique_ptr<TestHost> applet;
+    std::unique_ptr<StartedApplet> applet;
 };
 
 // ============================================================ routing

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TestHost.h"
+#include "StartedApplet.h"
 #include "catalogue/SdkRows.h"
 #include "kelo/register_info.h"
 #include "kelo_sim/hostlib_control.h"
@@ -41,35 +41,26 @@ struct DesignWrite {
     }
 };
 
-class GeometryHost {
+class GeometryHost : public StartedApplet {
 public:
     explicit GeometryHost(std::string_view deliverable, int flags = 0)
-        : profile(*applet::findProfile(deliverable)), host(std::make_unique<TestHost>(deliverable)) {
-        sim::host::reset();
-        if (host->start(flags) != 0) throw std::runtime_error("start-up failed");
-        sim::host::clearAccessLog();
-    }
-    ~GeometryHost() {
-        host.reset();
-        sim::host::reset();
-    }
+        : StartedApplet(deliverable, flags), profile(*applet::findProfile(deliverable)) {}
 
     // A typed write of `value` in the parameter's own type; the result code.
     int set(SdkParam param, double value, unsigned port = 0) {
-        const int id = applet::catalogue::sdkId(param);
         switch (writeType(param)) {
-        case applet::catalogue::WriteType::i32: return setAs<int32_t>(id, int32_t(value), port, FG_PARAM_TYPE_INT32_T);
+        case applet::catalogue::WriteType::i32:
+            return setAs<int32_t>(param, int32_t(value), port, FG_PARAM_TYPE_INT32_T);
         case applet::catalogue::WriteType::u32:
-            return setAs<uint32_t>(id, uint32_t(value), port, FG_PARAM_TYPE_UINT32_T);
-        default: return setAs<double>(id, value, port, FG_PARAM_TYPE_DOUBLE);
+            return setAs<uint32_t>(param, uint32_t(value), port, FG_PARAM_TYPE_UINT32_T);
+        default: return setAs<double>(param, value, port, FG_PARAM_TYPE_DOUBLE);
         }
     }
 
     // The cached value as a typed read answers it.
     double get(SdkParam param, unsigned port = 0) {
-        const int id = applet::catalogue::sdkId(param);
         unsigned char bytes[8] = {};
-        EXPECT_EQ(host->x().Fg_getParameterWithType(host->fg(), id, bytes, port, FG_PARAM_TYPE_INT32_T), 0);
+        EXPECT_EQ(getRaw(param, bytes, port, FG_PARAM_TYPE_INT32_T), 0);
         switch (writeType(param)) {
         case applet::catalogue::WriteType::i32: return as<int32_t>(bytes);
         case applet::catalogue::WriteType::u32: return as<uint32_t>(bytes);
@@ -79,7 +70,7 @@ public:
 
     // The description record of a parameter on a port (null when absent).
     const RegisterInfo* record(SdkParam param, unsigned port = 0) {
-        return find(host->x().Fg_getParameterInfo(host->fg(), port), applet::catalogue::sdkId(param));
+        return find(description(port), idOf(param));
     }
     uint32_t maximum(SdkParam param, unsigned port = 0) {
         const RegisterInfo* r = record(param, port);
@@ -123,17 +114,12 @@ public:
     }
 
     const applet::DeliverableProfile& profile;
-    std::unique_ptr<TestHost> host;
 
 private:
     applet::catalogue::WriteType writeType(SdkParam param) const {
         for (const auto& row : applet::catalogue::kSdkRows)
             if (row.param == param && row.in.contains(profile.deliverable)) return row.write;
         throw std::runtime_error("parameter not in the deliverable's catalogue");
-    }
-    template <class T>
-    int setAs(int id, T value, unsigned port, FgParamTypes type) {
-        return host->x().Fg_setParameterWithType(host->fg(), id, &value, port, type);
     }
     template <class T>
     static T as(const unsigned char* bytes) {

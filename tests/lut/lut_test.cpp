@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "TestHost.h"
+#include "StartedApplet.h"
 #include "catalogue/SdkCatalogue.h"
 #include "description/Fg_ParameterInfo.h"
 #include "kelo_sim/hostlib_control.h"
@@ -34,49 +34,25 @@ constexpr int kNoFile = -2076;
 constexpr int kFileError = -5001;
 constexpr int kInjected = -77;
 
-class Lut {
+class Lut : public StartedApplet {
 public:
-    explicit Lut(std::string_view deliverable) : plugin(std::make_unique<TestHost>(deliverable)) {
-        host::reset();
-        if (plugin->start() != 0) throw std::runtime_error("start-up failed");
-        host::clearAccessLog();
-        gray = deliverable.ends_with("mono");
-    }
-    ~Lut() {
-        plugin.reset();
-        host::reset();
-    }
+    explicit Lut(std::string_view deliverable) : StartedApplet(deliverable), gray(deliverable.ends_with("mono")) {}
 
     int set(SdkParam p, const void* value, unsigned port = 0, FgParamTypes type = FG_PARAM_TYPE_INT32_T) {
-        return plugin->x().Fg_setParameterWithType(plugin->fg(), sdkId(p), value, port, type);
+        return setRaw(p, value, port, type);
     }
     int setInt(SdkParam p, int32_t v, unsigned port = 0) { return set(p, &v, port); }
     int setDouble(SdkParam p, double v, unsigned port = 0) { return set(p, &v, port, FG_PARAM_TYPE_DOUBLE); }
-    int setText(SdkParam p, const std::string& v, unsigned port = 0) {
-        return set(p, v.c_str(), port, FG_PARAM_TYPE_CHAR_PTR);
-    }
-    std::string text(SdkParam p, unsigned port = 0) {
-        char buffer[4096] = {};
-        EXPECT_EQ(plugin->x().Fg_getParameterWithType(plugin->fg(), sdkId(p), buffer, port, FG_PARAM_TYPE_CHAR_PTR), 0);
-        return buffer;
-    }
-    int32_t number(SdkParam p, unsigned port = 0) {
-        int32_t v = 0;
-        EXPECT_EQ(plugin->x().Fg_getParameterWithType(plugin->fg(), sdkId(p), &v, port, FG_PARAM_TYPE_INT32_T), 0);
-        return v;
-    }
+    int32_t number(SdkParam p, unsigned port = 0) { return read<int32_t>(p, port, FG_PARAM_TYPE_INT32_T); }
     // An entry of a channel's cached table, through the typed read.
     int32_t cached(SdkParam channel, uint32_t index, unsigned port = 0) {
         FieldParameterInt_s e{0, index};
-        EXPECT_EQ(plugin->x().Fg_getParameterWithType(plugin->fg(), sdkId(channel), &e, port,
-                                                      FG_PARAM_TYPE_STRUCT_FIELDPARAMINT),
-                  0);
+        EXPECT_EQ(getRaw(channel, &e, port, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), 0);
         return e.value;
     }
     // An entry of a channel's design table.
     int64_t design(const char* colour, uint32_t index, unsigned port = 0) {
-        const std::string name = "Device1_Process" + std::to_string(port) + "_LookupTable_" +
-                                 (gray ? std::string("LookupTable") : std::string(colour)) + "_LUTcontent";
+        const std::string name = contentName(colour, port);
         const auto v = host::peekElement(name, index);
         if (!v) ADD_FAILURE() << name;
         return v ? int64_t(*v) : -1;
@@ -86,7 +62,7 @@ public:
                (gray ? std::string("LookupTable") : std::string(colour)) + "_LUTcontent";
     }
     int32_t access(SdkParam p, unsigned port = 0) {
-        RegisterInfo* r = findRegisterInfoByParamId(plugin->x().Fg_getParameterInfo(plugin->fg(), port), sdkId(p));
+        RegisterInfo* r = findRegisterInfoByParamId(description(port), sdkId(p));
         if (r == nullptr) ADD_FAILURE() << sdkId(p);
         return r != nullptr ? r->access : -1;
     }
@@ -96,8 +72,7 @@ public:
         return n;
     }
 
-    std::unique_ptr<TestHost> plugin;
-    bool gray = false;
+    const bool gray;
 };
 
 // The processing table written at start-up (offset 0, gain 1, gamma 1), per
@@ -118,8 +93,9 @@ TEST(ProcessingTable, StartUpTableOfEachSizeClass) {
         Lut l(c.deliverable);
         for (const char* colour : {"R", "G", "B"}) EXPECT_EQ(l.design(colour, c.index), c.value) << c.deliverable;
         EXPECT_EQ(l.cached(l.gray ? FG_LUT_VALUE : FG_LUT_VALUE_BLUE, c.index), c.value) << c.deliverable;
-        if (std::string_view(c.deliverable).starts_with("twin"))
+        if (std::string_view(c.deliverable).starts_with("twin")) {
             EXPECT_EQ(l.design("G", c.index, 1), c.value) << c.deliverable;
+        }
     }
 }
 

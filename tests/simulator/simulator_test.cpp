@@ -30,9 +30,7 @@ std::vector<DesignWrite> simulatorWrites(std::initializer_list<std::pair<const c
 // A read that leaves the caller's buffer alone keeps this pattern.
 uint32_t rawU32(GeometryHost& g, SdkParam param, unsigned port = 0) {
     uint32_t value = 0xDEADBEEF;
-    EXPECT_EQ(g.host->x().Fg_getParameterWithType(g.host->fg(), applet::catalogue::sdkId(param), &value, port,
-                                                  FG_PARAM_TYPE_UINT32_T),
-              0);
+    EXPECT_EQ(g.getRaw(param, &value, port, FG_PARAM_TYPE_UINT32_T), 0);
     return value;
 }
 
@@ -368,9 +366,7 @@ TEST(SimulatorRestore, InjectedDesignFailure) {
     sim::host::injectFailure(GeometryHost::designName("CameraSimulator_PixelFrequency_SequenceLength_ImageWidth"),
                              kInjected, sim::host::Op::Get);
     double rate = 0;
-    EXPECT_EQ(g.host->x().Fg_getParameterWithType(g.host->fg(), applet::catalogue::sdkId(FG_CAMERASIMULATOR_FRAMERATE),
-                                                  &rate, 0, FG_PARAM_TYPE_DOUBLE),
-              kInjected);
+    EXPECT_EQ(g.getRaw(FG_CAMERASIMULATOR_FRAMERATE, &rate, 0, FG_PARAM_TYPE_DOUBLE), kInjected);
     sim::host::clearFailures();
 }
 

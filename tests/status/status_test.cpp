@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "TestHost.h"
+#include "StartedApplet.h"
 #include "catalogue/SdkCatalogue.h"
 #include "kelo_sim/hostlib_control.h"
 
@@ -26,31 +26,19 @@ constexpr int kInvalid = -2070;
 constexpr int kNotUnderstood = -2031;
 constexpr int kInjected = -77;
 
-class Board {
+class Board : public StartedApplet {
 public:
-    explicit Board(std::string_view deliverable) : plugin(std::make_unique<TestHost>(deliverable)) {
-        host::reset();
-        if (plugin->start() != 0) throw std::runtime_error("start-up failed");
-        host::clearAccessLog();
-    }
-    ~Board() {
-        plugin.reset();
-        host::reset();
-    }
+    using StartedApplet::StartedApplet;
 
     template <class T>
     int get(SdkParam p, T* out, unsigned port = 0, FgParamTypes type = FG_PARAM_TYPE_UINT32_T) {
-        return plugin->x().Fg_getParameterWithType(plugin->fg(), sdkId(p), out, port, type);
+        return getRaw(p, out, port, type);
     }
     template <class T>
     T value(SdkParam p, unsigned port = 0) {
-        T v{};
-        EXPECT_EQ(get(p, &v, port), 0) << sdkId(p);
-        return v;
+        return read<T>(p, port, FG_PARAM_TYPE_UINT32_T);
     }
     static void poke(const std::string& name, uint64_t v) { ASSERT_TRUE(host::pokeUnsigned(name, v)) << name; }
-
-    std::unique_ptr<TestHost> plugin;
 };
 
 // The design values reach the caller unchanged, each read with the port's
@@ -164,7 +152,9 @@ TEST(Channels, ElementsAndRuns) {
     ASSERT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_CURRENT, &current, 1, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), 0);
     EXPECT_EQ(current.value, 1.5);
     for (const auto& r : host::accessLog())
-        if (r.entry == "Fg_getParameterWithType") EXPECT_EQ(r.dmaIndex, 0u) << r.name;
+        if (r.entry == "Fg_getParameterWithType") {
+            EXPECT_EQ(r.dmaIndex, 0u) << r.name;
+        }
     FieldParameterDouble_s voltage{0, 1};
     ASSERT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, &voltage, 0, FG_PARAM_TYPE_DOUBLE), 0);
     EXPECT_EQ(voltage.value, 23.5);

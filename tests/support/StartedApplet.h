@@ -1,0 +1,75 @@
+// A plug-in started through the test host on a freshly reset host stand-in,
+// with the access log cleared after start-up, and the typed calls the tests
+// share. The host stand-in is reset again once the plug-in is released.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TestHost.h"
+#include "catalogue/SdkCatalogue.h"
+#include "kelo/register_info.h"
+#include "kelo_sim/hostlib_control.h"
+
+namespace kelo::test {
+
+class StartedApplet {
+public:
+    explicit StartedApplet(std::string_view deliverable, int flags = 0)
+        : plugin(std::make_unique<TestHost>(deliverable)) {
+        sim::host::reset();
+        if (plugin->start(flags) != 0) throw std::runtime_error("start-up failed");
+        sim::host::clearAccessLog();
+    }
+    ~StartedApplet() {
+        plugin.reset();
+        sim::host::reset();
+    }
+    StartedApplet(const StartedApplet&) = delete;
+    StartedApplet& operator=(const StartedApplet&) = delete;
+
+    using SdkParam = applet::catalogue::SdkParam;
+    static int idOf(SdkParam p) { return applet::catalogue::sdkId(p); }
+
+    // Typed write and read; the result code.
+    int setRaw(SdkParam p, const void* value, unsigned port, FgParamTypes type) {
+        return plugin->x().Fg_setParameterWithType(plugin->fg(), idOf(p), value, port, type);
+    }
+    int getRaw(SdkParam p, void* out, unsigned port, FgParamTypes type) {
+        return plugin->x().Fg_getParameterWithType(plugin->fg(), idOf(p), out, port, type);
+    }
+    template <class T>
+    int setAs(SdkParam p, T value, unsigned port, FgParamTypes type) {
+        return setRaw(p, &value, port, type);
+    }
+    int setText(SdkParam p, const std::string& v, unsigned port = 0) {
+        return setRaw(p, v.c_str(), port, FG_PARAM_TYPE_CHAR_PTR);
+    }
+    // A read that must succeed.
+    template <class T>
+    T read(SdkParam p, unsigned port, FgParamTypes type) {
+        T v{};
+        EXPECT_EQ(getRaw(p, &v, port, type), 0) << "read of id " << idOf(p) << " on port " << port;
+        return v;
+    }
+    std::string text(SdkParam p, unsigned port = 0) {
+        char buffer[4096] = {};
+        EXPECT_EQ(getRaw(p, buffer, port, FG_PARAM_TYPE_CHAR_PTR), 0) << "read of id " << idOf(p);
+        return buffer;
+    }
+    int lastError() { return plugin->lastError(); }
+    RegisterInfo* description(unsigned port = 0) { return plugin->x().Fg_getParameterInfo(plugin->fg(), port); }
+
+    static std::vector<sim::host::AccessRecord> accessLog() { return sim::host::accessLog(); }
+    static void clearAccessLog() { sim::host::clearAccessLog(); }
+
+    std::unique_ptr<TestHost> plugin;
+};
+
+}  // namespace kelo::test
