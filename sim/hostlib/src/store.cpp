@@ -154,6 +154,16 @@ bool validRun(uint32_t first, uint32_t count, uint32_t size) {
     return first <= size - 1 && count <= size && first <= size - count;
 }
 
+// The caller's range record for an array of `size` elements: 0, or the code
+// that refuses it.
+int readRun(const void* value, uint32_t size, FieldParameterAccess& run) {
+    std::memcpy(&run, value, sizeof run);
+    if (run.vtype < FG_PARAM_TYPE_INT32_T || run.vtype > FG_PARAM_TYPE_UINT64_T) return kWrongType;
+    if (!validRun(run.index, run.count, size)) return kBadIndex;
+    if (run.count && !run.p) return kNullValue;
+    return 0;
+}
+
 constexpr int kElementWidth[] = {0, 4, 4, 8, 8};
 
 void describeRun(Transfer& t, uint32_t first, uint32_t count, const std::vector<Number>& values) {
@@ -342,10 +352,7 @@ int ParameterStore::setField(Param& p, const void* value, int type, bool commit,
     }
     if (type != FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) return kWrongType;
     FieldParameterAccess run;
-    std::memcpy(&run, value, sizeof run);
-    if (run.vtype < FG_PARAM_TYPE_INT32_T || run.vtype > FG_PARAM_TYPE_UINT64_T) return kWrongType;
-    if (!validRun(run.index, run.count, def.count)) return kBadIndex;
-    if (run.count && !run.p) return kNullValue;
+    if (int refused = readRun(value, def.count, run)) return refused;
     std::vector<Number> values;
     values.reserve(run.count);
     const char* source = static_cast<const char*>(run.p);
@@ -374,10 +381,7 @@ int ParameterStore::getField(const Param& p, void* value, int type, Transfer& t)
     }
     if (type != FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) return kWrongType;
     FieldParameterAccess run;
-    std::memcpy(&run, value, sizeof run);
-    if (run.vtype < FG_PARAM_TYPE_INT32_T || run.vtype > FG_PARAM_TYPE_UINT64_T) return kWrongType;
-    if (!validRun(run.index, run.count, def.count)) return kBadIndex;
-    if (run.count && !run.p) return kNullValue;
+    if (int refused = readRun(value, def.count, run)) return refused;
     std::vector<Number> values;
     values.reserve(std::min<uint32_t>(run.count, 17));
     char* target = static_cast<char*>(run.p);
