@@ -1,16 +1,21 @@
 // appletctl: a small host for trying a plug-in by hand.
 //
-//   appletctl [-v] <deliverable> [command]
+//   appletctl [-v] <deliverable> [command | -]
 //
 // Loads the host stand-in and lib<deliverable>.so from the build's lib/,
-// starts the applet object and runs one command on it (default: info). With
-// -v it then lists the design accesses the command made, as the host
-// stand-in logged them.
+// starts the applet object and runs one command on it (default: info), or
+// with `-` a session: the commands read from standard input, one per line,
+// all on the same object. With -v each command's output is followed by the
+// design accesses it made, as the host stand-in logged them; those of
+// `start` are the ones of start-up.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PluginSession.h"
 #include "kelo_sim/hostlib_control.h"
@@ -138,21 +143,67 @@ const RegisterInfo* findRecord(const RegisterInfo* record, int id) {
     return nullptr;
 }
 
-// The value type of a parameter as its description record tells; names
-// without a record are read as signed 32-bit.
-FgParamTypes typeOf(PluginSession& session, int id, int port) {
+// How a parameter's value is exchanged, as its description record tells:
+// a scalar of `type`, or (type 4096) a run over all `count` elements of an
+// array of `element`. Names without a record are read as signed 32-bit.
+struct ValueType {
+    FgParamTypes type = FG_PARAM_TYPE_INT32_T;
+    FgParamTypes element = FG_PARAM_TYPE_INT32_T;
+    uint32_t count = 0;
+};
+
+ValueType typeOf(PluginSession& session, int id, int port) {
     const RegisterInfo* record = nullptr;
     for (const RegisterInfo* group = session.exports().Fg_getParameterInfo(session.handle(), unsigned(port));
          group != nullptr && record == nullptr; group = group->next)
         record = findRecord(group, id);
+    const auto array = [](FgParamTypes element, int32_t count) {
+        return ValueType{FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS, element, uint32_t(count > 0 ? count : 0)};
+    };
     switch (record != nullptr ? record->type : RI_INT) {
-    case RI_UINT: return FG_PARAM_TYPE_UINT32_T;
-    case RI_UINT64: return FG_PARAM_TYPE_UINT64_T;
-    case RI_INT64: return FG_PARAM_TYPE_INT64_T;
-    case RI_DOUBLE: return FG_PARAM_TYPE_DOUBLE;
-    case RI_STRING: return FG_PARAM_TYPE_CHAR_PTR_PTR;
-    default: return FG_PARAM_TYPE_INT32_T;
+    case RI_UINT: return {FG_PARAM_TYPE_UINT32_T};
+    case RI_UINT64: return {FG_PARAM_TYPE_UINT64_T};
+    case RI_INT64: return {FG_PARAM_TYPE_INT64_T};
+    case RI_DOUBLE: return {FG_PARAM_TYPE_DOUBLE};
+    case RI_STRING: return {FG_PARAM_TYPE_CHAR_PTR_PTR};
+    case RI_UINT_FIELD: return array(FG_PARAM_TYPE_UINT32_T, record->value.u32Field.elementCount);
+    case RI_INT_FIELD: return array(FG_PARAM_TYPE_INT32_T, record->value.i32Field.elementCount);
+    case RI_DOUBLE_FIELD: return array(FG_PARAM_TYPE_DOUBLE, record->value.dblField.elementCount);
+    default: return {FG_PARAM_TYPE_INT32_T};
     }
+}
+
+// Every element of an array parameter, read in one run and printed on one
+// line.
+int getArray(PluginSession& session, const char* name, int id, int port, const ValueType& type) {
+    std::vector<uint32_t> words;
+    std::vector<double> doubles;
+    FieldParameterAccess run{};
+    run.vtype = type.element;
+    run.count = type.count;
+    if (type.element == FG_PARAM_TYPE_DOUBLE) {
+        doubles.resize(type.count);
+        run.p_double = doubles.data();
+    } else {
+        words.resize(type.count);
+        run.p_uint32_t = words.data();
+    }
+    if (int code = session.exports().Fg_getParameterWithType(session.handle(), id, &run, unsigned(port), type.type);
+        code != 0) {
+        std::fprintf(stderr, "appletctl: reading %s failed (error %d)\n", name, code);
+        return 1;
+    }
+    for (uint32_t i = 0; i < type.count; ++i) {
+        const char* separator = i == 0 ? "" : " ";
+        if (type.element == FG_PARAM_TYPE_DOUBLE)
+            std::printf("%s%.17g", separator, doubles[i]);
+        else if (type.element == FG_PARAM_TYPE_INT32_T)
+            std::printf("%s%d", separator, int32_t(words[i]));
+        else
+            std::printf("%s%u", separator, words[i]);
+    }
+    std::printf("\n");
+    return 0;
 }
 
 // The id of a parameter name, or -1 with a message.
@@ -174,7 +225,10 @@ int getParameter(PluginSession& session, int argc, char** argv) {
     if (id < 0)
         return 1;
     const auto& x = session.exports();
-    const FgParamTypes type = typeOf(session, id, port);
+    const ValueType valueType = typeOf(session, id, port);
+    if (valueType.type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS)
+        return getArray(session, argv[0], id, port, valueType);
+    const FgParamTypes type = valueType.type;
     alignas(8) unsigned char value[8] = {};
     if (int code = x.Fg_getParameterWithType(session.handle(), id, value, unsigned(port), type); code != 0) {
         std::fprintf(stderr, "appletctl: reading %s failed (error %d)\n", argv[0], code);
@@ -212,7 +266,11 @@ int setParameter(PluginSession& session, int argc, char** argv) {
     if (id < 0)
         return 1;
     const char* text = argv[1];
-    const FgParamTypes type = typeOf(session, id, port);
+    const FgParamTypes type = typeOf(session, id, port).type;
+    if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {
+        std::fprintf(stderr, "appletctl: %s is an array; set writes single values only\n", argv[0]);
+        return 2;
+    }
     alignas(8) unsigned char value[8] = {};
     const void* pointer = value;
     char* end = nullptr;
@@ -301,9 +359,10 @@ int setRegionOfInterest(PluginSession& session, int argc, char** argv) {
     return 0;
 }
 
-void printAccessLog() {
-    for (const auto& access : kelo::sim::host::accessLog()) {
-        if (access.entry == "Fg_getParameterIdByName")
+void printAccesses(const std::vector<kelo::sim::host::AccessRecord>& accesses) {
+    for (const auto& access : accesses) {
+        // Id lookups and string releases move no value.
+        if (access.entry == "Fg_getParameterIdByName" || access.entry == "Fg_freeParameterStringWithType")
             continue;
         const char* kind = access.entry == "Fg_setParameterWithType" ? "set" : "get";
         std::printf("%s %s dma %u type %d = %s", kind, access.name.c_str(), access.dmaIndex, access.type,
@@ -314,26 +373,102 @@ void printAccessLog() {
     }
 }
 
+// The applet object is started before any command runs: `start` itself does
+// nothing, and its design accesses (-v) are those of start-up.
+int started(PluginSession&, int, char**) { return 0; }
+
 constexpr Command kCommands[] = {
     {"info", "identity of the applet and its parameter count", showInfo},
+    {"start", "starts the applet object only (with -v: the design accesses of start-up)", started},
     {"xml", "[port]: the GenApi XML description of a DMA port", showXml},
     {"tree", "[port]: the parameter description tree of a DMA port", showTree},
     {"save", "<file.mcf>: saves the configuration", saveConfiguration},
     {"load", "<file.mcf> [saved.mcf]: loads a configuration, then saves the result", loadConfiguration},
-    {"get", "<name> [port]: a parameter's value on a DMA port", getParameter},
+    {"get", "<name> [port]: a parameter's value on a DMA port (an array: all its elements)", getParameter},
     {"set", "<name> <value> [port]: writes a parameter on a DMA port", setParameter},
     {"roi", "<width> <height> <x> <y> [port]: sets the region of interest of a DMA port", setRegionOfInterest},
 };
 
+const Command* findCommand(std::string_view name) {
+    for (const auto& command : kCommands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: appletctl [-v] <deliverable> [command]\n\n"
-                      "  -v  list the design accesses the command made\n\ndeliverables:");
+    std::fprintf(out, "usage: appletctl [-v] <deliverable> [command | -]\n\n"
+                      "  -v  list the design accesses each command made, after its output\n"
+                      "  -   read commands from standard input, one per line, and run them on one\n"
+                      "      applet object\n\ndeliverables:");
     for (const auto& profile : kelo::applet::kProfiles)
         std::fprintf(out, " %s", profile.name);
     std::fprintf(out, "\n\ncommands:\n");
     for (const auto& command : kCommands)
         std::fprintf(out, "  %-8s %s\n", command.name, command.help);
 }
+
+// One started applet object and the commands run on it.
+class Host {
+public:
+    Host(PluginSession& session, bool verbose)
+        : session(session), verbose(verbose), startup(kelo::sim::host::accessLog()) {
+        kelo::sim::host::clearAccessLog();
+    }
+
+    // Runs a command with its arguments; with -v its design accesses follow
+    // its output. Each command's accesses are its own.
+    int run(const Command& command, int argc, char** argv) {
+        const int result = command.run(session, argc, argv);
+        std::fflush(stderr);
+        if (verbose)
+            printAccesses(command.run == started ? startup : kelo::sim::host::accessLog());
+        std::fflush(stdout);
+        kelo::sim::host::clearAccessLog();
+        return result;
+    }
+
+    // Commands from `in`, one per line, words separated by blanks; empty
+    // lines and lines starting with '#' are skipped. A failing command does
+    // not end the session: the result is that of the last failure, or 0.
+    int runLines(std::istream& in) {
+        int result = 0;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> words = split(line);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            const Command* command = findCommand(words[0]);
+            if (command == nullptr) {
+                std::fprintf(stderr, "appletctl: unknown command '%s'\n", words[0].c_str());
+                result = 2;
+                continue;
+            }
+            std::vector<char*> arguments;
+            for (size_t i = 1; i < words.size(); ++i)
+                arguments.push_back(words[i].data());
+            arguments.push_back(nullptr);
+            if (int code = run(*command, int(words.size() - 1), arguments.data()); code != 0)
+                result = code;
+        }
+        return result;
+    }
+
+private:
+    static std::vector<std::string> split(const std::string& line) {
+        std::vector<std::string> words;
+        size_t at = 0;
+        while ((at = line.find_first_not_of(" \t\r", at)) != std::string::npos) {
+            const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+            words.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        return words;
+    }
+
+    PluginSession& session;
+    const bool verbose;
+    const std::vector<kelo::sim::host::AccessRecord> startup;
+};
 
 } // namespace
 
@@ -354,11 +489,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view commandName = argc > 2 ? argv[2] : "info";
-    const Command* command = nullptr;
-    for (const auto& candidate : kCommands)
-        if (commandName == candidate.name)
-            command = &candidate;
-    if (command == nullptr) {
+    const bool fromInput = commandName == "-";
+    const Command* command = findCommand(commandName);
+    if (command == nullptr && !fromInput) {
         std::fprintf(stderr, "appletctl: unknown command '%s'\n\n", std::string(commandName).c_str());
         usage(stderr);
         return 2;
@@ -377,11 +510,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "appletctl: %s failed to start (error %d)\n", std::string(deliverable).c_str(), code);
         return 1;
     }
-    kelo::sim::host::clearAccessLog();
+    Host host(*session, verbose);
+    if (fromInput)
+        return host.runLines(std::cin);
     // The command's own arguments follow its name.
     const int first = argc > 2 ? 3 : 2;
-    const int result = command->run(*session, argc - first, argv + first);
-    if (verbose)
-        printAccessLog();
-    return result;
+    return host.run(*command, argc - first, argv + first);
 }
