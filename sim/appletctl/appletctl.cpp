@@ -268,7 +268,7 @@ int setParameter(PluginSession& session, int argc, char** argv) {
     const char* text = argv[1];
     const FgParamTypes type = typeOf(session, id, port).type;
     if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {
-        std::fprintf(stderr, "appletctl: %s is an array; set writes single values only\n", argv[0]);
+        std::fprintf(stderr, "appletctl: %s is an array, which set does not write\n", argv[0]);
         return 2;
     }
     alignas(8) unsigned char value[8] = {};
