@@ -35,18 +35,26 @@ std::FILE* streamOf(int fd, const char* mode) {
     return stream;
 }
 
-// The file a write to path reaches: a symbolic link is followed, so that the
-// link stays and its target is replaced.
+// The file a write to path reaches: symbolic links are followed, also to a
+// target that does not exist yet, so that a link stays and its target is
+// replaced or created.
 std::string resolvedTarget(const char* path) {
-    struct stat link;
-    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(path, nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
-        }
+    std::string target(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat link;
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        std::string next(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
+        if (length <= 0 || std::size_t(length) >= next.size())
+            break;
+        next.resize(std::size_t(length));
+        const std::size_t slash = target.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos)
+            next = target.substr(0, slash + 1) + next;
+        target = next;
     }
-    return path;
+    return target;
 }
 
 // A new, empty file in the folder of target, created with the permission
