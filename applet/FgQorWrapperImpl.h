@@ -260,7 +260,6 @@ private:
     const DeliverableProfile& deliverable;
 
     std::atomic<kelo::tools::logging::Logger*> appletLogger{nullptr};
-    kelo::templates::platform::CriticalSection parameterLock;
     kelo::templates::platform::PropertiesFile appletProperties{true, false};
     std::string appletPropertiesSection;
 

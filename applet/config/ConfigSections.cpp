@@ -3,8 +3,8 @@
 // cache, then the setters). The keys, their order and their forms follow from
 // the catalogue rows and catalogue/ConfigKeys.h.
 //
-// Neither takes the parameter lock (the framework's entry points call them
-// without it). A row whose family has not bound its getter yet is saved from
+// Neither takes the parameter lock (the framework's entry points hold it
+// around them). A row whose family has not bound its getter yet is saved from
 // the cache; one without a setter is read in both phases but not applied.
 #include <algorithm>
 #include <array>
@@ -157,7 +157,7 @@ int readKey(Fg_ConfigFileParser& parser, int port, const SdkRow& row, KeyValue& 
     switch (keyOf(row).form) {
     case KeyForm::integer: return parser.parseIntKeySection(port, row.name(), &value.integer);
     case KeyForm::real: return parser.parseDoubleKeySection(port, row.name(), &value.real);
-    case KeyForm::text: return parser.parseKeySection(port, row.name(), value.text);
+    case KeyForm::text: return parser.parseKeySection(port, row.name(), value.text, sizeof value.text);
     case KeyForm::int64: break;
     }
     return -1;  // a 64-bit key is never read back

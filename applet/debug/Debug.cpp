@@ -24,7 +24,7 @@ constexpr int32_t kInjectMonitor = 1;
 constexpr uint64_t kWritePixelMax = 0x1FFFFFFFFFFFFFFull;
 // The debug file is read back through a buffer of this size; a longer text
 // is cut.
-constexpr size_t kDebugFileCapacity = 256;
+constexpr size_t kDebugFileCapacity = 1024;
 
 constexpr uint32_t kDebugInputBit = 1;
 constexpr uint32_t kDebugOutputBit = 2;

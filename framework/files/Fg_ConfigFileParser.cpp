@@ -6,14 +6,11 @@
 
 #include "files/NumberText.h"
 
-using kelo::files::LinePiece;
-
 namespace {
 
 constexpr std::string_view missingText = "Error";
 constexpr std::string_view valueDelimiters = "=;'";
 constexpr std::string_view headerTextDelimiters = "='";
-constexpr std::size_t textCapacity = LinePiece::capacity + 1;
 
 // The run of `text` that strtok would hand out as its token number `index`:
 // delimiters before a run are skipped, the run ends at the next delimiter.
@@ -34,35 +31,74 @@ bool isKeyLine(std::string_view line, std::string_view key) {
     return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=';
 }
 
-// The value of a key line: the first run after the key's "=" that holds none
-// of "=", ";" and "'"; empty when there is none or it starts a line end.
+// The value of a key line. A quoted text runs from its opening quote to the
+// last "';" of the line, whatever it holds. Any other value is the first run
+// after the key's "=" that holds none of "=", ";" and "'"; empty when there
+// is none or it starts a line end.
 std::string_view keyLineValue(std::string_view line, std::size_t keyLength) {
-    const std::string_view value = token(line.substr(keyLength + 1), valueDelimiters, 0);
+    const std::string_view rest = line.substr(keyLength + 1);
+    if (!rest.empty() && rest.front() == '\'') {
+        const std::size_t closing = rest.rfind("';");
+        if (closing != std::string_view::npos && closing > 0)
+            return rest.substr(1, closing - 1);
+    }
+    const std::string_view value = token(rest, valueDelimiters, 0);
     if (value.empty() || value.front() == '\r' || value.front() == '\n')
         return {};
     return value;
 }
 
-int found(std::string_view value, char* out) {
-    value.copy(out, value.size());
-    out[value.size()] = '\0';
-    return 0;
+int missing(char* out, std::size_t capacity) {
+    if (out != nullptr && capacity > missingText.size()) {
+        missingText.copy(out, missingText.size());
+        out[missingText.size()] = '\0';
+    }
+    return Fg_ConfigFileParser::KeyNotFound;
 }
 
-int missing(char* out) {
-    if (out != nullptr)
-        found(missingText, out);
-    return Fg_ConfigFileParser::KeyNotFound;
+// Copies a value found into out; one that does not fit counts as missing.
+int copyOut(const std::optional<std::string_view>& value, char* out, std::size_t capacity) {
+    if (!value || value->size() >= capacity)
+        return missing(out, capacity);
+    value->copy(out, value->size());
+    out[value->size()] = '\0';
+    return 0;
 }
 
 } // namespace
 
 Fg_ConfigFileParser::Fg_ConfigFileParser(Fg_Log* log, const char* path, bool readOnly) : log(log) {
-    if (checkFileType(path) && checkFileExist(path))
-        file.open(path, readOnly ? "r" : "r+");
+    if (checkFileType(path))
+        loaded = load(path, !readOnly);
 }
 
 Fg_ConfigFileParser::~Fg_ConfigFileParser() = default;
+
+bool Fg_ConfigFileParser::load(const char* path, bool update) {
+    kelo::files::TextFile reader;
+    kelo::files::TextFile& source = update ? file : reader;
+    source.limitReading(MaxFileBytes);
+    if (!source.openExisting(path, update) || !source.readRest(content)) {
+        source.close();
+        content.clear();
+        return false;
+    }
+    source.rewind();
+    for (std::string_view rest = content; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        if (length - (end == std::string_view::npos ? 0 : 1) > MaxLineBytes) {
+            source.close();
+            content.clear();
+            lines.clear();
+            return false;
+        }
+        const std::string_view line = rest.substr(0, length);
+        lines.push_back(line.substr(0, line.find('\0')));
+        rest.remove_prefix(length);
+    }
+    return true;
+}
 
 bool Fg_ConfigFileParser::checkFileType(const char* path) {
     return path != nullptr && std::strstr(path, ".mcf") != nullptr;
@@ -70,10 +106,10 @@ bool Fg_ConfigFileParser::checkFileType(const char* path) {
 
 bool Fg_ConfigFileParser::checkFileExist(const char* path) {
     kelo::files::TextFile probe;
-    return probe.open(path, "r");
+    return probe.openExisting(path);
 }
 
-bool Fg_ConfigFileParser::setSaveFile(const char* path) { return checkFileType(path) && file.open(path, "w"); }
+bool Fg_ConfigFileParser::setSaveFile(const char* path) { return checkFileType(path) && file.create(path); }
 
 bool Fg_ConfigFileParser::closeFile() { return file.close(); }
 
@@ -125,49 +161,51 @@ bool Fg_ConfigFileParser::writeConfigFilePortB() { return writeConfigFileByPort(
 
 // ---------------------------------------------------------------- readers
 
-int Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out) {
-    if (key == nullptr || out == nullptr)
-        return missing(out);
-    file.rewind();
-    LinePiece line;
-    while (file.readPiece(line)) {
-        if (line.cString().find(key) != std::string_view::npos)
-            return found(token(line.cString(), headerTextDelimiters, 1), out);
-    }
-    return missing(out);
+std::optional<std::string_view> Fg_ConfigFileParser::findKeyFromLine(std::string_view key) const {
+    for (const std::string_view line : lines)
+        if (line.find(key) != std::string_view::npos)
+            return token(line, headerTextDelimiters, 1);
+    return std::nullopt;
 }
 
-int Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* out) {
-    if (section == nullptr || key == nullptr || out == nullptr)
-        return missing(out);
-    file.rewind();
-    LinePiece line;
+std::optional<std::string_view> Fg_ConfigFileParser::findKey(std::string_view section, std::string_view key) const {
     bool inSection = false;
-    const std::string_view wanted(key);
-    while (file.readPiece(line)) {
+    for (const std::string_view line : lines) {
         if (!inSection)
-            inSection = line.cString().find(section) != std::string_view::npos;
-        else if (isKeyLine(line.cString(), wanted))
-            return found(keyLineValue(line.cString(), wanted.size()), out);
+            inSection = line.find(section) != std::string_view::npos;
+        else if (isKeyLine(line, key))
+            return keyLineValue(line, key.size());
     }
-    return missing(out);
+    return std::nullopt;
 }
 
-int Fg_ConfigFileParser::parseKeySection(int port, const char* key, char* out) {
+int Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out, std::size_t capacity) {
+    if (key == nullptr || out == nullptr)
+        return missing(out, capacity);
+    return copyOut(findKeyFromLine(key), out, capacity);
+}
+
+int Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* out, std::size_t capacity) {
+    if (section == nullptr || key == nullptr || out == nullptr)
+        return missing(out, capacity);
+    return copyOut(findKey(section, key), out, capacity);
+}
+
+int Fg_ConfigFileParser::parseKeySection(int port, const char* key, char* out, std::size_t capacity) {
     if (key == nullptr)
         return -1;
-    return parseKey(getPortString(port).c_str(), key, out);
+    return parseKey(getPortString(port).c_str(), key, out, capacity);
 }
 
 template <typename Value>
 int Fg_ConfigFileParser::parseTypedKey(const char* section, const char* key, Value* out,
                                        int (*convert)(const char*, Value*)) {
-    char text[textCapacity];
-    if (out == nullptr || parseKey(section, key, text) != 0)
+    if (section == nullptr || key == nullptr || out == nullptr)
         return -1;
-    if (std::strstr(text, missingText.data()) != nullptr)
+    const std::optional<std::string_view> value = findKey(section, key);
+    if (!value || value->find(missingText) != std::string_view::npos)
         return -1;
-    return convert(text, out);
+    return convert(std::string(*value).c_str(), out);
 }
 
 template <typename Value>

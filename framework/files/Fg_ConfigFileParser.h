@@ -3,17 +3,28 @@
 // "[Port B]", ... per DMA port, each line "key=value;" with text values in
 // single quotes. One parser serves one save or one load.
 //
-// Lookups are not indexed: each one rewinds the file and scans it in the
-// pieces that fgets into a 256-byte buffer delivers (a longer line is read
-// as several lines). A port key is looked up from its section heading on,
-// through any later section; a header text key anywhere in the file.
+// A parser opened for reading reads the file once, whole, into memory, and
+// every lookup scans that copy line by line: a port key from its section
+// heading on, through any later section; a header text key anywhere in the
+// file. Lines are read whole, whatever their length; a file larger than
+// MaxFileBytes or with a line longer than MaxLineBytes is not read at all
+// (isLoaded() tells), never cut. Only regular files are read.
 //
-// Numbers are written and read with "." as decimal point whatever the
-// process's locale. Write failures (stream, flush or close) are detected:
-// every writer reports its own, and closeFile() reports all of them.
+// A quoted value runs to the last "';" of its line, so texts holding quotes,
+// ";" or "=" read back as written.
+//
+// A save writes a new file beside the target that replaces it only when
+// every write succeeded (see TextFile). Numbers are written and read with
+// "." as decimal point whatever the process's locale. Write failures
+// (stream, flush or close) are detected: every writer reports its own, and
+// closeFile() reports all of them.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/TextFile.h"
 #include "wrapper/ErrorCodes.h"
@@ -27,9 +38,15 @@ public:
     // Result of a text lookup whose key (or section) is missing; the output
     // then holds "Error".
     static constexpr int KeyNotFound = kelo::errors::kErrKeyNotFound;
+    // Far above any configuration the system writes (some kilobytes).
+    static constexpr std::size_t MaxFileBytes = std::size_t(4) << 20;
+    static constexpr std::size_t MaxLineBytes = std::size_t(64) << 10;
+    // The size the text readers assume of an output given without one.
+    static constexpr std::size_t DefaultTextCapacity = 256;
 
-    // Opens path for reading ("r", or "r+" when not readOnly) when its name
-    // passes checkFileType and the file exists; otherwise holds no file.
+    // Reads path when its name passes checkFileType and it is a regular
+    // file that can be read; when not readOnly it is also kept open for
+    // writing in place ("r+"). Otherwise holds no file.
     // The log sink is kept for compatibility and may be null.
     Fg_ConfigFileParser(Fg_Log* log, const char* path, bool readOnly);
     Fg_ConfigFileParser(const Fg_ConfigFileParser&) = delete;
@@ -38,9 +55,13 @@ public:
 
     // True when path is not null and contains ".mcf" (case-sensitive).
     static bool checkFileType(const char* path);
-    // True when path can be opened for reading.
+    // True when path is a regular file that can be opened for reading.
     static bool checkFileExist(const char* path);
-    // Creates or truncates path ("w") when its name passes checkFileType.
+    // Whether the constructor read a file (it exists, is a regular file and
+    // keeps within MaxFileBytes and MaxLineBytes).
+    bool isLoaded() const { return loaded; }
+    // Readies path to be written when its name passes checkFileType: a new
+    // file that replaces path when closeFile() finds every write sound.
     bool setSaveFile(const char* path);
     // Flushes and closes the file held. False when that failed or when any
     // write to it failed; a save answers its caller from this.
@@ -61,15 +82,16 @@ public:
     bool writeConfigFilePortA();
     bool writeConfigFilePortB();
 
-    // --- readers: text outputs are buffers of at least 256 bytes.
+    // --- readers: text outputs are buffers of `capacity` bytes (at least 6).
+    // A value that does not fit is not cut: it is unreadable (KeyNotFound).
     // The value of the first line anywhere that contains key: 0, or
     // KeyNotFound with "Error" in out.
-    int parseKeyFromLine(const char* key, char* out);
+    int parseKeyFromLine(const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
     // The value of the first line after the section heading that begins
     // with key followed by "=": 0, or KeyNotFound with "Error" in out.
-    int parseKey(const char* section, const char* key, char* out);
+    int parseKey(const char* section, const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
     // parseKey in the section of a port; -1 for a null key.
-    int parseKeySection(int port, const char* key, char* out);
+    int parseKeySection(int port, const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
     // Typed lookups: 0, or -1 (output unchanged) when the key is missing or
     // its value text contains "Error". Malformed numbers are no error.
     int parseIntKey(const char* section, const char* key, int* out);
@@ -95,6 +117,11 @@ public:
     static int getDoubleValue(const char* text, double* out);
 
 private:
+    // Reads the file into content and lines; false when it cannot.
+    bool load(const char* path, bool update);
+    std::optional<std::string_view> findKeyFromLine(std::string_view key) const;
+    std::optional<std::string_view> findKey(std::string_view section, std::string_view key) const;
+
     template <typename Value>
     int parseTypedKey(const char* section, const char* key, Value* out, int (*convert)(const char*, Value*));
     template <typename Value>
@@ -102,4 +129,9 @@ private:
 
     [[maybe_unused]] Fg_Log* log;
     kelo::files::TextFile file;
+    // The file read for lookups and its lines, each with its LF and cut at
+    // a NUL, as a C string would see it.
+    std::string content;
+    std::vector<std::string_view> lines;
+    bool loaded = false;
 };

@@ -67,23 +67,33 @@ bool readEntry(std::string_view line, std::uint32_t& index, Value& value) {
 }
 
 // Calls visit for every non-blank line of the section that `heading` opens;
-// visit returns false for a line that does not belong there. DamagedFile for
-// a missing section, a refused line or a line longer than a read piece.
-template <typename Visit>
-int visitSection(TextFile& file, std::string_view heading, Visit visit) {
+// visit returns false for a line that does not belong there. Before the
+// file's first heading (a line that starts with "["), preamble is offered
+// every whole non-blank line and likewise refuses a line by returning false.
+// DamagedFile for a missing section, a refused line or a section line longer
+// than a read piece.
+template <typename Preamble, typename Visit>
+int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Visit visit) {
     file.rewind();
     LinePiece piece;
     bool lineStart = true;
+    bool inPreamble = true;
     bool inSection = false;
     while (file.readPiece(piece)) {
         const bool continuation = !lineStart;
         lineStart = piece.endsLine();
+        const bool wholeLine = !continuation && (piece.endsLine() || piece.length < LinePiece::capacity);
         const std::string_view line = trimmed(piece.bytes());
         if (!inSection) {
-            inSection = !continuation && line == heading;
+            if (continuation)
+                continue;
+            inSection = line == heading;
+            inPreamble = inPreamble && !line.starts_with('[');
+            if (inPreamble && wholeLine && !line.empty() && !preamble(line))
+                return Fg_LutFileParser::DamagedFile;
             continue;
         }
-        if (continuation || (!piece.endsLine() && piece.length == LinePiece::capacity))
+        if (!wholeLine)
             return Fg_LutFileParser::DamagedFile;
         if (line.empty())
             continue;
@@ -116,28 +126,56 @@ void releaseEntries(KneeLookupTable_s& table) {
 
 } // namespace
 
-// The four key lines of a lookup-table section.
+// The four key lines of a lookup-table section. A key the section lacks is
+// taken from the lines before the file's first heading, where a writer may
+// have put the keys of all its tables.
 struct Fg_LutFileParser::TableKeys {
     enum Key { Id, NrOfElements, Format, Number, KeyCount };
     static constexpr std::array<std::string_view, KeyCount> names = {"id", "nrOfElements", "format", "number"};
 
+    struct Lines {
+        std::array<long long, KeyCount> values{};
+        std::array<bool, KeyCount> seen{};
+
+        // -1 when the name is none of the keys; else whether the key was new
+        // and its value a number.
+        int read(std::string_view name, std::string_view field) {
+            name = trimmed(name);
+            for (std::size_t key = 0; key < KeyCount; ++key) {
+                if (names[key] == name) {
+                    const bool first = !seen[key];
+                    seen[key] = true;
+                    return first && readField(field, values[key], true);
+                }
+            }
+            return -1;
+        }
+    };
+    Lines section;
+    Lines preamble;
     std::array<long long, KeyCount> values{};
     std::array<bool, KeyCount> seen{};
 
-    // False for an unknown or repeated key and for a value that is no number.
-    bool read(std::string_view name, std::string_view field) {
-        name = trimmed(name);
-        for (std::size_t key = 0; key < KeyCount; ++key) {
-            if (names[key] == name) {
-                const bool first = !seen[key];
-                seen[key] = true;
-                return first && readField(field, values[key], true);
-            }
-        }
-        return false;
+    // A key line of the section: false for an unknown or repeated key and
+    // for a value that is no number.
+    bool readSectionLine(std::string_view name, std::string_view field) { return section.read(name, field) == 1; }
+    // A line before the first heading: other lines than key lines are
+    // passed over; a key line must be sound.
+    bool readPreambleLine(std::string_view line) {
+        const std::size_t equals = line.find('=');
+        return equals == std::string_view::npos || preamble.read(line.substr(0, equals), line.substr(equals + 1)) != 0;
     }
 
-    // Missing keys count as 0.
+    // The section's keys, each missing one from the preamble; missing in
+    // both, 0.
+    void merge() {
+        for (std::size_t key = 0; key < KeyCount; ++key) {
+            const Lines& from = section.seen[key] ? section : preamble;
+            values[key] = from.values[key];
+            seen[key] = from.seen[key];
+        }
+    }
+
     bool valid() const {
         for (const long long value : values)
             if (value < INT_MIN || value > INT_MAX)
@@ -157,13 +195,14 @@ bool Fg_LutFileParser::checkFileType(const char* path) { return path != nullptr;
 
 bool Fg_LutFileParser::checkFileExist(const char* path) {
     TextFile probe;
-    return probe.open(path, "r");
+    return probe.openExisting(path);
 }
 
-bool Fg_LutFileParser::setSaveFile(const char* path) { return file.open(path, "w"); }
+bool Fg_LutFileParser::setSaveFile(const char* path) { return file.create(path); }
 
 bool Fg_LutFileParser::setOpenFile(const char* path, bool readOnly) {
-    return checkFileType(path) && checkFileExist(path) && file.open(path, readOnly ? "r" : "r+");
+    file.limitReading(MaxFileBytes);
+    return checkFileType(path) && file.openExisting(path, !readOnly);
 }
 
 // ---------------------------------------------------------------- writing
@@ -282,16 +321,21 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
     // First pass: every line of the section is checked and the keys taken.
     std::uint32_t index = 0;
     Value value{};
-    int result = visitSection(file, heading, [&](std::string_view line) {
+    bool entryLines = false;
+    const auto preamble = [&](std::string_view line) { return keys == nullptr || keys->readPreambleLine(line); };
+    int result = visitSection(file, heading, preamble, [&](std::string_view line) {
         const std::size_t equals = line.find('=');
         if (equals != std::string_view::npos)
-            return keys != nullptr && keys->read(line.substr(0, equals), line.substr(equals + 1));
+            return keys != nullptr && keys->readSectionLine(line.substr(0, equals), line.substr(equals + 1));
+        entryLines = true;
         return readEntry(line, index, value);
     });
     if (result != 0)
         return result;
     if (keys != nullptr) {
-        if (!keys->valid())
+        keys->merge();
+        // Entries need a count to lie below.
+        if (!keys->valid() || (entryLines && !keys->seen[TableKeys::NrOfElements]))
             return DamagedFile;
         count = static_cast<std::uint32_t>(keys->values[TableKeys::NrOfElements]);
     }
@@ -300,11 +344,16 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
     Allocation<bool> listed = allocateZeroed<bool>(count);
     if (count != 0 && (entries == nullptr || listed == nullptr))
         return FileError;
-    // Second pass: the entries, each index once and below the count.
-    result = visitSection(file, heading, [&](std::string_view line) {
+    // Second pass: the entries, each index once; lines beyond the count are
+    // passed over.
+    result = visitSection(file, heading, [](std::string_view) { return true; }, [&](std::string_view line) {
         if (line.find('=') != std::string_view::npos)
             return true;
-        if (!readEntry(line, index, value) || index >= count || listed[index])
+        if (!readEntry(line, index, value))
+            return false;
+        if (index >= count)
+            return true;
+        if (listed[index])
             return false;
         listed[index] = true;
         entries[index] = value;

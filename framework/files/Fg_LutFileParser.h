@@ -7,12 +7,16 @@
 // Reading is strict about the section it reads and lenient about the rest of
 // the file: the section starts at the first line that is exactly its heading
 // (apart from surrounding blanks and the line end) and ends at the next line
-// that starts with "["; its keys and entries are taken from it alone. In the
-// section every line must be blank, one of the four key lines (each at most
-// once) or an entry line whose index lies below nrOfElements (each index at
-// most once); entries without a line are 0. Anything else makes the file
-// damaged. Tables are limited to MaxElements entries, so no file can ask for
-// more than 64 MiB (128 MiB for knee tables) per table.
+// that starts with "["; its entries are taken from it alone. In the section
+// every line must be blank, one of the four key lines (each at most once) or
+// an entry line (each index at most once); entry lines whose index is not
+// below nrOfElements are passed over, entries without a line are 0. Anything
+// else makes the file damaged. A key the section lacks is taken from the
+// lines before the file's first heading, if one stands there (at most once,
+// with a sound value); other lines there are passed over. Tables are limited
+// to MaxElements entries, so no file can ask for more than 64 MiB (128 MiB
+// for knee tables) per table. Only regular files are read, and a read stops
+// with FileError past MaxFileBytes.
 //
 // Entry arrays handed to the caller are allocated with std::calloc and
 // released with std::free; a read releases an array that the record still
@@ -36,6 +40,8 @@ public:
     // The file's content does not form the table asked for.
     static constexpr int DamagedFile = -2;
     static constexpr std::uint32_t MaxElements = std::uint32_t(1) << 24;
+    // Three tables of MaxElements entries, 32 bytes per entry line.
+    static constexpr std::uint64_t MaxFileBytes = std::uint64_t(3) * MaxElements * 32;
 
     Fg_LutFileParser() = default;
     Fg_LutFileParser(const Fg_LutFileParser&) = delete;
@@ -44,11 +50,13 @@ public:
 
     // Every name is accepted except a null one.
     static bool checkFileType(const char* path);
-    // True when path can be opened for reading.
+    // True when path is a regular file that can be opened for reading.
     static bool checkFileExist(const char* path);
-    // Creates or truncates path ("w") and keeps it open.
+    // Readies path to be written: a new file that replaces path when the
+    // write completes soundly (see TextFile).
     bool setSaveFile(const char* path);
-    // Opens an existing file with "r" (readOnly) or "r+" and keeps it open.
+    // Opens an existing regular file for reading (or reading and writing in
+    // place when not readOnly) and keeps it open.
     bool setOpenFile(const char* path, bool readOnly);
 
     // --- lookup tables: 0 or FileError / DamagedFile.

@@ -1,12 +1,26 @@
-// A stdio stream owned by one file parser. Writes go to the stream and are
-// flushed at once; a failed write or flush is remembered until the stream is
-// closed, so a caller that ignores the result of single writes still learns
-// at the close that the file is incomplete. Reads deliver the text in the
-// pieces that fgets into a 256-byte buffer delivers.
+// A stdio stream owned by one file parser.
+//
+// Reading: only regular files are opened. The file is opened without
+// blocking (a FIFO without a writer would otherwise hang the open) and
+// checked before anything is read, so a device, a FIFO or a directory is
+// refused at once. Reads stop with an error past a limit the caller sets,
+// so that no file, however large or endless, holds a caller for long.
+//
+// Writing: a file is not written in place. The text goes to a new file
+// beside it, which replaces the old one when the stream is closed and every
+// write, the flush and the close succeeded; the replacement carries the old
+// file's permission bits. A failed or abandoned write leaves the old file as
+// it was. An existing target that is not a regular file (a device such as
+// /dev/null) cannot be replaced and is written in place. A failed write or
+// flush is remembered until the stream is closed, so a caller that ignores
+// the result of single writes still learns at the close that the file is
+// incomplete.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace kelo::files {
@@ -29,28 +43,51 @@ public:
     TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
+    // Closes a file opened for reading; a write that was not closed is
+    // abandoned (the old file stays).
     ~TextFile();
 
-    // Closes the stream held, then opens path with the stdio mode.
-    bool open(const char* path, const char* mode);
+    // Closes the stream held, then opens an existing regular file for
+    // reading, or for reading and writing in place when update is true.
+    bool openExisting(const char* path, bool update = false);
+    // Closes the stream held, then readies path to be written (created, or
+    // replaced at the close).
+    bool create(const char* path);
     bool isOpen() const { return stream != nullptr; }
 
     // Hands the text to the stream and, when asked, flushes it. False when
     // no stream is open or the stream refused the text or the flush.
     bool write(std::string_view text, bool flush = true);
-    // Flushes and closes the stream. False when that failed or when any
-    // write since the stream was opened failed; true when nothing is open.
+    // Flushes and closes the stream and puts a written file in place. False
+    // when that failed or when any write since the stream was opened
+    // failed; true when nothing is open.
     bool close();
 
+    // Reads from the stream fail once more than `bytes` were read since the
+    // last rewind.
+    void limitReading(std::uint64_t bytes) { readLimit = bytes; }
     void rewind();
-    // The next piece, or false at the end of the file or on a read error.
+    // The next piece, or false at the end of the file, on a read error or
+    // past the read limit.
     bool readPiece(LinePiece& piece);
-    // Whether a read since the last rewind failed (as opposed to ending).
+    // Appends the rest of the file to text: false on a read error or past
+    // the read limit.
+    bool readRest(std::string& text);
+    // Whether a read since the last rewind failed or passed the read limit
+    // (as opposed to ending).
     bool readFailed() const;
 
 private:
+    // Removes a replacement that was not put in place.
+    void abandon();
+
     std::FILE* stream = nullptr;
     bool writeFailed = false;
+    // While a replacement is written: the file it replaces and its own name.
+    std::string target;
+    std::string replacement;
+    std::uint64_t readLimit = UINT64_MAX;
+    std::uint64_t bytesRead = 0;
 };
 
 } // namespace kelo::files

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -292,11 +293,37 @@ void FgQorWrapper::getFieldCache(const void* array, FieldParameterAccess* field)
 
 // ---------------------------------------------------------------- configuration
 
-// Neither operation takes the object's parameter lock: a host may save a
-// configuration from inside a call that holds it. The locale request is a
-// no-op wherever the name is unknown; the file's numbers do not depend on
-// the locale anyway.
+namespace {
+
+using kelo::templates::platform::CriticalSection;
+using kelo::templates::platform::CriticalSectionGuard;
+
+// Holds the parameter lock for a configuration save or load, so that no
+// typed call changes a value while the file is written or applied and two
+// loads never interleave; unless the calling thread holds the lock already
+// (a setter that saves through the host), which then covers the operation.
+class ConfigurationGuard {
+public:
+    explicit ConfigurationGuard(CriticalSection& lock) {
+        // The error-checking mutex lets its holder through at once, and
+        // only the holder sees the lock marked.
+        lock.acquire();
+        if (lock.isHeld())
+            return;
+        lock.release();
+        guard.emplace(lock);
+    }
+
+private:
+    std::optional<CriticalSectionGuard> guard;
+};
+
+} // namespace
+
+// The locale request is a no-op wherever the name is unknown; the file's
+// numbers do not depend on the locale anyway.
 int FgQorWrapper::Fg_saveConfig(Fg_Struct_s* /*fg*/, const char* file) {
+    ConfigurationGuard locked(parameterLock);
     std::setlocale(LC_ALL, "English");
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
     if (!parser.setSaveFile(file))
@@ -313,6 +340,7 @@ int FgQorWrapper::Fg_saveConfig(Fg_Struct_s* /*fg*/, const char* file) {
 }
 
 int FgQorWrapper::Fg_loadConfig(Fg_Struct_s* /*fg*/, const char* file) {
+    ConfigurationGuard locked(parameterLock);
     std::setlocale(LC_ALL, "English");
     Fg_ConfigFileParser parser(nullptr, file, true);
     if (!Fg_ConfigFileParser::checkFileType(file) || !Fg_ConfigFileParser::checkFileExist(file)) {
@@ -321,10 +349,13 @@ int FgQorWrapper::Fg_loadConfig(Fg_Struct_s* /*fg*/, const char* file) {
         setError(kErrConfigMismatch);
         return kErrNoSuchFile;
     }
-    char text[256];
-    if (parser.parseKeyFromLine("Hersteller", text) != 0)
+    // Too large, a line beyond the limit, or unreadable.
+    if (!parser.isLoaded())
         return setError(kErrConfigMismatch);
-    if (parser.parseKeyFromLine("Typ", text) != 0 || std::strcmp(text, getCameraType()) != 0)
+    char text[1024];
+    if (parser.parseKeyFromLine("Hersteller", text, sizeof text) != 0)
+        return setError(kErrConfigMismatch);
+    if (parser.parseKeyFromLine("Typ", text, sizeof text) != 0 || std::strcmp(text, getCameraType()) != 0)
         return setError(kErrConfigMismatch);
     int activePort = 0;
     if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0)

@@ -16,6 +16,7 @@
 #include "kelo/fg_api.h"
 #include "kelo/register_info.h"
 #include "kelo/types.h"
+#include "platform/CriticalSection.h"
 #include "wrapper/FgEntryTable.h"
 #include "wrapper/Fg_Error.h"
 
@@ -135,6 +136,10 @@ private:
     std::unique_ptr<FgQorWrapperPrivate> d;
 
 protected:
+    // Serialises the calls on the object's parameters: the typed entries
+    // hold it around every setter and getter, configuration save and load
+    // around the whole file.
+    kelo::templates::platform::CriticalSection parameterLock;
     // Per DMA port: SDK parameter id -> its description record (owned by
     // the Fg_ParameterInfo).
     std::map<int, std::map<int, RegisterInfo*>> paramInfoByPort;

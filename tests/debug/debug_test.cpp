@@ -136,10 +136,12 @@ TEST(DebugInject, WritesAndChecks) {
         }
     EXPECT_EQ(d.text(FG_DEBUGFILE, 1), "/data/frame.raw");
 
-    // The read-back of the file name is bounded by its 256-byte buffer.
+    // The read-back of the file name is bounded by its 1024-byte buffer.
     const std::string longName(600, 'x');
     ASSERT_EQ(d.setText(FG_DEBUGFILE, longName, 1), 0);
-    EXPECT_EQ(d.text(FG_DEBUGFILE, 1), std::string(255, 'x'));
+    EXPECT_EQ(d.text(FG_DEBUGFILE, 1), longName);
+    ASSERT_EQ(d.setText(FG_DEBUGFILE, std::string(1500, 'x'), 1), 0);
+    EXPECT_EQ(d.text(FG_DEBUGFILE, 1), std::string(1023, 'x'));
 }
 
 // A refused design access is -2031 and puts the cached value back.

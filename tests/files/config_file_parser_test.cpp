@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -253,7 +256,7 @@ TEST_F(ConfigFileReader, TextLookupsFollowTheSectionRules) {
         {0, "FG_HEIGHT", kNotFound, "Error"}, // a blank before the key
         {0, "FG_XOFFSET", kNotFound, "Error"}, // a blank before "="
         {0, "FG_WIDTH_MA", kNotFound, "Error"}, // the key must end at "="
-        {0, "FG_TEXT", 0, "a"},            // the value stops at "=", ";" or "'"
+        {0, "FG_TEXT", 0, "a=b;c"},        // a quoted text runs to the last "';"
         {0, "FG_EMPTY1", 0, ""},
         {0, "FG_EMPTY2", 0, ""},
         {0, "FG_NOSEMI", 0, "7\n"},        // no closing ";": the line end stays
@@ -393,22 +396,70 @@ TEST(ConfigFileReaderLineEnds, UnquotedHeaderTextKeepsItsTail) {
     EXPECT_STREQ(text, "name;\n");
 }
 
-// Lines are read in pieces of at most 255 bytes; each piece is a line of
-// its own, and no piece overruns the 256-byte outputs.
-TEST(ConfigFileReaderLineEnds, LongLinesAreReadInPieces) {
+// Lines are read whole, whatever their length up to the line limit; a
+// value is copied out only when it fits the caller's buffer.
+TEST(ConfigFileReaderLineEnds, LongLinesAreReadWhole) {
     TempDir dir;
     const std::string filler(246, 'x');
+    const std::string huge(1000, 'y');
     const std::string path = dir.write("long.mcf", "\n[Port A]\nFG_LONG='" + filler + "FG_SNEAK=5;\n" +
-                                                        "FG_HUGE='" + std::string(1000, 'y') + "';\n");
+                                                        "FG_HUGE='" + huge + "';\n");
     Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
-    char text[256];
+    ASSERT_TRUE(parser.isLoaded());
+    char text[1024];
     EXPECT_EQ(parser.parseKeySection(0, "FG_LONG", text), 0);
-    EXPECT_EQ(std::string(text), filler);
+    EXPECT_EQ(std::string(text), filler + "FG_SNEAK");
     int value = 0;
-    EXPECT_EQ(parser.parseIntKeySection(0, "FG_SNEAK", &value), 0);
-    EXPECT_EQ(value, 5);
-    EXPECT_EQ(parser.parseKeySection(0, "FG_HUGE", text), 0);
-    EXPECT_EQ(std::string(text), std::string(246, 'y'));
+    EXPECT_EQ(parser.parseIntKeySection(0, "FG_SNEAK", &value), -1) << "no line starts with it";
+    EXPECT_EQ(parser.parseKeySection(0, "FG_HUGE", text), kNotFound) << "does not fit 256 bytes";
+    EXPECT_STREQ(text, "Error");
+    EXPECT_EQ(parser.parseKeySection(0, "FG_HUGE", text, sizeof text), 0);
+    EXPECT_EQ(std::string(text), huge);
+}
+
+// A line beyond the line limit or a file beyond the file limit is not read
+// at all, never cut; up to the limits everything is read.
+TEST(ConfigFileReaderLineEnds, LimitsOfLinesAndFiles) {
+    constexpr std::size_t lineLimit = Fg_ConfigFileParser::MaxLineBytes;
+    constexpr std::size_t fileLimit = Fg_ConfigFileParser::MaxFileBytes;
+    const std::string head = "[Port A]\nFG_WIDTH=5;\n";
+    const auto line = [](std::size_t length) { return "FG_PAD=" + std::string(length - 7, 'p') + "\n"; };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loaded;
+    } cases[] = {
+        {"longest line", head + line(lineLimit), true},
+        {"line one byte longer", head + line(lineLimit + 1), false},
+        {"longest line at the end without LF", head + std::string(lineLimit, 'p'), true},
+        {"largest file", head + std::string(fileLimit - head.size(), '\n'), true},
+        {"file one byte larger", head + std::string(fileLimit - head.size() + 1, '\n'), false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.write("limits.mcf", c.bytes);
+        Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+        EXPECT_EQ(parser.isLoaded(), c.loaded) << c.what;
+        int value = 0;
+        EXPECT_EQ(parser.parseIntKeySection(0, "FG_WIDTH", &value), c.loaded ? 0 : -1) << c.what;
+        EXPECT_EQ(value, c.loaded ? 5 : 0) << c.what;
+    }
+}
+
+// Only regular files are read; a FIFO without a writer or an endless device
+// is refused at once instead of blocking the reader.
+TEST(ConfigFileNames, SpecialFilesAreRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.path("fifo.mcf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.path("zero.mcf");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string folder = dir.path("folder.mcf");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, zero, folder}) {
+        EXPECT_FALSE(Fg_ConfigFileParser::checkFileExist(path.c_str())) << path;
+        EXPECT_FALSE(Fg_ConfigFileParser(nullptr, path.c_str(), true).isLoaded()) << path;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -213,6 +215,10 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         {"gaps are 0", "[gray]\nnrOfElements=4;\n0,9;\n3,-1;\n", {9, 0, 0, -1}, 0, 0},
         {"index 1 is not taken from 11", "[gray]\nnrOfElements=12;\n0,1;\n11,5;\n",
          {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}, 0, 0},
+        {"entry lines beyond the count are passed over", "[gray]\nnrOfElements=2;\n0,4;\n2,1;\n7,3;\n", {4, 0}, 0, 0},
+        {"keys before the heading", "# Lut data file v1.1\nid=3;\nnrOfElements=2;\nnumber=300;\n[gray]\n1,7;\n",
+         {0, 7}, 3, 44},
+        {"the section's own key wins", "nrOfElements=5;\nid=3;\n[gray]\nnrOfElements=1;\n0,2;\n", {2}, 3, 0},
         {"keys after entries, blanks and CR LF",
          "# Lut data file v1.1\r\n\r\n [gray] \r\n1 , 7 ;\r\n\r\n\tid = 3;\r\nnrOfElements=2\r\n0,-2;",
          {-2, 7}, 3, 0},
@@ -233,6 +239,32 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         EXPECT_EQ(table.id, c.id) << c.name;
         EXPECT_EQ(table.number, c.number) << c.name;
         EXPECT_EQ(table.values == nullptr, c.entries.empty()) << c.name;
+    }
+}
+
+// Keys before the first heading serve every section that lacks its own.
+TEST(LutFileReader, KeysBeforeTheFirstHeadingServeEverySection) {
+    TempDir dir;
+    const std::string path = dir.write("shared.lut", "# Lut data file v1.1\nnrOfElements=2;\nformat=7;\n\n[red]\n0,1;\n"
+                                                     "[green]\nnrOfElements=1;\n0,2;\n[blue]\n1,3;\n");
+    Table r, g, b;
+    ASSERT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &r, &g, &b), 0);
+    EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(g.entries(), std::vector<std::int32_t>{2});
+    EXPECT_EQ(b.entries(), (std::vector<std::int32_t>{0, 3}));
+    EXPECT_EQ(g.format, 7);
+}
+
+// Only regular files are read: a FIFO without a writer or an endless device
+// is refused at once instead of blocking the reader.
+TEST(LutFileReader, SpecialFilesAreRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.path("fifo.lut");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path("")}) {
+        EXPECT_FALSE(Fg_LutFileParser::checkFileExist(path.c_str())) << path;
+        Table table;
+        EXPECT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &table, "[gray]"), kFileError) << path;
     }
 }
 
@@ -271,7 +303,8 @@ TEST(LutFileReader, DamagedFilesGiveAnErrorAndNoEntries) {
         {"garbage line", "[gray]\nnrOfElements=1;\nhello\n0,1;\n", kDamaged},
         {"comment line", "[gray]\n# note\n", kDamaged},
         {"index repeated", "[gray]\nnrOfElements=2;\n0,1;\n0,2;\n", kDamaged},
-        {"index at the count", "[gray]\nnrOfElements=2;\n2,1;\n", kDamaged},
+        {"key before the heading repeated", "nrOfElements=1;\nnrOfElements=1;\n[gray]\n", kDamaged},
+        {"key before the heading no number", "nrOfElements=x;\n[gray]\n", kDamaged},
         {"entries without a count", "[gray]\n0,1;\n", kDamaged},
         {"negative index", "[gray]\nnrOfElements=2;\n-1,1;\n", kDamaged},
         {"value beyond 32 bits", "[gray]\nnrOfElements=1;\n0,2147483648;\n", kDamaged},

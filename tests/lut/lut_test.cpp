@@ -337,7 +337,7 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
         int code;
     };
     const Case cases[] = {
-        {"damaged.lut", "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\n0,1;\n5,9;\n", kFileError},
+        {"damaged.lut", "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\n0,1;\n0,9;\n", kFileError},
         {"huge.lut", "# Lut data file v1.1\n[gray]\nnrOfElements=4294967295;\n", kFileError},
         {"colour.lut", "# Lut data file v1.1\n[red]\nnrOfElements=1;\n0,1;\n", kFileError},
     };
