@@ -14,10 +14,12 @@
 #include "DecimalCommaLocale.h"
 #include "TempDir.h"
 #include "TestHost.h"
+#include "TextDiff.h"
 #include "catalogue/SdkCatalogue.h"
 #include "kelo_sim/hostlib_control.h"
 
 namespace host = kelo::sim::host;
+using kelo::test::sameLines;
 using kelo::test::TestHost;
 using enum kelo::applet::catalogue::SdkParam;
 using kelo::applet::catalogue::SdkParam;
@@ -126,6 +128,126 @@ constexpr std::string_view kTwinFrameMosaicSection =
     "FG_TRIGGEROUT_STATS_SOURCE=0;\n"
     "FG_TRIGGER_OUTPUT_EVENT_SELECT=0;\n";
 
+// The port section of twin_scan_color right after start-up, port A; port B
+// differs in its camera trigger source (2010). The keys read live from the
+// design (counts, periods and the digital input) carry "*": their values
+// belong to the design, not to the applet.
+constexpr std::string_view kTwinScanColorSection =
+    "FG_TIMEOUT=1000000;\n"
+    "FG_DEBUGSOURCE=0;\n"
+    "FG_DEBUGINENABLE=0;\n"
+    "FG_DEBUGFILE='';\n"
+    "FG_DEBUGOUTENABLE=0;\n"
+    "FG_PIXELFORMAT=1025;\n"
+    "FG_CXP_TRIGGER_PACKET_MODE=0;\n"
+    "FG_VANTAGEPOINT=0;\n"
+    "FG_SENSORWIDTH=1024;\n"
+    "FG_SENSORHEIGHT=1024;\n"
+    "FG_WIDTH=1024;\n"
+    "FG_HEIGHT=1024;\n"
+    "FG_XOFFSET=0;\n"
+    "FG_YOFFSET=0;\n"
+    "FG_FORMAT=2;\n"
+    "FG_BITALIGNMENT=1;\n"
+    "FG_CUSTOM_BIT_SHIFT_RIGHT=0;\n"
+    "FG_CAMERASIMULATOR_ENABLE=0;\n"
+    "FG_CAMERASIMULATOR_WIDTH=1024;\n"
+    "FG_CAMERASIMULATOR_LINE_GAP=0;\n"
+    "FG_CAMERASIMULATOR_HEIGHT=1024;\n"
+    "FG_CAMERASIMULATOR_FRAME_GAP=0;\n"
+    "FG_CAMERASIMULATOR_PATTERN=3;\n"
+    "FG_CAMERASIMULATOR_PATTERN_OFFSET=0;\n"
+    "FG_CAMERASIMULATOR_ROLL=1;\n"
+    "FG_CAMERASIMULATOR_SELECT_MODE=1;\n"
+    "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=1000;\n"
+    "FG_CAMERASIMULATOR_LINERATE=10240.0262145;\n"
+    "FG_CAMERASIMULATOR_FRAMERATE=10.0000256001;\n"
+    "FG_CAMERASIMULATOR_TRIGGER_MODE=0;\n"
+    "FG_CAMERASIMULATOR_ACTIVE=0;\n"
+    "FG_CAMERASIMULATOR_PASSIVE=0;\n"
+    "FG_IMG_SELECT_PERIOD=1;\n"
+    "FG_IMG_SELECT=0;\n"
+    "FG_SCALINGFACTOR_RED=1;\n"
+    "FG_SCALINGFACTOR_BLUE=1;\n"
+    "FG_SCALINGFACTOR_GREEN=1;\n"
+    "FG_LUT_ENABLE=0;\n"
+    "FG_LUT_TYPE=3;\n"
+    "FG_LUT_CUSTOM_FILE='';\n"
+    "FG_PROCESSING_OFFSET=0;\n"
+    "FG_PROCESSING_GAIN=1;\n"
+    "FG_PROCESSING_GAMMA=1;\n"
+    "FG_PROCESSING_INVERT=0;\n"
+    "FG_LINETRIGGERMODE=1;\n"
+    "FG_EXSYNCON=1;\n"
+    "FG_LINETRIGGERINSRC=1;\n"
+    "FG_LINETRIGGERINPOLARITY=0;\n"
+    "FG_LINETRIGGERDEBOUNCING=0.112;\n"
+    "FG_LINE_DOWNSCALE=1;\n"
+    "FG_LINE_DOWNSCALEINIT=1;\n"
+    "FG_SHAFTENCODERON=0;\n"
+    "FG_SHAFTENCODERMODE=1;\n"
+    "FG_SHAFTENCODERINSRC=2;\n"
+    "FG_SHAFTENCODERLEADING=0;\n"
+    "FG_SHAFTENCODER_COMPENSATION_ENABLE=1;\n"
+    "FG_SHAFTENCODER_COMPENSATION_COUNT=*;\n"
+    "FG_LINEPERIODE=200;\n"
+    "FG_LINEEXPOSURE=19;\n"
+    "FG_EXSYNCPOLARITY=1;\n"
+    "FG_LINETRIGGERDELAY=0;\n"
+    "FG_IMGTRIGGERMODE=0;\n"
+    "FG_IMGTRIGGERON=1;\n"
+    "FG_FLASHON=1;\n"
+    "FG_IMGTRIGGER_ASYNC_HEIGHT=1024;\n"
+    "FG_IMGTRIGGERINSRC=0;\n"
+    "FG_IMGTRIGGERINPOLARITY=0;\n"
+    "FG_IMGTRIGGERGATEDELAY=0;\n"
+    "FG_IMGTRIGGERDEBOUNCING=0.112;\n"
+    "FG_FLASH_POLARITY=1;\n"
+    "FG_STROBEPULSEDELAY=0;\n"
+    "FG_SETSOFTWARETRIGGER=0;\n"
+    "FG_TRIGGERCAMERA_SOURCE=2000;\n"
+    "FG_TRIGGERCAMERA_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_0_SOURCE=2002;\n"
+    "FG_TRIGGEROUT_GPO_0_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_1_SOURCE=2001;\n"
+    "FG_TRIGGEROUT_GPO_1_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_2_SOURCE=2000;\n"
+    "FG_TRIGGEROUT_GPO_2_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_3_SOURCE=5;\n"
+    "FG_TRIGGEROUT_GPO_3_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_4_SOURCE=2012;\n"
+    "FG_TRIGGEROUT_GPO_4_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_5_SOURCE=2011;\n"
+    "FG_TRIGGEROUT_GPO_5_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_6_SOURCE=2010;\n"
+    "FG_TRIGGEROUT_GPO_6_POLARITY=1;\n"
+    "FG_TRIGGEROUT_GPO_7_SOURCE=5;\n"
+    "FG_TRIGGEROUT_GPO_7_POLARITY=1;\n"
+    "FG_TRIGGEROUT_FRONT_GPO_0_SOURCE=2002;\n"
+    "FG_TRIGGEROUT_FRONT_GPO_0_POLARITY=1;\n"
+    "FG_TRIGGEROUT_FRONT_GPO_1_SOURCE=2001;\n"
+    "FG_TRIGGEROUT_FRONT_GPO_1_POLARITY=1;\n"
+    "FG_DIGIO_OUTPUT=3;\n"
+    "FG_DIGIO_INPUT=*;\n"
+    "FG_SIGNAL_ANALYZER_0_SOURCE=2000;\n"
+    "FG_SIGNAL_ANALYZER_0_POLARITY=1;\n"
+    "FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT=*;\n"
+    "FG_SIGNAL_ANALYZER_0_PERIOD_MAX=*;\n"
+    "FG_SIGNAL_ANALYZER_0_PERIOD_MIN=*;\n"
+    "FG_SIGNAL_ANALYZER_0_PULSE_COUNT=*;\n"
+    "FG_SIGNAL_ANALYZER_1_SOURCE=2100;\n"
+    "FG_SIGNAL_ANALYZER_1_POLARITY=1;\n"
+    "FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT=*;\n"
+    "FG_SIGNAL_ANALYZER_1_PERIOD_MAX=*;\n"
+    "FG_SIGNAL_ANALYZER_1_PERIOD_MIN=*;\n"
+    "FG_SIGNAL_ANALYZER_1_PULSE_COUNT=*;\n"
+    "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE=*;\n"
+    "FG_SIGNAL_ANALYZER_CLEAR=1;\n"
+    "FG_CUSTOM_SIGNAL_EVENT_0_SOURCE=2000;\n"
+    "FG_CUSTOM_SIGNAL_EVENT_0_POLARITY=1;\n"
+    "FG_CUSTOM_SIGNAL_EVENT_1_SOURCE=2002;\n"
+    "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY=1;\n";
+
 std::string twinFrameMosaicFile() {
     std::string file =
         "[Kamerasektion]\n"
@@ -151,6 +273,37 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 // The line of `key` dropped from the section that starts at `heading`.
 std::string withoutKey(const std::string& text, std::string_view key, std::string_view heading) {
     return replaced(text, "\n" + std::string(key) + "=", "\nX_" + std::string(key) + "=", heading);
+}
+
+std::string twinScanColorFile() {
+    std::string file =
+        "[Kamerasektion]\n"
+        "\n"
+        "ConfigFileVersion=2.0;\n"
+        "Hersteller='Kelomar';\n"
+        "Typ='twin_scan_color';\n"
+        "Version='2.6';\n"
+        "LoadAppletId=0;\n"
+        "AktivePort=0;\n";
+    file.append("\n[Port A]\n").append(kTwinScanColorSection);
+    file.append("\n[Port B]\n").append(kTwinScanColorSection);
+    return replaced(file, "FG_TRIGGERCAMERA_SOURCE=2000;", "FG_TRIGGERCAMERA_SOURCE=2010;", "[Port B]");
+}
+
+// The saved text with the value of every key that `expected` marks "*"
+// replaced by "*".
+std::string maskedLike(std::string saved, std::string_view expected) {
+    size_t at = 0;
+    while ((at = expected.find("=*;\n", at)) != std::string_view::npos) {
+        const size_t start = expected.rfind('\n', at) + 1;
+        const std::string key = "\n" + std::string(expected.substr(start, at - start)) + "=";
+        for (size_t line = saved.find(key); line != std::string::npos; line = saved.find(key, line + 1)) {
+            const size_t value = line + key.size(), end = saved.find(";\n", value);
+            if (end != std::string::npos) saved.replace(value, end - value, "*");
+        }
+        ++at;
+    }
+    return saved;
 }
 
 class Configuration : public ::testing::Test {
@@ -194,7 +347,18 @@ TEST_F(Configuration, SavesHeaderAndBothPortSections) {
     const std::string path = dir.path("start.mcf");
     ASSERT_EQ(save(applet, path), 0);
     EXPECT_EQ(applet.lastError(), 0);
-    EXPECT_EQ(readBytes(path), twinFrameMosaicFile());
+    EXPECT_TRUE(sameLines(twinFrameMosaicFile(), readBytes(path)));
+}
+
+// A line-scan deliverable: its key list and order, and the start values of
+// its line-trigger block as the cache holds them.
+TEST_F(Configuration, SavesTheLineScanKeysInTheirOrder) {
+    TestHost& applet = start("twin_scan_color");
+    const std::string path = dir.path("start.mcf");
+    ASSERT_EQ(save(applet, path), 0);
+    EXPECT_EQ(applet.lastError(), 0);
+    const std::string expected = twinScanColorFile();
+    EXPECT_TRUE(sameLines(expected, maskedLike(readBytes(path), expected)));
 }
 
 // A file that cannot be created, or whose writes fail on the way, is no
@@ -366,7 +530,7 @@ protected:
         }
         const std::string second = dir.path("second.mcf");
         ASSERT_EQ(save(applet, second), 0);
-        EXPECT_EQ(readBytes(second), file);
+        EXPECT_TRUE(sameLines(file, readBytes(second)));
     }
 
     static unsigned portsOf(std::string_view deliverable) { return deliverable.starts_with("twin") ? 2 : 1; }

@@ -222,25 +222,41 @@ INSTANTIATE_TEST_SUITE_P(All, EachDeliverable, ::testing::ValuesIn(kAllDeliverab
 // format, alignment and custom shift, each one route update; the simulator
 // switches, its mode (line and frame size, then the rate of the mode: frame
 // rate in area scan, line rate in line scan) and its trigger mode; the image
-// selector; the white-balance factors, green-red-blue in the Bayer and
-// red-blue-green in the RGB deliverables, after the lookup table in area and
-// before it in line scan. (The line-scan image-trigger
-// window that height and y offset rewrite belongs to a family not bound yet.)
+// selector; the lookup table (its enable where the deliverable has one, then
+// the processing table) and the white-balance factors: green-red-blue in the
+// Bayer and red-blue-green in the RGB deliverables, after the lookup table in
+// area and before it in line scan. (The line-scan image-trigger window that
+// height and y offset rewrite, and the trigger rows, belong to families not
+// bound yet.) The traits of each deliverable are typed here, not taken from
+// the product's profiles.
 TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
     using Writes = std::vector<std::pair<std::string, unsigned>>;
+    enum Colour { bayer, rgb, gray };
     struct Case {
         const char* deliverable;
-        bool bayer, areaScan;
+        unsigned ports;
+        Colour colour;
+        bool areaScan, lutEnable;
         std::vector<std::string> factors;
     };
+    const std::vector<std::string> bayerFactors = {"GreenCoefficient", "RedCoefficient", "BlueCoefficient"};
+    const std::vector<std::string> rgbFactors = {"RedCoefficient", "BlueCoefficient", "GreenCoefficient"};
     const Case cases[] = {
-        {"twin_frame_mosaic", true, true, {"GreenCoefficient", "RedCoefficient", "BlueCoefficient"}},
-        {"twin_scan_color", false, false, {"RedCoefficient", "BlueCoefficient", "GreenCoefficient"}},
+        {"twin_frame_mosaic", 2, bayer, true, false, bayerFactors},
+        {"twin_frame_color", 2, rgb, true, true, rgbFactors},
+        {"twin_frame_mono", 2, gray, true, true, {}},
+        {"twin_scan_color", 2, rgb, false, true, rgbFactors},
+        {"twin_scan_mono", 2, gray, false, true, {}},
+        {"solo_frame_mosaic", 1, bayer, true, false, bayerFactors},
+        {"solo_scan_color", 1, rgb, false, true, rgbFactors},
+        {"solo_frame_color", 1, rgb, true, true, rgbFactors},
+        {"solo_scan_mono", 1, gray, false, false, {}},
+        {"solo_frame_mono", 1, gray, true, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deliverable);
         Writes expected;
-        for (unsigned port : {0u, 1u}) {
+        for (unsigned port = 0; port < c.ports; ++port) {
             const std::string process = "Device1_Process" + std::to_string(port) + "_";
             const auto add = [&](const std::string& name, unsigned dmaIndex) { expected.emplace_back(name, dmaIndex); };
             const auto design = [&](const std::string& name) { add(process + name, port); };
@@ -253,7 +269,7 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                 if (c.areaScan) design("Buffer_0_YOffset");
             };
             const auto bayerInit = [&] {
-                if (!c.bayer) return;
+                if (c.colour != bayer) return;
                 design("Bayer_White_BayerInit");
                 design("Bayer_Bayer_BayerInit");
             };
@@ -290,13 +306,23 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             // The lookup table: its enable where the deliverable has one,
             // then the processing table of each colour.
             const auto lut = [&] {
-                if (!c.bayer) design("LookupTable_EnableLUT_Value");
-                for (const char* colour : {"R", "G", "B"}) design(std::string("LookupTable_") + colour + "_LUTcontent");
+                if (c.lutEnable) design("LookupTable_EnableLUT_Value");
+                if (c.colour == gray) design("LookupTable_LookupTable_LUTcontent");
+                else
+                    for (const char* colour : {"R", "G", "B"})
+                        design(std::string("LookupTable_") + colour + "_LUTcontent");
             };
-            if (c.bayer) lut();
-            for (const std::string& factor : c.factors)
-                design((c.bayer ? "Bayer_White_" : "WhiteBalance_White_") + factor);
-            if (!c.bayer) lut();
+            const auto factors = [&] {
+                for (const std::string& factor : c.factors)
+                    design((c.colour == bayer ? "Bayer_White_" : "WhiteBalance_White_") + factor);
+            };
+            if (c.areaScan) {
+                lut();
+                factors();
+            } else {
+                factors();
+                lut();
+            }
         }
 
         host::reset();

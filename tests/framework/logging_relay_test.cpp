@@ -1,5 +1,6 @@
 // Logging through the dispatcher stand-in: this program lies in
-// tracerelay/bin, so the logging singleton finds tracerelay/lib.
+// tracerelay/bin, so the logging singleton finds tracerelay/lib. The tests
+// run in any order; the dispatcher's shutdown has a program of its own.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -38,7 +39,9 @@ std::string threadTag() { return "thread-id=" + std::to_string(static_cast<unsig
 const char* const appletLogger = "kelo.wrapper.twin_frame_mosaic";
 
 TEST(LoggingRelayTest, MessagesAtOrAboveTheThresholdReachTheDispatcher) {
-    trace_relay_set_threshold(appletLogger, 4);  // before the singleton registers
+    trace_relay_clear_messages();
+    // Before the singleton registers, when this test runs first.
+    trace_relay_set_threshold(appletLogger, 4);
     Logger* logger = Logging::getLogger(appletLogger);
     EXPECT_EQ(1, trace_relay_client_count());
     EXPECT_EQ(logger, Logging::getLogger(appletLogger));
@@ -69,6 +72,7 @@ TEST(LoggingRelayTest, MessagesAtOrAboveTheThresholdReachTheDispatcher) {
 }
 
 TEST(LoggingRelayTest, TheDispatcherMovesThresholdsOfHandedOutLoggers) {
+    trace_relay_clear_messages();
     Logger* logger = Logging::getLogger("kelo.wrapper.solo_scan_mono");
     EXPECT_FALSE(logger->isEnabled(6));  // the stand-in's default 7
     trace_relay_set_threshold("kelo.wrapper.solo_scan_mono", 5);
@@ -79,20 +83,6 @@ TEST(LoggingRelayTest, TheDispatcherMovesThresholdsOfHandedOutLoggers) {
     logger->setEnabled(true);
     logMessage(logger, 5, [] { return "text"; });
     EXPECT_EQ((std::vector<Captured>{{"kelo.wrapper.solo_scan_mono", 5, threadTag() + "text"}}), takeMessages());
-}
-
-// Runs last: the dispatcher goes away for the rest of the process.
-TEST(LoggingRelayTest, FallsSilentOnceTheDispatcherIsGone) {
-    Logger* before = Logging::getLogger(appletLogger);
-    ASSERT_TRUE(before->isEnabled(4));
-    trace_relay_shutdown();
-    EXPECT_EQ(0, trace_relay_client_count());
-    Logger* after = Logging::getLogger(appletLogger);
-    EXPECT_NE(before, after);
-    EXPECT_EQ(after, Logging::getLogger("any other name"));
-    EXPECT_FALSE(after->isEnabled(6));
-    logMessage(before, 6, [] { return "dropped"; });
-    EXPECT_TRUE(takeMessages().empty());
 }
 
 } // namespace

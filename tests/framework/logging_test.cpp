@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
+#include "ScopedEnvironment.h"
 #include "logging/Fg_Log.h"
 #include "logging/LogMessage.h"
 #include "logging/Logging.h"
@@ -67,17 +69,40 @@ TEST(LoggingWithoutDispatcherTest, EachPluginKeepsItsOwnSingleton) {
     EXPECT_NE(loggerA, static_cast<void*>(Logging::getLogger("probe")));
 }
 
+size_t openDescriptorCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// The legacy sink keeps no file: whatever it is asked to write, the working
+// directory stays empty and no descriptor stays open.
 TEST(FgLogTest, WritesNothingAndOpensNoFile) {
-    Fg_Log log("never-opened.log");
-    log.Info("text", 1);
-    log.Error("text");
-    log.ErrorInt("where", "text", 2);
-    log.ErrorDouble("where", "text", 1.5);
-    log.WriteWelcome();
-    EXPECT_EQ(0, log.UsrDbg("%d", 3));
-    EXPECT_EQ(0, log.CloseLogFile());
-    EXPECT_FALSE(log.GetTimestamp().empty());
-    EXPECT_NE(0, access("never-opened.log", F_OK));
+    kelo::test::ScopedWorkDir workDir;
+    const size_t descriptors = openDescriptorCount();
+    {
+        Fg_Log log("never-opened.log");
+        EXPECT_EQ(openDescriptorCount(), descriptors);
+        log.Func("text");
+        log.Info("text");
+        log.Info("text", 1);
+        log.Error("text");
+        log.ErrorInt("where", "text", 2);
+        log.ErrorDouble("where", "text", 1.5);
+        log.WriteWelcome();
+        EXPECT_EQ(0, log.UsrDbg("%d", 3));
+        EXPECT_EQ(0, log.CloseLogFile());
+        EXPECT_EQ(0, log.CloseLogFile());
+        // Local time as asctime writes it: "Sun Dec 13 18:14:00 2026\n".
+        const std::string stamp = log.GetTimestamp();
+        ASSERT_EQ(stamp.size(), 25u) << stamp;
+        EXPECT_EQ(stamp[3], ' ');
+        EXPECT_EQ(stamp[13], ':');
+        EXPECT_EQ(stamp[16], ':');
+        EXPECT_EQ(stamp.back(), '\n');
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 
 } // namespace

@@ -227,8 +227,18 @@ TEST_F(ParameterInfoTest, FinalizeAndInitControlAdditions) {
     RegisterInfo* again = info.addGroupInfo(0, nullptr, "Again");
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(nullptr, again->next);
-    info.init(5);  // outside: nothing
+    // Ports outside the range: nothing happens to the ports that exist.
+    RegisterInfo* otherHead = info.getRegisterInfo(1);
+    info.init(5);
+    info.init(-1);
+    info.finalize(5);
     info.finalize(-1);
+    EXPECT_EQ(again, info.getRegisterInfo(0));
+    EXPECT_EQ(otherHead, info.getRegisterInfo(1));
+    EXPECT_NE(nullptr, uintParam(again, "Still open", 3));
+    EXPECT_NE(nullptr, info.addGroupInfo(1, nullptr, "Still open"));
+    EXPECT_EQ(nullptr, info.getRegisterInfo(5));
+    EXPECT_EQ(nullptr, info.addGroupInfo(5, nullptr, "Outside"));
 }
 
 TEST_F(ParameterInfoTest, SearchIsDepthFirstNewestGroupFirstAndSkipsGroups) {

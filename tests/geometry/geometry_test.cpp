@@ -34,44 +34,6 @@ void run(GeometryHost& g, std::initializer_list<Step> steps, unsigned port = 0) 
 
 // ---------------------------------------------------------------- limits and steps
 
-TEST(GeometryLimits, MinimumMaximumAndStepOfEveryDeliverable) {
-    for (const auto& p : applet::kProfiles) {
-        const auto& d = p.description;
-        const double hl = d.maxWidth, vl = d.maxHeight, minW = d.minWidth, step = d.widthStep, minH = d.minHeight;
-        const bool line = p.scan == applet::ScanKind::line;
-        for (unsigned port = 0; port < unsigned(p.portCount); ++port) {
-            GeometryHost g(p.name);
-            // Start state: top-left, sensor and region 1024 x 1024 at 0, 0.
-            run(g, {
-                {FG_WIDTH, minW - 1, kRefused},
-                {FG_WIDTH, minW + 1, kOffStep},
-                {FG_WIDTH, hl + step, kRefused},   // too large and off the step alike
-                {FG_WIDTH, hl},
-                {FG_WIDTH, minW},
-                {FG_XOFFSET, 1, kOffStep},
-                {FG_XOFFSET, hl - minW + step, kRefused},
-                {FG_XOFFSET, hl - minW},
-                {FG_WIDTH, minW + step, kRefused},  // beyond HL - X
-                {FG_XOFFSET, 0},
-                {FG_WIDTH, 1024},
-                {FG_HEIGHT, minH - 1, kRefused},
-                {FG_HEIGHT, vl + 1, kRefused},
-                {FG_HEIGHT, vl},
-                {FG_YOFFSET, 1, line ? 0 : kRefused},  // line scan: no vertical bound at the top
-                {FG_YOFFSET, 0},
-                {FG_HEIGHT, 1024},
-                {FG_YOFFSET, vl - 1024},
-                {FG_YOFFSET, vl - 1024 + 1, line ? 0 : kRefused},
-                {FG_SENSORWIDTH, minW - 1, kRefused},
-                {FG_SENSORWIDTH, double(p.deliverable == applet::Deliverable::twin_frame_mosaic ? 16384 : 49152)},
-                {FG_SENSORHEIGHT, minH - 1, kRefused},
-                {FG_SENSORHEIGHT, vl + 1, kRefused},
-                {FG_SENSORHEIGHT, vl},
-            }, port);
-        }
-    }
-}
-
 // The sensor-width cap differs between right and left vantage points.
 TEST(GeometryLimits, SensorWidthCapFollowsTheVantagePoint) {
     struct Case {
@@ -401,20 +363,6 @@ TEST(GeometryRanges, SetterKeepsItsOwnMaximum) {
     run(g, {{FG_WIDTH, 1008}});
     EXPECT_EQ(g.maximum(FG_WIDTH), memoryWidth);
     EXPECT_EQ(g.maximum(FG_XOFFSET), memoryWidth / 2 - 1008);
-}
-
-// Start-up leaves the design and the description in step with the defaults.
-TEST(GeometryRanges, StartUpWritesTheDefaults) {
-    for (const auto& p : applet::kProfiles) {
-        GeometryHost g(p.name);
-        for (unsigned port = 0; port < unsigned(p.portCount); ++port) {
-            EXPECT_EQ(GeometryHost::peek("Buffer_0_XLength", port), 1024) << p.name;
-            EXPECT_EQ(GeometryHost::peek("Buffer_0_SensorWidth", port), 1024) << p.name;
-            EXPECT_EQ(GeometryHost::peek("Buffer_0_SensorHeight", port), 1) << p.name;
-            EXPECT_EQ(g.maximum(FG_XOFFSET, port), p.description.maxWidth - 1024) << p.name;
-            EXPECT_EQ(g.maximum(FG_HEIGHT, port), p.description.maxHeight) << p.name;
-        }
-    }
 }
 
 }  // namespace

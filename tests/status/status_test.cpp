@@ -105,6 +105,18 @@ TEST(BufferStatus, FillLevelAndStatusBits) {
         {"solo_frame_mosaic", 0, 0, {1, 2, 3, 75}, 75, 193},
         {"solo_scan_mono", 0, 0, {90, 2, 3, 4}, 90, 193},
         {"solo_scan_mono", 0, 2, {0, 0, 0, 0}, 0, 1 + 64},  // only 1 counts as an overflow
+        // The fill classes on both sides of each boundary: 0 to 24, 25 to
+        // 49, 50 to 74, 75 and above.
+        {"twin_frame_color", 0, 0, {0, 0}, 0, 1},
+        {"twin_frame_color", 0, 0, {24, 0}, 24, 1},
+        {"twin_frame_color", 1, 0, {0, 25}, 25, 1 + 64},
+        {"twin_frame_color", 0, 0, {49, 0}, 49, 1 + 64},
+        {"twin_frame_color", 1, 0, {0, 50}, 50, 1 + 128},
+        {"twin_frame_color", 0, 0, {74, 0}, 74, 1 + 128},
+        {"twin_frame_color", 1, 0, {0, 75}, 75, 1 + 192},
+        {"twin_frame_color", 0, 0, {100, 0}, 100, 1 + 192},
+        {"solo_frame_color", 0, 0, {0, 0, 50, 0}, 50, 1 + 128},
+        {"solo_frame_color", 0, 0, {0, 0, 0, 49}, 49, 1 + 64},
     };
     for (const Case& c : cases) {
         Board b(c.deliverable);
