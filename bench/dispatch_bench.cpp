@@ -322,10 +322,13 @@ void leave(PluginSession& s) {
     forgetLogs();
 }
 
+// The other objects are started first: the one measured is the newest, the
+// last a host finds by a search in creation order.
 void throughApplet(benchmark::State& state, const Operation& op) {
     PluginSession& s = session(op.deliverable);
-    if (!enter(op, s)) return state.SkipWithError("start-up failed");
+    leave(s);
     MoreObjects more(s, op.liveObjects - 1);
+    if (!enter(op, s)) return state.SkipWithError("start-up failed");
     forgetLogs();
     size_t count = 0;
     for (auto _ : state) {
@@ -354,8 +357,9 @@ void throughApplet(benchmark::State& state, const Operation& op) {
 // times those calls alone, with as many objects alive as the operation had.
 void hostReplay(benchmark::State& state, const Operation& op) {
     PluginSession& s = session(op.deliverable);
-    if (!enter(op, s)) return state.SkipWithError("start-up failed");
+    leave(s);
     MoreObjects more(s, op.liveObjects - 1);
+    if (!enter(op, s)) return state.SkipWithError("start-up failed");
     if (op.before) op.before(s);
     forgetLogs();
     const bool done = op.run(s);
@@ -510,16 +514,27 @@ constexpr const char* kEmptyExport = "yardstick/empty export call";
 constexpr const char* kLock = "yardstick/error-checking lock and unlock";
 constexpr const char* kDesignParse = "yardstick/design image parse twin_frame_mosaic";
 
-void registerAll() {
+// `smoke`: one iteration of everything, to show that it all runs. Otherwise
+// an operation that needs a fresh start-up before every iteration (a free)
+// runs a fixed number of times: its untimed part would stretch a time-bound
+// run many times over.
+void registerAll(bool smoke) {
+    auto limit = [smoke](benchmark::internal::Benchmark* b, bool untimedSetUp) {
+        if (smoke) b->Iterations(1);
+        else if (untimedSetUp) b->Iterations(100);
+    };
     for (const Operation& op : operations()) {
-        benchmark::RegisterBenchmark((kApplet + op.name).c_str(), [op](benchmark::State& s) { throughApplet(s, op); })
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((kHost + op.name).c_str(), [op](benchmark::State& s) { hostReplay(s, op); })
-            ->Unit(benchmark::kMicrosecond);
+        const bool setUp = bool(op.before);
+        limit(benchmark::RegisterBenchmark((kApplet + op.name).c_str(), [op](benchmark::State& s) { throughApplet(s, op); })
+                  ->Unit(benchmark::kMicrosecond),
+              setUp);
+        limit(benchmark::RegisterBenchmark((kHost + op.name).c_str(), [op](benchmark::State& s) { hostReplay(s, op); })
+                  ->Unit(benchmark::kMicrosecond),
+              setUp);
     }
-    benchmark::RegisterBenchmark(kEmptyExport, emptyExportCall);
-    benchmark::RegisterBenchmark(kLock, errorCheckingLock);
-    benchmark::RegisterBenchmark(kDesignParse, designImageParse)->Unit(benchmark::kMicrosecond);
+    limit(benchmark::RegisterBenchmark(kEmptyExport, emptyExportCall), false);
+    limit(benchmark::RegisterBenchmark(kLock, errorCheckingLock), false);
+    limit(benchmark::RegisterBenchmark(kDesignParse, designImageParse)->Unit(benchmark::kMicrosecond), false);
 }
 
 // ------------------------------------------------------------------ summary
@@ -529,18 +544,18 @@ void registerAll() {
 // repetitions, CPU time), then the ratios.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") median_[name] = ns;
-            } else {
-                samples_[name].push_back(ns);
-                if (const auto it = run.counters.find("accesses"); it != run.counters.end()) accesses_[name] = it->second;
-            }
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (run.run_type == Run::RT_Aggregate) median_[name] = ns;
+            else samples_[name].push_back(ns);
+            if (const auto it = run.counters.find("accesses"); it != run.counters.end()) accesses_[name] = it->second;
         }
     }
 
@@ -604,10 +619,14 @@ private:
 
 }  // namespace
 
+// Takes --smoke (see registerAll) besides Google Benchmark's own flags.
 int main(int argc, char** argv) {
+    const auto end = std::remove_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--smoke"; });
+    const bool smoke = end != argv + argc;
+    argc = int(end - argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    registerAll();
+    registerAll(smoke);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
