@@ -96,7 +96,7 @@ bool TextFile::openExisting(const char* path, bool update) {
 
 bool TextFile::create(const char* path) {
     close();
-    if (path == nullptr)
+    if (path == nullptr || *path == '\0')
         return false;
     const std::string wanted = resolvedTarget(path);
     struct stat old;

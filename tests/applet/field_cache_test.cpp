@@ -83,28 +83,23 @@ TEST(FieldCache, EmptyRunsAndNullRecordsChangeNothing) {
 }
 
 // One element goes to and comes from the slot its index names, nowhere else.
-TEST(FieldCache, SingleElements) {
-    int32_t words[3] = {1, 2, 3};
-    FieldParameterInt_s element{42, 2};
-    FgQorWrapper::setFieldCache(words, &element);
-    EXPECT_EQ(words[0], 1);
-    EXPECT_EQ(words[1], 2);
-    EXPECT_EQ(words[2], 42);
-    element = {0, 1};
-    FgQorWrapper::getFieldCache(words, &element);
-    EXPECT_EQ(element.value, 2);
-    EXPECT_EQ(element.index, 1u);
+template <class T, class Field>
+void singleElementRoundTrip(const std::array<T, 3>& start, T value) {
+    std::array<T, 3> array = start;
+    const Field in{value, 2};
+    FgQorWrapper::setFieldCache(array.data(), &in);
+    EXPECT_EQ(array[0], start[0]);
+    EXPECT_EQ(array[1], start[1]);
+    EXPECT_EQ(array[2], value);
+    Field out{T{}, 1};
+    FgQorWrapper::getFieldCache(array.data(), &out);
+    EXPECT_EQ(out.value, start[1]);
+    EXPECT_EQ(out.index, 1u);
+}
 
-    double numbers[3] = {0.5, 1.5, 2.5};
-    FieldParameterDouble_s number{-7.25, 0};
-    FgQorWrapper::setFieldCache(numbers, &number);
-    EXPECT_EQ(numbers[0], -7.25);
-    EXPECT_EQ(numbers[1], 1.5);
-    EXPECT_EQ(numbers[2], 2.5);
-    number = {0, 2};
-    FgQorWrapper::getFieldCache(numbers, &number);
-    EXPECT_EQ(number.value, 2.5);
-    EXPECT_EQ(number.index, 2u);
+TEST(FieldCache, SingleElements) {
+    singleElementRoundTrip<int32_t, FieldParameterInt_s>({1, 2, 3}, 42);
+    singleElementRoundTrip<double, FieldParameterDouble_s>({0.5, 1.5, 2.5}, -7.25);
 }
 
 }  // namespace

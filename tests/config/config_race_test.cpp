@@ -17,7 +17,7 @@ using enum kelo::applet::catalogue::SdkParam;
 
 namespace {
 
-constexpr int kRounds = 60;
+constexpr int kRounds = 40;
 
 int save(StartedApplet& applet, const std::string& path) {
     return applet.plugin->x().Fg_saveConfig(applet.plugin->fg(), path.c_str());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "SpecialFiles.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
 
@@ -143,12 +144,7 @@ TEST(ConfigurationTexts, LongLutPathLoadsItsTable) {
 
 TEST(SpecialFiles, ConfigurationsAreRefusedAtOnce) {
     TempDir dir;
-    const std::string fifo = dir.path("fifo.mcf");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string zero = dir.path("zero.mcf");
-    std::filesystem::create_symlink("/dev/zero", zero);
-    const std::string folder = dir.path("folder.mcf");
-    std::filesystem::create_directory(folder);
+    const std::vector<std::string> special = specialFiles(dir, ".mcf");
     std::string saved;
     {
         StartedApplet applet("solo_frame_mono");
@@ -160,9 +156,9 @@ TEST(SpecialFiles, ConfigurationsAreRefusedAtOnce) {
         std::string path;
         int result;
     } cases[] = {
-        {"FIFO", fifo, kNoFile},
-        {"endless device", zero, kNoFile},
-        {"folder", folder, kNoFile},
+        {"FIFO", special[0], kNoFile},
+        {"endless device", special[1], kNoFile},
+        {"folder", special[2], kNoFile},
         {"a line longer than 64 KiB", dir.write("line.mcf", saved + "FG_PAD='" + std::string(70000, 'p') + "';\n"),
          kLoadFailed},
         {"larger than 4 MiB", dir.write("large.mcf", saved + std::string(std::size_t(5) << 20, '\n')), kLoadFailed},
@@ -180,11 +176,10 @@ TEST(SpecialFiles, ConfigurationsAreRefusedAtOnce) {
 // missing one, through the setter and through a configuration.
 TEST(SpecialFiles, LutFilesAreRefusedAtOnce) {
     TempDir dir;
-    const std::string fifo = dir.path("fifo.lut");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> special = specialFiles(dir, ".lut");
     StartedApplet applet("solo_frame_mono");
     // Chosen while the table is computed, they are noticed with the type.
-    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    for (const std::string& path : special) {
         SCOPED_TRACE(path);
         ASSERT_EQ(applet.setText(FG_LUT_CUSTOM_FILE, path), 0);
         EXPECT_EQ(setLutType(applet, kLutFile), kNoFile);
@@ -195,7 +190,7 @@ TEST(SpecialFiles, LutFilesAreRefusedAtOnce) {
     ASSERT_EQ(applet.setText(FG_LUT_SAVE_FILE, table), 0);
     ASSERT_EQ(applet.setText(FG_LUT_CUSTOM_FILE, table), 0);
     ASSERT_EQ(setLutType(applet, kLutFile), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    for (const std::string& path : special) {
         SCOPED_TRACE(path);
         EXPECT_EQ(applet.setText(FG_LUT_CUSTOM_FILE, path), kNoFile);
         EXPECT_EQ(applet.text(FG_LUT_CUSTOM_FILE), table);

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "SpecialFiles.h"
 #include "TempDir.h"
 
 namespace {
@@ -450,13 +448,7 @@ TEST(ConfigFileReaderLineEnds, LimitsOfLinesAndFiles) {
 // is refused at once instead of blocking the reader.
 TEST(ConfigFileNames, SpecialFilesAreRefusedWithoutBlocking) {
     TempDir dir;
-    const std::string fifo = dir.path("fifo.mcf");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string zero = dir.path("zero.mcf");
-    std::filesystem::create_symlink("/dev/zero", zero);
-    const std::string folder = dir.path("folder.mcf");
-    std::filesystem::create_directory(folder);
-    for (const std::string& path : {fifo, zero, folder}) {
+    for (const std::string& path : specialFiles(dir, ".mcf")) {
         EXPECT_FALSE(Fg_ConfigFileParser::checkFileExist(path.c_str())) << path;
         EXPECT_FALSE(Fg_ConfigFileParser(nullptr, path.c_str(), true).isLoaded()) << path;
     }

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "SpecialFiles.h"
 #include "TempDir.h"
 
 namespace {
@@ -259,9 +258,7 @@ TEST(LutFileReader, KeysBeforeTheFirstHeadingServeEverySection) {
 // is refused at once instead of blocking the reader.
 TEST(LutFileReader, SpecialFilesAreRefusedWithoutBlocking) {
     TempDir dir;
-    const std::string fifo = dir.path("fifo.lut");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path("")}) {
+    for (const std::string& path : specialFiles(dir, ".lut")) {
         EXPECT_FALSE(Fg_LutFileParser::checkFileExist(path.c_str())) << path;
         Table table;
         EXPECT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &table, "[gray]"), kFileError) << path;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ const Limits kLimits[] = {
 };
 
 std::string nameOf(const ::testing::TestParamInfo<Limits>& info) { return info.param.deliverable; }
+void PrintTo(const Limits& l, std::ostream* os) { *os << l.deliverable; }
 
 class LimitsOfEachDeliverable : public ::testing::TestWithParam<Limits> {};
 

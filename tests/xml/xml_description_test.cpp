@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TextDiff.h"
 #include "description/Fg_ParameterInfo.h"
 #include "description/ParameterInfoBuilderXML.h"
 
@@ -254,7 +255,7 @@ xsi:schemaLocation="http://www.genicam.org/GenApi/Version_1_0 GenApiSchema_Versi
 
 TEST_F(GoldenTree, DocumentMatchesByteForByte) {
     const std::string document = ParameterInfoBuilderXML(head(), "demo&model").build();
-    EXPECT_EQ(withCarriageReturns(kGoldenDocument), document);
+    EXPECT_TRUE(kelo::test::sameLines(withCarriageReturns(kGoldenDocument), document));
     EXPECT_EQ(std::string::npos, document.find('\xB5'));
 }
 
@@ -324,7 +325,7 @@ TEST(WriteParameterInfoXML, SizeProtocol) {
         EXPECT_EQ(c.sizeAfter, size);
         const size_t written = c.copied ? c.size : 0;
         if (c.copied) {
-            EXPECT_EQ(document, std::string(storage.data(), length));
+            EXPECT_TRUE(kelo::test::sameLines(document, std::string(storage.data(), length)));
             EXPECT_EQ(std::string(written - length, '\0'), std::string(storage.data() + length, written - length));
         }
         EXPECT_EQ(std::string(storage.size() - written, kUntouched), std::string(storage.data() + written,

@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "kelo_sim/hostlib_control.h"
@@ -162,7 +163,23 @@ int readRun(const void* value, uint32_t size, FieldParameterAccess& run) {
     return 0;
 }
 
-constexpr int kElementWidth[] = {0, 4, 4, 8, 8};
+// Calls f with a value of the element type of a run (codes 1 to 4).
+template <class F>
+int withElementType(int vtype, F f) {
+    switch (vtype) {
+    case FG_PARAM_TYPE_INT32_T: return f(int32_t());
+    case FG_PARAM_TYPE_UINT32_T: return f(uint32_t());
+    case FG_PARAM_TYPE_INT64_T: return f(int64_t());
+    default: return f(uint64_t());
+    }
+}
+
+template <class T>
+T elementAt(const void* run, uint32_t i) {
+    T v;
+    std::memcpy(&v, static_cast<const char*>(run) + size_t(i) * sizeof v, sizeof v);
+    return v;
+}
 
 void describe(Transfer& t, const Number& n) {
     t.shape = Transfer::Shape::Value;
@@ -406,24 +423,24 @@ int ParameterStore::setField(Param& p, const void* value, int type, bool commit,
     if (type != FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) return kWrongType;
     FieldParameterAccess run;
     if (int refused = readRun(value, def.count, run)) return refused;
-    const bool signedValues = run.vtype == FG_PARAM_TYPE_INT32_T || run.vtype == FG_PARAM_TYPE_INT64_T;
-    describeRun(t, run.index, run.count, signedValues ? Number::Signed : Number::Unsigned);
-    // The run is read twice (checked whole, then stored) rather than copied.
-    const char* source = static_cast<const char*>(run.p);
-    auto valueAt = [&](uint32_t i) { return *readNumber(source + size_t(i) * kElementWidth[run.vtype], run.vtype); };
-    bool ok = true;
-    for (uint32_t i = 0; i < run.count; ++i) {
-        const Number n = valueAt(i);
-        if (i < Transfer::kShown) t.shown[i] = bitsOf(n);
-        ok = ok && within(n, false, def.minimum, def.maximum);
-        if (!ok && i >= Transfer::kShown) break;
-    }
-    if (!ok) return kOutOfRange;
-    if (commit && run.count) {
-        materialize();
-        for (uint32_t i = 0; i < run.count; ++i) p.elements[run.index + i] = uint32_t(bitsOf(valueAt(i)));
-    }
-    return 0;
+    // A run is read in place, once to check it whole and once to store it.
+    return withElementType(run.vtype, [&](auto zero) {
+        using T = decltype(zero);
+        describeRun(t, run.index, run.count, std::is_signed_v<T> ? Number::Signed : Number::Unsigned);
+        for (uint32_t i = 0; i < std::min(run.count, Transfer::kShown); ++i) t.shown[i] = uint64_t(elementAt<T>(run.p, i));
+        bool ok = true;
+        for (uint32_t i = 0; i < run.count; ++i) {
+            const T v = elementAt<T>(run.p, i);
+            ok &= std::cmp_less_equal(def.minimum.u, v) & std::cmp_less_equal(v, def.maximum.u);
+        }
+        if (!ok) return kOutOfRange;
+        if (commit && run.count) {
+            materialize();
+            uint32_t* target = p.elements.data() + run.index;
+            for (uint32_t i = 0; i < run.count; ++i) target[i] = uint32_t(elementAt<T>(run.p, i));
+        }
+        return 0;
+    });
 }
 
 int ParameterStore::getField(const Param& p, void* value, int type, Transfer& t) {
@@ -442,13 +459,18 @@ int ParameterStore::getField(const Param& p, void* value, int type, Transfer& t)
     FieldParameterAccess run;
     if (int refused = readRun(value, def.count, run)) return refused;
     describeRun(t, run.index, run.count, Number::Unsigned);
-    char* target = static_cast<char*>(run.p);
-    for (uint32_t i = 0; i < run.count; ++i) {
-        const uint32_t v = p.element(run.index + i);
-        writeInteger(target + size_t(i) * kElementWidth[run.vtype], run.vtype, v);
-        if (i < Transfer::kShown) t.shown[i] = v;
-    }
-    return 0;
+    for (uint32_t i = 0; i < std::min(run.count, Transfer::kShown); ++i) t.shown[i] = p.element(run.index + i);
+    const uint32_t* stored = p.elements.empty() ? nullptr : p.elements.data() + run.index;
+    const uint32_t initial = uint32_t(def.initial.u);
+    return withElementType(run.vtype, [&](auto zero) {
+        using T = decltype(zero);
+        char* target = static_cast<char*>(run.p);
+        for (uint32_t i = 0; i < run.count; ++i) {
+            const T v = T(stored ? stored[i] : initial);
+            std::memcpy(target + size_t(i) * sizeof v, &v, sizeof v);
+        }
+        return 0;
+    });
 }
 
 int ParameterStore::freeString(void* text, int type) {
