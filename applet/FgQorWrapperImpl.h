@@ -136,6 +136,12 @@ private:
     void describeDirectRegisters(int port);
     void describeDirectQorParameters(int port);
 
+    // Checks a value against the row's published static rule on the port
+    // and hands it to the row's setter. A refused value raises its code
+    // with throwOnError and is dropped (false) without.
+    bool checkAndSet(int port, const catalogue::SdkRow& row, const dispatch::Binding& binding, const void* value,
+                     FgParamTypes type, bool throwOnError);
+
     // Runs one typed read or write under the parameter lock; its result is
     // the entry's answer and the new last error.
     template <class Call>
@@ -157,7 +163,6 @@ private:
     std::mutex ownedStringsLock;
 
     // Catalogue maps.
-    std::map<int, int> dmaToProcessMap;
     std::map<std::string, int, std::less<>> paramNameToId;
     std::map<std::string, int> directQorNameToId;
     std::map<int, std::string> paramIndexToName;
