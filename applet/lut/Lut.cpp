@@ -132,6 +132,12 @@ void LutFamily::loadLutFile(int port, const char* path) {
     writeLutTables(port);
 }
 
+void LutFamily::loadUserFile(int port, const char* path) {
+    if (path == nullptr || path[0] == '\0' || services.cache(port).i32(SdkParam::FG_LUT_TYPE) != kLutTypeUserFile)
+        return;
+    loadLutFile(port, path);
+}
+
 void LutFamily::writeLutAccessWords(int port, bool customFile) {
     const cache::PortCache& cache = services.cache(port);
     const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
