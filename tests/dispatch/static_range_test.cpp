@@ -255,8 +255,11 @@ TEST(StaticRangesFromFile, OversizedWidthNeverReachesTheDesign) {
         EXPECT_EQ(applet.read<uint32_t>(Param::FG_WIDTH, 0, FG_PARAM_TYPE_UINT32_T), width);
         EXPECT_EQ(applet.read<uint32_t>(Param::FG_TIMEOUT, 0, FG_PARAM_TYPE_UINT32_T), 4321u);
         // The other geometry setters rewrite the buffer with the width kept.
-        for (const sim::host::AccessRecord& access : Applet::accessLog())
-            if (access.name == "Device1_Process0_Buffer_0_XLength") EXPECT_EQ(access.number, width);
+        for (const sim::host::AccessRecord& access : Applet::accessLog()) {
+            if (access.name == "Device1_Process0_Buffer_0_XLength") {
+                EXPECT_EQ(access.number, width);
+            }
+        }
     }
 }
 
