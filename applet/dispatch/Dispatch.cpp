@@ -7,8 +7,9 @@
 #include <string>
 
 #include "FgQorWrapperImpl.h"
-#include "dispatch/Timing.h"
+#include "timing/Timing.h"
 #include "logging/LogMessage.h"
+#include "rules/StaticRules.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
@@ -24,14 +25,15 @@ using namespace kelo::errors;
 
 constexpr unsigned int kRefusalLevel = 4;
 
-constexpr int kProcessCountId = 3070;
 constexpr int kParameterDescriptionId = 24114;
 constexpr const char* kParameterDescriptionName = "FG_PARAM_DESCR";
 constexpr size_t kUnbounded = SIZE_MAX;
 
-// A row of the dispatch table: a catalogue row, or FG_PARAM_DESCR (no row).
+// A row of the dispatch table: a catalogue row and its binding, or
+// FG_PARAM_DESCR (no row).
 struct Entry {
     const SdkRow* row = nullptr;
+    const dispatch::Binding* binding = nullptr;
     bool parameterDescription = false;
 
     explicit operator bool() const { return row != nullptr || parameterDescription; }
@@ -40,8 +42,9 @@ struct Entry {
 };
 
 Entry findEntry(Deliverable d, int id) {
-    if (id == kParameterDescriptionId) return {nullptr, true};
-    return {catalogue::sdkCatalogue(d).findId(id), false};
+    if (id == kParameterDescriptionId) return {nullptr, nullptr, true};
+    const dispatch::BoundRow bound = dispatch::findBoundRow(d, id);
+    return {bound.row, bound.binding, false};
 }
 
 // The entry of `id` on `process` for a typed call ("set" or "get"); a
@@ -101,29 +104,59 @@ void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned 
         });
         throw kErrNoAccess;
     }
-    const dispatch::Binding* binding = dispatch::bindingOf(*entry.row);
+    const dispatch::Binding* binding = entry.binding;
     if (binding == nullptr || binding->set.call == nullptr) throw kErrNotImplemented;
-    binding->set.call(*this, process, entry.row->param, value, type, true);
+    checkAndSet(process, *entry.row, *binding, value, type, true);
+}
+
+void FgQorWrapperImpl::setSdkParam(int port, SdkParam param, const void* value, FgParamTypes type,
+                                   bool throwOnError) {
+    try {
+        // An id that names another parameter in this deliverable is not this one.
+        if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+            bound.row == nullptr || bound.row->param != param)
+            throw kErrInvalidParameter;
+        setParameterWithType(catalogue::sdkId(param), value, unsigned(port), type);
+    } catch (int) {
+        if (throwOnError) throw;
+    }
+}
+
+void FgQorWrapperImpl::getSdkParam(int port, SdkParam param, void* out, FgParamTypes type) {
+    if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+        bound.row == nullptr || bound.row->param != param)
+        throw kErrInvalidParameter;
+    getParameterWithType(catalogue::sdkId(param), out, unsigned(port), type);
+}
+
+bool FgQorWrapperImpl::checkAndSet(int port, const SdkRow& row, const dispatch::Binding& binding, const void* value,
+                                   FgParamTypes type, bool throwOnError) {
+    try {
+        rules::checkWrite(rules::staticRule(deliverable, port, row.param), row.write, value);
+    } catch (int) {
+        if (throwOnError) throw;
+        return false;
+    }
+    binding.set.call(*this, port, row.param, value, type, throwOnError);
+    return true;
 }
 
 void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
-    // Answered for any port, also one the applet lacks.
-    if (id == kProcessCountId) return answer(value, int32_t(deliverable.portCount));
-
-    const int process = mapDmaToProcess(int(dmaIndex));
+    // The process count is answered for any port, also one the applet lacks.
+    const bool anyPort = id == catalogue::sdkId(SdkParam::FG_NR_OF_PROCESSES);
+    const int process = anyPort ? 0 : mapDmaToProcess(int(dmaIndex));
     const Entry entry = resolve(getDefaultLogger(), deliverable, process, id, "get");
     if (entry.parameterDescription) return answerParameterDescription(process, value, type);
 
     const SdkRow& row = *entry.row;
-    const dispatch::Binding* binding = dispatch::bindingOf(row);
-    const dispatch::GetThunk getter = binding != nullptr ? binding->get : nullptr;
+    const dispatch::GetThunk getter = entry.binding != nullptr ? entry.binding->get : nullptr;
     switch (row.answer()) {
     case ReadKind::implied:
     case ReadKind::cached:
         std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
         return;
-    case ReadKind::boardRouting: return answer(value, boardOutputRouting[row.param]);
-    case ReadKind::appliedSimulatorWidth: return answer(value, simulatorState[size_t(process)].width);
+    case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
+    case ReadKind::appliedSimulatorWidth: return answer(value, simulatorFamily.state(process).width);
     case ReadKind::getter:
         if (getter == nullptr) throw kErrNotImplemented;
         return getter(*this, process, row.param, value, type, kUnbounded);
@@ -138,7 +171,6 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
             throw result;
         return answer(value, status);
     }
-    case ReadKind::processCount: return answer(value, int32_t(deliverable.portCount));
     case ReadKind::constant: return answer(value, constantOf(deliverable, row.param));
     case ReadKind::text:
         if (getter == nullptr) throw kErrNotImplemented;
@@ -156,8 +188,8 @@ void FgQorWrapperImpl::answerText(dispatch::GetThunk getter, int port, SdkParam 
     if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return getter(*this, port, param, value, type, kUnbounded);
     char* scratch = stringScratchBuffer.get();
     scratch[0] = '\0';
-    getter(*this, port, param, scratch, type, dispatch::kStringScratchSize);
-    scratch[dispatch::kStringScratchSize - 1] = '\0';
+    getter(*this, port, param, scratch, type, cache::kStringScratchSize);
+    scratch[cache::kStringScratchSize - 1] = '\0';
     handOutString(scratch, value);
 }
 
@@ -183,26 +215,26 @@ void FgQorWrapperImpl::answerParameterDescription(int port, void* value, FgParam
         return;
     }
     char* scratch = stringScratchBuffer.get();
-    std::strncpy(scratch, description, dispatch::kStringScratchSize - 1);
-    scratch[dispatch::kStringScratchSize - 1] = '\0';
+    std::strncpy(scratch, description, cache::kStringScratchSize - 1);
+    scratch[cache::kStringScratchSize - 1] = '\0';
     handOutString(scratch, value);
 }
 
 // Answers computed from values the object holds; the design is not asked.
 void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
-    const dispatch::PortCache& cache = sdkParamCache[port];
-    const dispatch::SimulatorState& simulator = simulatorState[size_t(port)];
+    const cache::PortCache& cache = sdkParamCache[port];
+    const cache::SimulatorState& simulator = simulatorFamily.state(port);
     switch (param) {
     case SdkParam::FG_TRIGGER_FRAMESPERSECOND:
-        return answer(value, dispatch::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));
+        return answer(value, timing::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));
     case SdkParam::FG_CAMERASIMULATOR_LINE_GAP:
         return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) != 0 ? 0u : simulator.lineGap);
     case SdkParam::FG_CAMERASIMULATOR_FRAME_GAP:
         return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) == 2 ? 0u : simulator.frameGap);
     case SdkParam::FG_DIGIO_OUTPUT: {
         // Both outputs at a constant level (4 low, 5 high): one bit each.
-        const int32_t gpo3 = boardOutputRouting[SdkParam::FG_TRIGGEROUT_GPO_3_SOURCE];
-        const int32_t gpo7 = boardOutputRouting[SdkParam::FG_TRIGGEROUT_GPO_7_SOURCE];
+        const int32_t gpo3 = boardValues.outputRouting[SdkParam::FG_TRIGGEROUT_GPO_3_SOURCE];
+        const int32_t gpo7 = boardValues.outputRouting[SdkParam::FG_TRIGGEROUT_GPO_7_SOURCE];
         const auto constantLevel = [](int32_t source) { return source == 4 || source == 5; };
         if (!constantLevel(gpo3) || !constantLevel(gpo7)) return answer(value, int32_t(-1));
         return answer(value, int32_t((gpo3 == 5 ? 1 : 0) | (gpo7 == 5 ? 2 : 0)));
@@ -214,7 +246,7 @@ void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
 // A range (type 4096) or one element of the port's channel; a range must lie
 // within the channel, carry 32-bit elements and a place to put them.
 void FgQorWrapperImpl::answerLutElement(int port, SdkParam param, void* value, FgParamTypes type) {
-    const std::vector<int32_t>& channel = sdkParamCache[port].lut(dispatch::lutChannelOf(param));
+    const std::vector<int32_t>& channel = sdkParamCache[port].lut(cache::lutChannelOf(param));
     const uint32_t length = uint32_t(channel.size());
     if (length == 0) throw kErrInvalidParameter;
     if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {
