@@ -218,6 +218,9 @@ private:
     void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void handOutString(const char* text, void* value);
     bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity);
+    // A design parameter read through the host; unsigned 32-bit values
+    // through a 64-bit buffer. The host's result.
+    int readDesignParameter(int id, void* value, unsigned dmaIndex, FgParamTypes type);
     void readDebugEntries(int port);
     void readOutputFormatInputs(int port);
     // The cached geometry of a port and the output route (applet/geometry).
