@@ -197,6 +197,7 @@ public:
     // FG_DEBUGINENABLE and FG_DEBUGOUTENABLE.
     void setDebugEnable(int port, catalogue::SdkParam param, int32_t enable, bool throwOnError);
     void setDebugFile(int port, const char* path, bool throwOnError);
+    void setDebugSaveConfig(int port, const char* path, bool throwOnError);
     void setDebugInsert(int port, int32_t insert, bool throwOnError);
     void setDebugWritePixel(int port, uint64_t pixel, bool throwOnError);
     void setDebugWriteFlag(int port, int32_t flag, bool throwOnError);

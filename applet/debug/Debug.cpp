@@ -37,7 +37,7 @@ const dispatch::DebugEntry& FgQorWrapperImpl::selectedDebugEntry(int port) const
     const dispatch::DebugEntries& table = debugEntries[size_t(port)];
     const uint32_t index = sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE);
     // Before any entry could be selected (a design without entries).
-    if (index >= uint32_t(table.count)) throw kErrAccessRefused;
+    if (index >= uint32_t(table.filled)) throw kErrAccessRefused;
     return table.entries[index];
 }
 
@@ -53,21 +53,24 @@ void FgQorWrapperImpl::writeDebugParameter(int port, const char* suffix, const v
 
 uint32_t FgQorWrapperImpl::readDebugValue(int port, const char* suffix) {
     uint32_t value = 0;
-    if (getUnwrappedParameterWithType(debugParameterId(port, suffix), &value, unsigned(port),
-                                      FG_PARAM_TYPE_UINT32_T) != 0)
+    if (readDesignParameter(debugParameterId(port, suffix), &value, unsigned(port), FG_PARAM_TYPE_UINT32_T) != 0)
         throw kErrAccessRefused;
     return value;
 }
 
 void FgQorWrapperImpl::setDebugSource(int port, uint32_t index, bool throwOnError) {
     dispatch::runSetter(throwOnError, [&] {
-        // The design's count, never beyond the entries read at start-up.
+        // The index must be below the count the design states now (the
+        // entries read at start-up when it states none); and an entry that
+        // start-up could not read whole is one the applet does not
+        // understand.
         const dispatch::DebugEntries& table = debugEntries[size_t(port)];
         std::array<char, 8> text{};
-        int32_t count = table.count;
+        int32_t count = table.filled;
         if (readDesignText(processPrefix(port) + "Debug_Entries", port, text.data(), text.size()))
-            count = std::min(count, int32_t(text[0]) - '0');
+            count = int32_t(text[0]) - '0';
         if (count <= 0 || index >= uint32_t(count)) throw kErrValueRefused;
+        if (index >= uint32_t(table.filled)) throw kErrAccessRefused;
         storeThenApply(sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE), index, [&] {
             const int32_t kind = table.entries[index].kind;
             if (kind != kInject && kind != kInjectMonitor) throw kErrAccessRefused;
@@ -118,6 +121,18 @@ void FgQorWrapperImpl::setDebugFile(int port, const char* path, bool throwOnErro
         if (path == nullptr) throw kErrValueRefused;
         storeThenApply(sdkParamCache[port].text(SdkParam::FG_DEBUGFILE), std::string(path),
                        [&] { writeDebugParameter(port, "_DebugFile", path, FG_PARAM_TYPE_CHAR_PTR); });
+    });
+}
+
+// The host saves the grabber's configuration; a save it refuses (or cannot
+// make: no such entry, -12) is the call's answer, and the previous path
+// stays.
+void FgQorWrapperImpl::setDebugSaveConfig(int port, const char* path, bool throwOnError) {
+    dispatch::runSetter(throwOnError, [&] {
+        if (path == nullptr) throw kErrValueRefused;
+        storeThenApply(sdkParamCache[port].text(SdkParam::FG_DEBUGSAVECONFIG), std::string(path), [&] {
+            if (const int result = saveUnwrappedConfig(path); result != 0) throw result;
+        });
     });
 }
 

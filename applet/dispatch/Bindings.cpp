@@ -243,7 +243,7 @@ constexpr Binding kBindings[] = {
 
     // Texts answered from what the object holds.
     {FG_HAP_FILE, all, {}, getter<&Applet::getDesignFileName>()},
-    {FG_DEBUGSAVECONFIG, all, {}, getter<&Applet::getCachedText>()},
+    {FG_DEBUGSAVECONFIG, all, setter<&Applet::setDebugSaveConfig>(), getter<&Applet::getCachedText>()},
 };
 // clang-format on
 

@@ -62,6 +62,7 @@ void FgQorWrapperImpl::readDebugEntries(int port) {
     std::array<char, kCountSize> count{};
     table.count = readDesignText(prefix + "Entries", port, count.data(), count.size()) ? countOf(count.data())
                                                                                         : 0;
+    table.filled = 0;
     for (int k = 0; k < table.count; ++k) {
         dispatch::DebugEntry& entry = table.entries[size_t(k)];
         std::array<char, kTextSize> kind{};
@@ -76,6 +77,7 @@ void FgQorWrapperImpl::readDebugEntries(int port) {
             throw kErrAccessRefused;
         if (!readDesignText(prefix + "Path" + indexDigit(k), port, entry.path, sizeof entry.path))
             throw kErrAccessRefused;
+        table.filled = k + 1;
     }
 }
 

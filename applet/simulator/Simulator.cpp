@@ -93,8 +93,10 @@ void FgQorWrapperImpl::writeSimulatorLineSize(int port, uint32_t width, uint32_t
     setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
 }
 
+// A frame has at least one line.
 void FgQorWrapperImpl::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
-    if (uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
+    if (height == 0 || uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
+    simulatorState[size_t(port)].height = height;
     simulatorState[size_t(port)].frameGap = gap;
     const uint32_t frameLength = height + gap;
     setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
@@ -300,6 +302,9 @@ void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnErro
         dispatch::PortCache& cache = sdkParamCache[port];
         const dispatch::SimulatorState& s = simulatorState[size_t(port)];
         const Clock c = clockOf(deliverable);
+        // A height of 0, which only a configuration file can leave in the
+        // cache, is no height: the one the design has stays.
+        if (cache.u32(FG_CAMERASIMULATOR_HEIGHT) == 0) cache.u32(FG_CAMERASIMULATOR_HEIGHT) = s.height;
         storeThenApply(cache.i32(FG_CAMERASIMULATOR_SELECT_MODE), mode, [&] {
             writeSimulatorAccessWords(port, mode);
             const uint32_t clockMode = mode == pixelFrequency ? 0 : 1;

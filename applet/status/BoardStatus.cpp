@@ -146,7 +146,7 @@ void FgQorWrapperImpl::readChannel(SdkParam param, uint32_t channel, T* out) {
     const int id = getParameterIdByName(name);
     T value{};
     // The channels are board-wide: read with DMA index 0 on either port.
-    if (getUnwrappedParameterWithType(id, &value, 0, source.type) != 0) throw kErrAccessRefused;
+    if (readDesignParameter(id, &value, 0, source.type) != 0) throw kErrAccessRefused;
     if (param == SdkParam::FG_SYSTEMMONITOR_CHANNEL_CURRENT) value = T(value / 1000);
     *out = value;
 }
