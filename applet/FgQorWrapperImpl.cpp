@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "description/DirectAccess.h"
+#include "description/Fg_ParameterInfo.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/kelo_hw.h"
 #include "logging/Logging.h"
@@ -34,6 +36,13 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     directRegisterAccessEnabled = description::environmentSwitch("KELO_ENABLE_DRA");
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
+    const auto add = [this](auto& f) { families[size_t(std::remove_reference_t<decltype(f)>::kId)] = &f; };
+    add(timeoutFamily);
+    add(debugFamily);
+    add(geometryFamily);
+    add(simulatorFamily);
+    add(lutFamily);
+    add(statusFamily);
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {
@@ -48,6 +57,37 @@ kelo::tools::logging::Logger* FgQorWrapperImpl::getDefaultLogger() {
         appletLogger.store(logger, std::memory_order_release);
     }
     return logger;
+}
+
+// ---------------------------------------------------------------- what the families reach
+
+int FgQorWrapperImpl::setHostParameter(int id, const void* value, int port, FgParamTypes type) {
+    return setUnwrappedParameterWithType(id, value, unsigned(port), type);
+}
+
+int FgQorWrapperImpl::getHostParameter(int id, void* value, int port, FgParamTypes type) {
+    return readDesignParameter(id, value, unsigned(port), type);
+}
+
+int FgQorWrapperImpl::designParameterId(const char* name) { return getParameterIdByName(name); }
+
+RegisterInfo* FgQorWrapperImpl::designParameterRecord(int id) {
+    return findRegisterInfoByParamId(getUnwrappedParameterInfo(), id);
+}
+
+RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, catalogue::SdkParam param) const {
+    return parameterRecord(port, catalogue::sdkId(param));
+}
+
+family::Family& FgQorWrapperImpl::family(family::FamilyId id) {
+    family::Family* f = families[size_t(id)];
+    if (f == nullptr) throw std::logic_error("the applet holds no such parameter family");
+    return *f;
+}
+
+void FgQorWrapperImpl::imageGeometryChanged(int port) {
+    for (family::Family* f : families)
+        if (f != nullptr) f->imageGeometryChanged(port);
 }
 
 // ---------------------------------------------------------------- configuration sections

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <span>
 
-#include "FgQorWrapperImpl.h"
-#include "dispatch/SetterSupport.h"
-#include "dispatch/Timing.h"
+#include "simulator/SimulatorFamily.h"
+#include "setter/SetterSupport.h"
+#include "timing/Timing.h"
 #include "simulator/SimulatorRules.h"
 
 namespace kelo::applet {
@@ -22,10 +22,10 @@ namespace {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
-using dispatch::storeThenApply;
+using setter::storeThenApply;
 using enum SdkParam;
 using namespace simulator;
-namespace timing = dispatch::simulator_timing;
+namespace ticks = timing::simulator;
 
 uint64_t roundUp(uint64_t value, uint32_t step) { return (value + step - 1) / step * step; }
 
@@ -53,76 +53,88 @@ std::span<const SdkParam> refreshedBy(SdkParam param) {
 
 // ---------------------------------------------------------------- switches
 
-void FgQorWrapperImpl::setSimulatorSwitch(int port, SdkParam param, int32_t value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+SimulatorFamily::SimulatorFamily(family::Services& services)
+    : Family(services),
+      simulatorState{cache::initialSimulatorState(services.profile().deliverable),
+                     cache::initialSimulatorState(services.profile().deliverable)} {}
+
+void SimulatorFamily::startPort(int port) {
+    cache::SimulatorState& simulator = simulatorState[size_t(port)];
+    simulator = cache::initialSimulatorState(services.profile().deliverable);
+    if (RegisterInfo* record = services.parameterRecord(port, SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY))
+        record->value.dbl.max = simulator.pixelRateMax / 1000000;
+}
+
+void SimulatorFamily::setSimulatorSwitch(int port, SdkParam param, int32_t value, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
         const SwitchRule* rule = switchRuleOf(param);
         if (rule == nullptr) throw kErrValueRefused;
-        dispatch::validate(value, dispatch::oneOf(rule->table));
+        setter::validate(value, setter::oneOf(rule->table));
         uint32_t design[2] = {uint32_t(value), 0};
         for (const SwitchValue& v : rule->values)
             if (v.value == value) std::memcpy(design, v.design, sizeof design);
-        storeThenApply(sdkParamCache[port].i32(param), value, [&] {
+        storeThenApply(services.cache(port).i32(param), value, [&] {
             for (int k = 0; k < rule->designCount; ++k)
-                setQorParam(rule->design[k], port, &design[k], FG_PARAM_TYPE_UINT32_T);
+                services.setQorParam(rule->design[k], port, &design[k], FG_PARAM_TYPE_UINT32_T);
         });
     });
 }
 
-void FgQorWrapperImpl::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(offset, dispatch::inRange(0u, 255u));
-        storeThenApply(sdkParamCache[port].u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
-            setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
+void SimulatorFamily::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(offset, setter::inRange(0u, 255u));
+        storeThenApply(services.cache(port).u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
+            services.setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
         });
     });
 }
 
 // ---------------------------------------------------------------- sizes
 
-void FgQorWrapperImpl::writeSimulatorLineSize(int port, uint32_t width, uint32_t gap) {
-    const Clock clock = clockOf(deliverable);
+void SimulatorFamily::writeSimulatorLineSize(int port, uint32_t width, uint32_t gap) {
+    const Clock clock = clockOf(services.profile());
     const uint64_t w = roundUp(width, clock.pixelsPerCycle);
     const uint64_t g = roundUp(gap, clock.pixelsPerCycle);
     if (w + g > clock.maxLineLength) throw kErrValueRefused;
-    dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    cache::SimulatorState& s = simulatorState[size_t(port)];
     s.width = uint32_t(w);
     s.lineGap = uint32_t(g);
     const uint32_t lineUnits = uint32_t((w + g) / clock.pixelsPerCycle);
     const uint32_t widthUnits = uint32_t(w / clock.pixelsPerCycle);
-    setQorParam(Qor::CameraSimulator_Size_ImageWidth, port, &lineUnits, FG_PARAM_TYPE_UINT32_T);
-    setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_Size_ImageWidth, port, &lineUnits, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
 }
 
 // A frame has at least one line.
-void FgQorWrapperImpl::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
+void SimulatorFamily::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
     if (height == 0 || uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
     simulatorState[size_t(port)].height = height;
     simulatorState[size_t(port)].frameGap = gap;
     const uint32_t frameLength = height + gap;
-    setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
-    setQorParam(Qor::CameraSimulator_FrameGap_Number, port, &height, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_FrameGap_Number, port, &height, FG_PARAM_TYPE_UINT32_T);
 }
 
-uint32_t FgQorWrapperImpl::simulatorSequence(int port) {
+uint32_t SimulatorFamily::simulatorSequence(int port) {
     uint32_t sequence = 0;
-    getQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+    services.getQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
                 FG_PARAM_TYPE_UINT32_T);
     return sequence;
 }
 
-uint32_t FgQorWrapperImpl::simulatorActiveCycles(int port) {
+uint32_t SimulatorFamily::simulatorActiveCycles(int port) {
     uint32_t active = 0;
-    getQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
+    services.getQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
     return active;
 }
 
 // The maximum of a size or rate in the current mode, reading S from the
 // design where the mode needs it. Negative where no value fits.
-int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
-    const Clock c = clockOf(deliverable);
-    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-    const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
-    const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+int64_t SimulatorFamily::simulatorMaximum(int port, SdkParam param) {
+    const Clock c = clockOf(services.profile());
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
+    const int32_t mode = services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
     const int64_t L = c.maxLineLength;
     // A cap below 0 does not limit the width.
     const auto widthCap = [&](int64_t cap) { return cap < 0 ? L : std::min(cap, L); };
@@ -130,21 +142,21 @@ int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
     case FG_CAMERASIMULATOR_WIDTH:
         if (mode == pixelFrequency) return L - s.lineGap;
         if (mode == lineRate)
-            return widthCap(timing::widthCapLineMode(c.pixelRateMax, simulatorSequence(port), c.pixelsPerCycle));
+            return widthCap(ticks::widthCapLineMode(c.pixelRateMax, simulatorSequence(port), c.pixelsPerCycle));
         if (mode == frameRate)
             return widthCap(
-                timing::widthCapFrameMode(c.pixelRateMax, height, simulatorSequence(port), c.pixelsPerCycle));
+                ticks::widthCapFrameMode(c.pixelRateMax, height, simulatorSequence(port), c.pixelsPerCycle));
         return L;
     case FG_CAMERASIMULATOR_LINE_GAP:
         if (mode == lineRate) {
             const int64_t cap =
-                timing::gapCapLineMode(c.pixelRateMax, simulatorSequence(port), s.width, c.pixelsPerCycle);
+                ticks::gapCapLineMode(c.pixelRateMax, simulatorSequence(port), s.width, c.pixelsPerCycle);
             return cap >= 0 && cap <= L - s.width ? cap : L - s.width;
         }
         return mode == frameRate ? 0 : L - s.width;
     case FG_CAMERASIMULATOR_HEIGHT:
         if (mode == frameRate)
-            return std::min<int64_t>(timing::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port),
+            return std::min<int64_t>(ticks::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port),
                                                                  s.width, c.pixelsPerCycle),
                                      kMaxFrameLength);
         return int64_t(kMaxFrameLength) - s.frameGap;
@@ -154,15 +166,15 @@ int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
     }
 }
 
-void FgQorWrapperImpl::setSimulatorSize(int port, SdkParam param, uint32_t value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+void SimulatorFamily::setSimulatorSize(int port, SdkParam param, uint32_t value, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
         const bool isSize = param == FG_CAMERASIMULATOR_WIDTH || param == FG_CAMERASIMULATOR_HEIGHT;
         if (isSize && value == 0) throw kErrValueRefused;
         const int64_t maximum = simulatorMaximum(port, param);
         if (maximum < 0 || value > maximum) throw kErrValueRefused;
 
-        dispatch::PortCache& cache = sdkParamCache[port];
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        cache::PortCache& cache = services.cache(port);
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
         const int32_t mode = cache.i32(FG_CAMERASIMULATOR_SELECT_MODE);
         const uint32_t height = cache.u32(FG_CAMERASIMULATOR_HEIGHT);
         storeThenApply(cache.u32(param), value, [&] {
@@ -183,19 +195,19 @@ void FgQorWrapperImpl::setSimulatorSize(int port, SdkParam param, uint32_t value
     });
 }
 
-void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
+void SimulatorFamily::updateSimulatorRange(int port, SdkParam param) noexcept {
     try {
-        RegisterInfo* record = parameterRecord(port, catalogue::sdkId(param));
+        RegisterInfo* record = services.parameterRecord(port, param);
         if (record == nullptr) return;
-        const Clock c = clockOf(deliverable);
+        const Clock c = clockOf(services.profile());
         const uint32_t width = simulatorState[size_t(port)].width;
         if (param == FG_CAMERASIMULATOR_LINERATE) {
-            record->value.dbl.max = timing::lineRateMaximum(c.pixelRateMax, width, c.pixelsPerCycle);
+            record->value.dbl.max = ticks::lineRateMaximum(c.pixelRateMax, width, c.pixelsPerCycle);
             return;
         }
         if (param == FG_CAMERASIMULATOR_FRAMERATE) {
-            const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
-            record->value.dbl.max = timing::frameRateMaximum(c.pixelRateMax, width, height, c.pixelsPerCycle);
+            const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
+            record->value.dbl.max = ticks::frameRateMaximum(c.pixelRateMax, width, height, c.pixelsPerCycle);
             return;
         }
         // A state that leaves no room publishes nothing rather than a
@@ -210,38 +222,38 @@ void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
 // ---------------------------------------------------------------- timing
 
 // The frame rate of the current mode from the counts in the design.
-double FgQorWrapperImpl::simulatorFrameRate(int port) {
-    const Clock c = clockOf(deliverable);
-    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-    const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+double SimulatorFamily::simulatorFrameRate(int port) {
+    const Clock c = clockOf(services.profile());
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
+    const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
     const uint64_t frameLength = uint64_t(height) + s.frameGap;
-    switch (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
+    switch (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
     case pixelFrequency:
-        return timing::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
+        return ticks::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
                                           uint64_t(s.width) + s.lineGap, frameLength);
-    case lineRate: return timing::frameRateLineMode(simulatorSequence(port), frameLength);
-    case frameRate: return timing::frameRateFrameMode(height, simulatorSequence(port));
+    case lineRate: return ticks::frameRateLineMode(simulatorSequence(port), frameLength);
+    case frameRate: return ticks::frameRateFrameMode(height, simulatorSequence(port));
     default: throw kErrNoMapping;
     }
 }
 
-void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(megahertz, dispatch::inRange(0.0, 4000.0));
-        const Clock c = clockOf(deliverable);
+void SimulatorFamily::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(megahertz, setter::inRange(0.0, 4000.0));
+        const Clock c = clockOf(services.profile());
         // A sequence has between 1 and 2000 active cycles: a frequency that
         // rounds to none cannot divide the sequence, and one beyond the
         // clock would leave a divisor of 0 and a negative passive count.
-        const int64_t active = timing::activeCycles(megahertz, c.pixelsPerCycle);
-        if (active < 1 || active > timing::kSequenceCycles) throw kErrValueRefused;
-        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), megahertz, [&] {
+        const int64_t active = ticks::activeCycles(megahertz, c.pixelsPerCycle);
+        if (active < 1 || active > ticks::kSequenceCycles) throw kErrValueRefused;
+        storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), megahertz, [&] {
             const uint32_t a = uint32_t(active);
-            const uint32_t divisor = timing::kSequenceCycles / a;
-            const uint32_t sequence = timing::kSequenceCycles;
-            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
-            setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
+            const uint32_t divisor = ticks::kSequenceCycles / a;
+            const uint32_t sequence = ticks::kSequenceCycles;
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
                         FG_PARAM_TYPE_UINT32_T);
-            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
                         FG_PARAM_TYPE_UINT32_T);
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
@@ -250,22 +262,22 @@ void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bo
 
 // The line- and frame-rate modes share the sequence length, a single active
 // pixel and lines without a gap.
-void FgQorWrapperImpl::writeSimulatorRateSequence(int port, uint32_t sequence) {
+void SimulatorFamily::writeSimulatorRateSequence(int port, uint32_t sequence) {
     const uint32_t active = 1;
-    setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+    services.setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
                 FG_PARAM_TYPE_UINT32_T);
-    setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
     writeSimulatorLineSize(port, simulatorState[size_t(port)].width, 0);
 }
 
-void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        const Clock c = clockOf(deliverable);
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-        dispatch::validate(hertz, dispatch::inRange(0.1, timing::lineRateMaximum(c.pixelRateMax, s.width,
+void SimulatorFamily::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
+        const Clock c = clockOf(services.profile());
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
+        setter::validate(hertz, setter::inRange(0.1, ticks::lineRateMaximum(c.pixelRateMax, s.width,
                                                                                  c.pixelsPerCycle)));
-        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
-            writeSimulatorRateSequence(port, uint32_t(timing::lineSequence(hertz)));
+        storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
+            writeSimulatorRateSequence(port, uint32_t(ticks::lineSequence(hertz)));
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
         updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
@@ -273,48 +285,48 @@ void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOn
     });
 }
 
-void FgQorWrapperImpl::setSimulatorFrameRate(int port, double hertz, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        const Clock c = clockOf(deliverable);
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-        const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
-        dispatch::validate(hertz, dispatch::inRange(0.1, timing::frameRateMaximum(c.pixelRateMax, s.width, height,
+void SimulatorFamily::setSimulatorFrameRate(int port, double hertz, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
+        const Clock c = clockOf(services.profile());
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
+        const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
+        setter::validate(hertz, setter::inRange(0.1, ticks::frameRateMaximum(c.pixelRateMax, s.width, height,
                                                                                   c.pixelsPerCycle)));
-        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
-            writeSimulatorRateSequence(port, uint32_t(timing::frameSequence(hertz, height)));
+        storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
+            writeSimulatorRateSequence(port, uint32_t(ticks::frameSequence(hertz, height)));
             writeSimulatorFrameSize(port, height, 0);
-            simulatorState[size_t(port)].frameRate = timing::frameRateFrameMode(height, simulatorSequence(port));
+            simulatorState[size_t(port)].frameRate = ticks::frameRateFrameMode(height, simulatorSequence(port));
         });
         updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
         updateSimulatorRange(port, FG_CAMERASIMULATOR_HEIGHT);
     });
 }
 
-void FgQorWrapperImpl::writeSimulatorAccessWords(int port, int32_t mode) {
+void SimulatorFamily::writeSimulatorAccessWords(int port, int32_t mode) {
     for (const AccessWords& a : kModeAccess)
-        if (RegisterInfo* record = parameterRecord(port, catalogue::sdkId(a.param)))
+        if (RegisterInfo* record = services.parameterRecord(port, a.param))
             record->access = a.words[mode];
 }
 
-void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(mode, dispatch::oneOf(catalogue::enum_tables::CameraSimulatorMode));
-        dispatch::PortCache& cache = sdkParamCache[port];
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-        const Clock c = clockOf(deliverable);
+void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(mode, setter::oneOf(catalogue::enum_tables::CameraSimulatorMode));
+        cache::PortCache& cache = services.cache(port);
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
+        const Clock c = clockOf(services.profile());
         // A height of 0, which only a configuration file can leave in the
         // cache, is no height: the one the design has stays.
         if (cache.u32(FG_CAMERASIMULATOR_HEIGHT) == 0) cache.u32(FG_CAMERASIMULATOR_HEIGHT) = s.height;
         storeThenApply(cache.i32(FG_CAMERASIMULATOR_SELECT_MODE), mode, [&] {
             writeSimulatorAccessWords(port, mode);
             const uint32_t clockMode = mode == pixelFrequency ? 0 : 1;
-            setQorParam(Qor::CameraSimulator_ControlPixelClock_Mode, port, &clockMode, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::CameraSimulator_ControlPixelClock_Mode, port, &clockMode, FG_PARAM_TYPE_UINT32_T);
             writeSimulatorLineSize(port, s.width, cache.u32(FG_CAMERASIMULATOR_LINE_GAP));
             writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT), cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
             if (mode == lineRate)
                 setSimulatorLineRate(port,
                                      std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
-                                              timing::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)),
+                                              ticks::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)),
                                      true);
             else if (mode == frameRate)
                 setSimulatorFrameRate(port, s.frameRate, true);
@@ -327,42 +339,42 @@ void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnErro
 
 // ---------------------------------------------------------------- getters
 
-void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
+void SimulatorFamily::getSimulatorRate(int port, SdkParam param, double* out) {
     if (out == nullptr) throw kErrInvalidParameter;
-    const Clock c = clockOf(deliverable);
-    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-    const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    const Clock c = clockOf(services.profile());
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
+    const int32_t mode = services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE);
     switch (param) {
     case FG_CAMERASIMULATOR_PIXEL_FREQUENCY:
         *out = mode == pixelFrequency
-                   ? double(timing::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
+                   ? double(ticks::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
                    : fixedPixelMegahertz(c);
         return;
     case FG_CAMERASIMULATOR_LINERATE:
         switch (mode) {
         case pixelFrequency:
-            *out = timing::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
+            *out = ticks::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
                                              uint64_t(s.width) + s.lineGap);
             return;
-        case lineRate: *out = timing::lineRateLineMode(simulatorSequence(port)); return;
-        case frameRate: *out = timing::lineRateFrameMode(c.pixelsPerCycle, s.width); return;
+        case lineRate: *out = ticks::lineRateLineMode(simulatorSequence(port)); return;
+        case frameRate: *out = ticks::lineRateFrameMode(c.pixelsPerCycle, s.width); return;
         default: throw kErrNoMapping;
         }
     default: *out = simulatorFrameRate(port); return;
     }
 }
 
-void FgQorWrapperImpl::getSimulatorActive(int port, void* out, FgParamTypes) {
+void SimulatorFamily::getSimulatorActive(int port, void* out, FgParamTypes) {
     if (out == nullptr) throw kErrInvalidParameter;
-    if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
+    if (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
     const uint32_t active = simulatorActiveCycles(port);
     std::memcpy(out, &active, sizeof active);
 }
 
-void FgQorWrapperImpl::getSimulatorPassive(int port, void* out, FgParamTypes) {
+void SimulatorFamily::getSimulatorPassive(int port, void* out, FgParamTypes) {
     if (out == nullptr) throw kErrInvalidParameter;
-    if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
-    const uint32_t passive = timing::kSequenceCycles - simulatorActiveCycles(port);
+    if (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
+    const uint32_t passive = ticks::kSequenceCycles - simulatorActiveCycles(port);
     std::memcpy(out, &passive, sizeof passive);
 }
 
