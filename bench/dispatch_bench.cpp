@@ -1,128 +1,615 @@
-// The main road through a plug-in: start-up with the defaults, release, a
-// cached read, a write that reaches the design, and an Info symbol lookup.
-// Runs against the plug-ins and stand-ins of this build (bin/../lib).
+// What a host's calls cost through a plug-in, and how much of that is the
+// applet's own work. Every operation runs twice: through the plug-in's
+// exports ("applet"), and as a replay of the design accesses it made, taken
+// from the host stand-in's log and called on the stand-in alone ("host"). The
+// difference is the applet's own time; the summary after the run prints the
+// three side by side, with the ratios the typed get is judged by.
+//
+// The stand-in's logs are cleared as the run goes, so memory stays bounded and
+// no figure includes the growth of a log. Runs against the plug-ins and
+// stand-ins of this build (bin/../lib).
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include "PluginSession.h"
+#include "kelo/dsgnrt.h"
+#include "kelo/fg_api.h"
+#include "kelo_sim/hostlib_control.h"
+
+namespace host = kelo::sim::host;
 
 namespace {
 
-constexpr int kWidthId = 100;          // FG_WIDTH, answered from the cache
-constexpr int kImageSelectId = 25111;  // FG_IMG_SELECT, written to the design
+constexpr const char* kDeliverables[] = {
+    "twin_frame_mosaic", "twin_frame_color", "twin_frame_mono",  "twin_scan_color",  "twin_scan_mono",
+    "solo_frame_mosaic", "solo_frame_color", "solo_frame_mono",  "solo_scan_color",  "solo_scan_mono",
+};
+constexpr const char* kMain = "twin_frame_mosaic";  // the deliverable of the single operations
+
+constexpr int kWidthId = 100;           // FG_WIDTH, answered from the cache
+constexpr int kImageSelectId = 25111;   // FG_IMG_SELECT, written to the design
 constexpr int kPixelFormatId = 200368;  // FG_PIXELFORMAT, rewrites the buffer geometry
+constexpr int kDesignFileType = 1878;
 
 QORdevice* board() {
     static int anyAddress;
     return reinterpret_cast<QORdevice*>(&anyAddress);
 }
 
-// One session per plug-in, loaded once (as a host keeps its libraries).
+// One session per plug-in, each loaded once (as a host keeps its libraries).
 PluginSession& session(const std::string& deliverable) {
-    static std::unique_ptr<PluginSession> opened;
-    static std::string openedName;
-    if (!opened || openedName != deliverable) {
+    static std::map<std::string, std::unique_ptr<PluginSession>> opened;
+    std::unique_ptr<PluginSession>& s = opened[deliverable];
+    if (!s) {
         const std::string lib = buildLibraryDirectory();
         std::string error;
-        opened = PluginSession::open(lib + "/libhostlib5.so", lib + "/lib" + deliverable + ".so", error);
-        if (!opened) throw std::runtime_error(error);
-        openedName = deliverable;
+        s = PluginSession::open(lib + "/libhostlib5.so", lib + "/lib" + deliverable + ".so", error);
+        if (!s) throw std::runtime_error(error);
     }
-    return *opened;
+    return *s;
 }
 
-void startOrFail(benchmark::State& state, PluginSession& s, int flags) {
-    if (s.start(board(), flags) != 0) state.SkipWithError("start-up failed");
+// The design a plug-in embeds, loaded by the benchmark itself for replays.
+fpga_design* design(const std::string& deliverable) {
+    static std::map<std::string, fpga_design*> loaded;
+    fpga_design*& d = loaded[deliverable];
+    if (!d) {
+        const std::string file = std::string(KELO_DESIGNS_DIR) + "/" + deliverable + ".hap";
+        d = HapLoadHapFileWithType(file.c_str(), kDesignFileType, 1);
+        if (!d) throw std::runtime_error("cannot load " + file);
+    }
+    return d;
 }
 
-void BM_StdEntryWithDefaults(benchmark::State& state) {
-    PluginSession& s = session("twin_frame_mosaic");
+// Forgets what the stand-in recorded, so that a long run stays bounded.
+void forgetLogs() {
+    host::clearAccessLog();
+    host::clearCalls();
+}
+
+// Clears the logs every so often inside a timed loop: too rarely to show in a
+// figure, often enough to keep memory flat.
+void forgetLogsNowAndThen(size_t& count) {
+    if ((++count & 255) == 0) forgetLogs();
+}
+
+// ------------------------------------------------------------------ replay
+
+// The host calls of one operation, taken from the stand-in's logs and
+// prepared so that running them again does nothing but the calls.
+class Replay {
+public:
+    Replay(const std::string& deliverable, const std::vector<host::Call>& calls,
+           const std::vector<host::AccessRecord>& accesses)
+        : deliverable_(deliverable) {
+        for (const host::Call& c : calls) {
+            if (c.entry == "Fg_InitHandleSlaveAware" || c.entry == "Fg_InitHandle") {
+                initFlags_ = c.entry == "Fg_InitHandleSlaveAware" && c.args.size() == 3 ? int(c.args[2]) : -1;
+                inits_ = true;
+            }
+            if (c.entry == "Fg_FreeGrabber") frees_ = true;
+        }
+        for (const host::AccessRecord& a : accesses) steps_.push_back(prepare(a));
+        // Each release gives back the copy of the latest type-22 read of its id.
+        std::map<int, size_t> latest;
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            Step& s = steps_[i];
+            if (s.kind == Kind::Get && s.type == FG_PARAM_TYPE_CHAR_PTR_PTR) latest[s.id] = i;
+            if (s.kind == Kind::Free && latest.count(s.id)) s.copyOf = latest[s.id];
+        }
+    }
+
+    bool initsHandle() const { return inits_; }
+    bool freesHandle() const { return frees_; }
+    size_t accesses() const { return steps_.size(); }
+    size_t mismatches() const { return mismatches_; }
+
+    // A handle on the deliverable's design, as the plug-in's init makes one.
+    Fg_Struct_s* open() const {
+        return initFlags_ >= 0 ? Fg_InitHandleSlaveAware(deliverable_.c_str(), board(), design(deliverable_), initFlags_)
+                               : Fg_InitHandle(deliverable_.c_str(), board(), design(deliverable_));
+    }
+
+    // Runs the calls on `handle`: opens it first when the operation did (a
+    // start-up), releases it at the end when the operation did (a free).
+    void run(Fg_Struct_s*& handle) {
+        if (inits_) handle = open();
+        for (Step& s : steps_) {
+            if (call(s, handle) != s.result) ++mismatches_;
+        }
+        if (frees_) {
+            Fg_FreeGrabber(handle);
+            handle = nullptr;
+        }
+    }
+
+private:
+    enum class Kind { Lookup, Set, Get, Free };
+    struct Step {
+        Kind kind;
+        int id;
+        unsigned dma;
+        FgParamTypes type;
+        int result;
+        std::string text;                 // a lookup's name, a text written
+        std::vector<unsigned char> data;  // a value written or the space for one read
+        FieldParameterAccess run{};       // a range, its values in `data`
+        FieldParameterInt_s element{};
+        char* handedOut = nullptr;        // a copy read with type 22, until its release
+        size_t copyOf = SIZE_MAX;         // a release: the step that read the copy
+    };
+
+    int call(Step& s, Fg_Struct_s* h) {
+        switch (s.kind) {
+        case Kind::Lookup: return Fg_getParameterIdByName(h, s.text.c_str());
+        case Kind::Set: return Fg_setParameterWithType(h, s.id, value(s), s.dma, s.type);
+        case Kind::Get: return Fg_getParameterWithType(h, s.id, value(s), s.dma, s.type);
+        case Kind::Free:
+            return Fg_freeParameterStringWithType(h, s.id, s.copyOf == SIZE_MAX ? nullptr : steps_[s.copyOf].handedOut,
+                                                  s.dma, s.type);
+        }
+        return 0;
+    }
+
+    static void* value(Step& s) {
+        switch (int(s.type)) {
+        case FG_PARAM_TYPE_CHAR_PTR: return s.kind == Kind::Set ? s.text.data() : static_cast<void*>(s.data.data());
+        case FG_PARAM_TYPE_CHAR_PTR_PTR: return &s.handedOut;
+        case FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS: return &s.run;
+        case FG_PARAM_TYPE_STRUCT_FIELDPARAMINT: return &s.element;
+        default: return s.data.data();
+        }
+    }
+
+    template <class T>
+    static T parse(std::string_view text) {
+        T v{};
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return v;
+    }
+
+    template <class T>
+    static void put(std::vector<unsigned char>& data, T v) {
+        data.resize(sizeof v);
+        std::memcpy(data.data(), &v, sizeof v);
+    }
+
+    // "[i]=v" or "[first+count]=v0,v1,...": the index, the count and the values.
+    static void parseRange(std::string_view text, uint32_t& first, uint32_t& count, std::vector<int64_t>& values) {
+        const size_t close = text.find(']');
+        if (text.empty() || text[0] != '[' || close == std::string_view::npos) return;
+        const std::string_view position = text.substr(1, close - 1);
+        const size_t plus = position.find('+');
+        first = parse<uint32_t>(position.substr(0, plus));
+        count = plus == std::string_view::npos ? 1 : parse<uint32_t>(position.substr(plus + 1));
+        for (std::string_view rest = text.substr(std::min(close + 2, text.size())); !rest.empty();) {
+            const size_t comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            if (item != "...") values.push_back(item[0] == '-' ? parse<int64_t>(item) : int64_t(parse<uint64_t>(item)));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+    }
+
+    Step prepare(const host::AccessRecord& a) {
+        Step s{};
+        s.id = a.id;
+        s.dma = a.dmaIndex;
+        s.type = FgParamTypes(a.type);
+        s.result = a.result;
+        if (a.entry == "Fg_getParameterIdByName") {
+            s.kind = Kind::Lookup;
+            s.text = a.name;
+            return s;
+        }
+        if (a.entry == "Fg_freeParameterStringWithType") {
+            s.kind = Kind::Free;
+            return s;
+        }
+        s.kind = a.entry == "Fg_setParameterWithType" ? Kind::Set : Kind::Get;
+        const bool set = s.kind == Kind::Set;
+        switch (a.type) {
+        case FG_PARAM_TYPE_INT32_T: put(s.data, set ? parse<int32_t>(a.value) : 0); s.data.resize(8); break;
+        case FG_PARAM_TYPE_UINT32_T: put(s.data, set ? parse<uint32_t>(a.value) : 0); s.data.resize(8); break;
+        case FG_PARAM_TYPE_INT64_T: put(s.data, set ? parse<int64_t>(a.value) : 0); break;
+        case FG_PARAM_TYPE_UINT64_T: put(s.data, set ? parse<uint64_t>(a.value) : 0); break;
+        case FG_PARAM_TYPE_DOUBLE: put(s.data, set ? parse<double>(a.value) : 0.0); break;
+        case FG_PARAM_TYPE_CHAR_PTR:
+            s.text = a.value;
+            s.data.resize(host::kTextCapacity);
+            break;
+        case FG_PARAM_TYPE_CHAR_PTR_PTR: break;
+        case FG_PARAM_TYPE_STRUCT_FIELDPARAMINT: {
+            uint32_t index = 0, count = 0;
+            std::vector<int64_t> values;
+            parseRange(a.value, index, count, values);
+            s.element = {set && !values.empty() ? int32_t(values[0]) : 0, index};
+            break;
+        }
+        case FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS: {
+            // The log keeps the first values of a long range: the rest repeat
+            // the last one kept (within the limits, as the original was).
+            uint32_t first = 0, count = 0;
+            std::vector<int64_t> values;
+            parseRange(a.value, first, count, values);
+            const bool negative = std::any_of(values.begin(), values.end(), [](int64_t v) { return v < 0; });
+            const bool wide = std::any_of(values.begin(), values.end(), [](int64_t v) { return v > int64_t(UINT32_MAX); });
+            s.run.vtype = wide ? FG_PARAM_TYPE_UINT64_T : negative ? FG_PARAM_TYPE_INT32_T : FG_PARAM_TYPE_UINT32_T;
+            s.run.index = first;
+            s.run.count = count;
+            const size_t width = wide ? 8 : 4;
+            s.data.resize(std::max<size_t>(1, count) * width);
+            for (uint32_t i = 0; set && i < count; ++i) {
+                const int64_t v = values.empty() ? 0 : values[std::min<size_t>(i, values.size() - 1)];
+                std::memcpy(s.data.data() + i * width, &v, width);  // the low bytes first
+            }
+            s.run.p = s.data.data();
+            break;
+        }
+        default: s.data.resize(8); break;
+        }
+        return s;
+    }
+
+    std::string deliverable_;
+    bool inits_ = false, frees_ = false;
+    int initFlags_ = -1;
+    std::vector<Step> steps_;
+    size_t mismatches_ = 0;
+};
+
+// ------------------------------------------------------------------ operations
+
+// One operation a host asks of a plug-in. `run` is timed; `before` and
+// `after` run around every iteration outside the timing (only where the
+// operation needs a fresh state: a start-up needs a freed object).
+struct Operation {
+    std::string name;
+    std::string deliverable = kMain;
+    bool started = true;   // the object is started before the first iteration
+    int liveObjects = 1;   // applet objects alive during the operation, this one included
+    std::function<bool(PluginSession&)> run;
+    std::function<void(PluginSession&)> before = nullptr;
+    std::function<void(PluginSession&)> after = nullptr;
+};
+
+// Objects started besides a session's own, released with this.
+class MoreObjects {
+public:
+    MoreObjects(PluginSession& s, int count) : s_(s), fgs_(size_t(std::max(0, count))) {
+        for (Fg_Struct_s& fg : fgs_) {
+            int code = 0;
+            fg.applet = s.exports().Std_entry(board(), &code, 0);
+        }
+    }
+    ~MoreObjects() {
+        for (Fg_Struct_s& fg : fgs_)
+            if (fg.applet) s_.exports().Fg_FreeGrabber(&fg);
+    }
+
+private:
+    PluginSession& s_;
+    std::vector<Fg_Struct_s> fgs_;
+};
+
+// Brings the session to the operation's starting state.
+bool enter(const Operation& op, PluginSession& s) {
+    if (op.started && !s.started()) return s.start(board(), 0) == 0;
+    if (!op.started && s.started()) s.free();
+    return true;
+}
+
+void leave(PluginSession& s) {
+    if (s.started()) s.free();
+    forgetLogs();
+}
+
+void throughApplet(benchmark::State& state, const Operation& op) {
+    PluginSession& s = session(op.deliverable);
+    if (!enter(op, s)) return state.SkipWithError("start-up failed");
+    MoreObjects more(s, op.liveObjects - 1);
+    forgetLogs();
+    size_t count = 0;
     for (auto _ : state) {
-        startOrFail(state, s, 0);
-        state.PauseTiming();
-        s.free();
-        state.ResumeTiming();
+        if (op.before) {
+            state.PauseTiming();
+            op.before(s);
+            state.ResumeTiming();
+        }
+        if (!op.run(s)) {
+            state.SkipWithError("the operation failed");
+            break;
+        }
+        if (op.after) {
+            state.PauseTiming();
+            op.after(s);
+            forgetLogs();
+            state.ResumeTiming();
+        } else {
+            forgetLogsNowAndThen(count);
+        }
     }
+    leave(s);
 }
-BENCHMARK(BM_StdEntryWithDefaults)->Unit(benchmark::kMicrosecond);
 
-void BM_FreeGrabber(benchmark::State& state) {
-    PluginSession& s = session("twin_frame_mosaic");
+// Runs the operation once through the plug-in to learn its host calls, then
+// times those calls alone, with as many objects alive as the operation had.
+void hostReplay(benchmark::State& state, const Operation& op) {
+    PluginSession& s = session(op.deliverable);
+    if (!enter(op, s)) return state.SkipWithError("start-up failed");
+    MoreObjects more(s, op.liveObjects - 1);
+    if (op.before) op.before(s);
+    forgetLogs();
+    const bool done = op.run(s);
+    Replay replay(op.deliverable, host::calls(), host::accessLog());
+    if (op.after) op.after(s);
+    forgetLogs();
+    if (!done) return state.SkipWithError("the operation failed");
+
+    Fg_Struct_s* handle = replay.initsHandle() ? nullptr : replay.open();
+    size_t count = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        startOrFail(state, s, 0);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(s.free());
+        if (replay.freesHandle()) {
+            state.PauseTiming();
+            handle = replay.open();
+            state.ResumeTiming();
+        }
+        replay.run(handle);
+        if (replay.initsHandle()) {
+            state.PauseTiming();
+            Fg_FreeGrabber(handle);
+            handle = nullptr;
+            forgetLogs();
+            state.ResumeTiming();
+        } else {
+            forgetLogsNowAndThen(count);
+        }
     }
+    if (handle) Fg_FreeGrabber(handle);
+    state.counters["accesses"] = double(replay.accesses());
+    // Calls whose answer differs from the original's: 0 when the replay did
+    // what the operation did.
+    state.counters["mismatches"] = double(replay.mismatches());
+    leave(s);
 }
-BENCHMARK(BM_FreeGrabber)->Unit(benchmark::kMicrosecond);
 
-void BM_GetCachedParameter(benchmark::State& state) {
-    PluginSession& s = session("twin_frame_mosaic");
-    startOrFail(state, s, 0);
-    uint32_t width = 0;
+// A configuration file of this run, removed at exit.
+const std::string& configurationFile() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/kelo_dispatch_bench_" + std::to_string(getpid()) + ".mcf";
+        std::atexit([] { std::remove(configurationFile().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+std::vector<Operation> operations() {
+    std::vector<Operation> ops;
+    for (const char* d : kDeliverables) {
+        ops.push_back({.name = "start-up " + std::string(d),
+                       .deliverable = d,
+                       .started = false,
+                       .run = [](PluginSession& s) { return s.start(board(), 0) == 0; },
+                       .after = [](PluginSession& s) { s.free(); }});
+        ops.push_back({.name = "free " + std::string(d),
+                       .deliverable = d,
+                       .started = false,
+                       .run = [](PluginSession& s) { return s.free() == 0; },
+                       .before = [](PluginSession& s) { s.start(board(), 0); }});
+    }
+
+    ops.push_back({.name = "typed get FG_WIDTH (cached)", .run = [](PluginSession& s) {
+                       uint32_t width = 0;
+                       const int r = s.exports().Fg_getParameterWithType(s.handle(), kWidthId, &width, 1,
+                                                                         FG_PARAM_TYPE_UINT32_T);
+                       benchmark::DoNotOptimize(width);
+                       return r == 0;
+                   }});
+    // A geometry write: checks, the whole frame-buffer geometry, the Bayer
+    // start pattern and the dependent maxima (512 and 1024 in turn).
+    for (int objects : {1, 100}) {
+        ops.push_back({.name = "typed set FG_WIDTH, " + std::to_string(objects) + (objects == 1 ? " object" : " objects"),
+                       .liveObjects = objects,
+                       .run = [i = size_t(0)](PluginSession& s) mutable {
+                           static const uint32_t widths[] = {512, 1024};
+                           return s.exports().Fg_setParameterWithType(s.handle(), kWidthId, &widths[i ^= 1], 0,
+                                                                      FG_PARAM_TYPE_UINT32_T) == 0;
+                       }});
+    }
+    ops.push_back({.name = "typed set FG_IMG_SELECT", .run = [](PluginSession& s) {
+                       const uint32_t phase = 0;
+                       return s.exports().Fg_setParameterWithType(s.handle(), kImageSelectId, &phase, 0,
+                                                                  FG_PARAM_TYPE_UINT32_T) == 0;
+                   }});
+    // The pixel format: its depth, the Bayer start pattern, the buffer
+    // geometry and all six maxima (BayerGR8 and BayerRG14 in turn).
+    ops.push_back({.name = "typed set FG_PIXELFORMAT", .run = [i = size_t(0)](PluginSession& s) mutable {
+                       static const int32_t codes[] = {785, 804};
+                       return s.exports().Fg_setParameterWithType(s.handle(), kPixelFormatId, &codes[i ^= 1], 0,
+                                                                  FG_PARAM_TYPE_INT32_T) == 0;
+                   }});
+    ops.push_back({.name = "Info symbol", .run = [](PluginSession& s) {
+                       void* symbol = const_cast<char*>("FG_VANTAGEPOINT_BOTTOM_RIGHT");
+                       return s.exports().Info(4352, 0, 0, static_cast<void**>(symbol), nullptr) >= 0;
+                   }});
+    ops.push_back({.name = "XML of port 0", .run = [buffer = std::vector<char>()](PluginSession& s) mutable {
+                       size_t size = 0;
+                       if (buffer.empty()) {
+                           if (s.exports().Fg_getParameterInfoXML(s.handle(), 0, nullptr, &size) != 0) return false;
+                           buffer.resize(size * 2);
+                       }
+                       size = buffer.size();
+                       return s.exports().Fg_getParameterInfoXML(s.handle(), 0, buffer.data(), &size) == 0;
+                   }});
+    auto save = [](PluginSession& s) { return s.exports().Fg_saveConfig(s.handle(), configurationFile().c_str()) == 0; };
+    auto load = [](PluginSession& s) { return s.exports().Fg_loadConfig(s.handle(), configurationFile().c_str()) == 0; };
+    ops.push_back({.name = "save configuration", .run = save});
+    ops.push_back({.name = "load configuration", .run = load, .before = save});
+    ops.push_back({.name = "save + load configuration", .run = [=](PluginSession& s) { return save(s) && load(s); }});
+    return ops;
+}
+
+// ------------------------------------------------------------------ yardsticks
+
+// The cheapest call into a started plug-in: through an export to the object
+// and back with one number.
+void emptyExportCall(benchmark::State& state) {
+    PluginSession& s = session(kMain);
+    if (!s.started() && s.start(board(), 0) != 0) return state.SkipWithError("start-up failed");
+    for (auto _ : state) benchmark::DoNotOptimize(s.exports().Fg_getLastErrorNumber(s.handle()));
+    leave(s);
+}
+
+// The lock every typed call takes: an error-checking mutex, locked and unlocked.
+void errorCheckingLock(benchmark::State& state) {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ERRORCHECK);
+    pthread_mutex_t mutex;
+    pthread_mutex_init(&mutex, &attributes);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            s.exports().Fg_getParameterWithType(s.handle(), kWidthId, &width, 1, FG_PARAM_TYPE_UINT32_T));
-        benchmark::DoNotOptimize(width);
+        benchmark::DoNotOptimize(pthread_mutex_lock(&mutex));
+        benchmark::DoNotOptimize(pthread_mutex_unlock(&mutex));
     }
-    s.free();
+    pthread_mutex_destroy(&mutex);
+    pthread_mutexattr_destroy(&attributes);
 }
-BENCHMARK(BM_GetCachedParameter);
 
-void BM_SetDesignParameter(benchmark::State& state) {
-    PluginSession& s = session("twin_frame_mosaic");
-    startOrFail(state, s, 0);
-    const uint32_t phase = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            s.exports().Fg_setParameterWithType(s.handle(), kImageSelectId, &phase, 0, FG_PARAM_TYPE_UINT32_T));
-    s.free();
-}
-BENCHMARK(BM_SetDesignParameter);
-
-// Writes `id` with the two values in turn; a refused write ends the run.
-template <class T>
-void alternate(benchmark::State& state, int id, const T (&values)[2], FgParamTypes type) {
-    PluginSession& s = session("twin_frame_mosaic");
-    startOrFail(state, s, 0);
-    size_t i = 0;
+// Parsing the design image, which a start-up does through the design runtime.
+void designImageParse(benchmark::State& state) {
+    std::ifstream in(std::string(KELO_DESIGNS_DIR) + "/" + kMain + ".hap", std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
-        if (s.exports().Fg_setParameterWithType(s.handle(), id, &values[i ^= 1], 0, type) != 0)
-            state.SkipWithError("write refused");
+        fpga_design* d = HapLoadDesignFromBuffer(image.data(), image.size(), 1);
+        if (!d) return state.SkipWithError("the design image does not load");
+        HapUnloadHapFile(d);
     }
-    s.free();
 }
 
-// A geometry write: checks, the whole frame-buffer geometry, the Bayer start
-// pattern and the dependent maxima of the description.
-void BM_SetWidth(benchmark::State& state) {
-    const uint32_t widths[] = {512, 1024};
-    alternate(state, kWidthId, widths, FG_PARAM_TYPE_UINT32_T);
-}
-BENCHMARK(BM_SetWidth);
+constexpr const char* kApplet = "applet/";
+constexpr const char* kHost = "host/";
+constexpr const char* kEmptyExport = "yardstick/empty export call";
+constexpr const char* kLock = "yardstick/error-checking lock and unlock";
+constexpr const char* kDesignParse = "yardstick/design image parse twin_frame_mosaic";
 
-// The pixel format: its depth, the Bayer start pattern, the buffer geometry
-// and all six maxima (BayerGR8 and BayerRG14 in turn).
-void BM_SetPixelFormat(benchmark::State& state) {
-    const int32_t codes[] = {785, 804};
-    alternate(state, kPixelFormatId, codes, FG_PARAM_TYPE_INT32_T);
+void registerAll() {
+    for (const Operation& op : operations()) {
+        benchmark::RegisterBenchmark((kApplet + op.name).c_str(), [op](benchmark::State& s) { throughApplet(s, op); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((kHost + op.name).c_str(), [op](benchmark::State& s) { hostReplay(s, op); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark(kEmptyExport, emptyExportCall);
+    benchmark::RegisterBenchmark(kLock, errorCheckingLock);
+    benchmark::RegisterBenchmark(kDesignParse, designImageParse)->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_SetPixelFormat);
 
-void BM_InfoSymbol(benchmark::State& state) {
-    PluginSession& s = session("twin_frame_mosaic");
-    void* symbol = const_cast<char*>("FG_VANTAGEPOINT_BOTTOM_RIGHT");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.exports().Info(4352, 0, 0, static_cast<void**>(symbol), nullptr));
-}
-BENCHMARK(BM_InfoSymbol);
+// ------------------------------------------------------------------ summary
+
+// Prints the usual table and, at the end, each operation's time through the
+// applet next to its host replay and their difference (medians of the
+// repetitions, CPU time), then the ratios.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") median_[name] = ns;
+            } else {
+                samples_[name].push_back(ns);
+                if (const auto it = run.counters.find("accesses"); it != run.counters.end()) accesses_[name] = it->second;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::ostringstream out;
+        char line[200];
+        std::snprintf(line, sizeof line, "\n%-44s %14s %14s %14s %9s\n", "operation (CPU time, median)", "through applet",
+                      "host replay", "applet's own", "accesses");
+        out << line;
+        for (const Operation& op : operations()) {
+            const auto applet = figure(kApplet + op.name), hosted = figure(kHost + op.name);
+            if (!applet || !hosted) continue;
+            std::snprintf(line, sizeof line, "%-44s %14s %14s %14s %9.0f\n", op.name.c_str(), time(*applet).c_str(),
+                          time(*hosted).c_str(), time(*applet - *hosted).c_str(), accesses_[kHost + op.name]);
+            out << line;
+        }
+        const auto get = figure(std::string(kApplet) + "typed get FG_WIDTH (cached)");
+        const auto exportCall = figure(kEmptyExport), lock = figure(kLock), parse = figure(kDesignParse);
+        if (exportCall) out << "empty export call: " << time(*exportCall) << "\n";
+        if (lock) out << "error-checking lock and unlock: " << time(*lock) << "\n";
+        if (parse) out << "design image parse (inside a twin_frame_mosaic start-up's applet part): " << time(*parse) << "\n";
+        if (get && exportCall && lock) {
+            std::snprintf(line, sizeof line,
+                          "typed get / (empty export call + lock and unlock) = %.2f; / empty export call = %.2f; "
+                          "/ lock and unlock = %.2f\n",
+                          *get / (*exportCall + *lock), *get / *exportCall, *get / *lock);
+            out << line;
+        }
+        const auto one = figure(std::string(kApplet) + "typed set FG_WIDTH, 1 object");
+        const auto hundred = figure(std::string(kApplet) + "typed set FG_WIDTH, 100 objects");
+        if (one && hundred) {
+            std::snprintf(line, sizeof line, "typed set FG_WIDTH, 100 objects / 1 object = %.2f\n", *hundred / *one);
+            out << line;
+        }
+        GetOutputStream() << out.str() << std::flush;
+    }
+
+private:
+    std::optional<double> figure(const std::string& name) {
+        if (const auto it = median_.find(name); it != median_.end()) return it->second;
+        const auto it = samples_.find(name);
+        if (it == samples_.end() || it->second.empty()) return std::nullopt;
+        std::vector<double> v = it->second;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+
+    static std::string time(double ns) {
+        char text[32];
+        if (std::abs(ns) >= 1e6) std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
+        else if (std::abs(ns) >= 1e3) std::snprintf(text, sizeof text, "%.2f us", ns / 1e3);
+        else std::snprintf(text, sizeof text, "%.1f ns", ns);
+        return text;
+    }
+
+    std::map<std::string, double> median_;
+    std::map<std::string, std::vector<double>> samples_;
+    std::map<std::string, double> accesses_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerAll();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,10 @@ const std::string kImage =
     "param Device1_Process0_Trigger uint32 wo 0 group=Process0\n"
     "param Device1_Process1_Lut uint32[] rw 2 count=8 max=1000 group=Process1/Lut\n"
     "param Loose uint32 rw 1\n"
+    "param Device1_Process0_Buffer_0_XLength uint32 rw 64\n"
+    "param Device1_Process1_Buffer_0_XLength uint32 rw 64\n"
+    "param Device1_Process2_Trigger_Mode uint32 rw 0\n"
+    "param Device1_Process1_Table uint32[] rw 0 count=40\n"
     "register R8 5 8 rw\n";
 
 class HostLibrary : public ::testing::Test {
@@ -238,6 +243,52 @@ TEST_F(HostLibrary, RefusalsAnswerDistinctCodesAndChangeNothing) {
     EXPECT_EQ(codes.size(), 12u);
 }
 
+// A host built for 64-bit values may answer a type-2 read with 8 bytes: the
+// switch makes the stand-in such a host for integer design parameters.
+TEST_F(HostLibrary, WideType2ReadsWriteTheValuesEightBytePattern) {
+    const int32_t minus7 = -7;
+    ASSERT_EQ(set("Device1_Process0_Int", &minus7, 1), 0);
+    const uint64_t above32 = 0x1'0000'0005u;
+    ASSERT_EQ(set("Device1_Process0_Wide", &above32, 4), 0);
+
+    struct Case {
+        const char* name;
+        int type;
+        size_t written;
+        uint64_t expected;  // the written bytes, low first
+    };
+    const Case wide[] = {
+        {"Device1_Process0_Int", 2, 8, 0xFFFF'FFFF'FFFF'FFF9u},
+        {"Device1_Process0_Wide", 2, 8, above32},
+        {"Device1_Process0_UInt", 2, 8, 7},
+        {"Device1_Process0_Int", 1, 4, 0xFFFF'FFF9u},  // other codes keep their width
+        {"FG_NR_OF_DMAS", 2, 4, 2},                   // and so do the host's own parameters
+    };
+    auto check = [&](const Case& c) {
+        unsigned char raw[16];
+        std::memset(raw, 0xA5, sizeof raw);
+        ASSERT_EQ(get(c.name, raw, c.type), 0) << c.name;
+        uint64_t value = 0;
+        std::memcpy(&value, raw, c.written);
+        EXPECT_EQ(value, c.expected) << c.name << " type " << c.type;
+        EXPECT_EQ(raw[c.written], 0xA5) << c.name << " type " << c.type;
+    };
+    host::setWideType2Reads(true);
+    for (const Case& c : wide) check(c);
+    const auto log = host::accessLog();
+    const auto read = std::find_if(log.begin(), log.end(), [](const host::AccessRecord& r) {
+        return r.entry == "Fg_getParameterWithType" && r.name == "Device1_Process0_Wide";
+    });
+    ASSERT_NE(read, log.end());
+    EXPECT_EQ(read->value, "4294967301");  // the value read, as always
+
+    host::reset();  // off again
+    check({"Device1_Process0_UInt", 2, 4, 7});
+    host::setWideType2Reads(true);
+    host::setWideType2Reads(false);
+    check({"Device1_Process0_Wide", 2, 4, 5});
+}
+
 TEST_F(HostLibrary, InjectedFailuresAndTheLastError) {
     const uint32_t five = 5;
     host::injectFailure("Device1_Process0_UInt", -77, host::Op::Set, 1);
@@ -260,13 +311,15 @@ TEST_F(HostLibrary, InjectedFailuresAndTheLastError) {
 }
 
 TEST_F(HostLibrary, AnswersItsOwnParametersPerDma) {
+    // Processes 0 and 1 have a frame buffer each (a DMA channel); process 2
+    // triggers only.
     uint32_t v = 0;
     ASSERT_EQ(get("FG_NR_OF_DMAS", &v, 2, 9), 0);  // board-wide: any index
     EXPECT_EQ(v, 2u);
-    for (const char* name : {"FG_NR_OF_CAMS", "FG_NR_OF_PROCESSES"}) {
-        ASSERT_EQ(get(name, &v, 2), 0);
-        EXPECT_EQ(v, 2u) << name;
-    }
+    ASSERT_EQ(get("FG_NR_OF_CAMS", &v, 2), 0);
+    EXPECT_EQ(v, 2u);
+    ASSERT_EQ(get("FG_NR_OF_PROCESSES", &v, 2), 0);
+    EXPECT_EQ(v, 3u);
     for (unsigned dma : {0u, 1u}) {
         ASSERT_EQ(get("FG_DMA_PORT", &v, 2, dma), 0);
         EXPECT_EQ(v, dma);
@@ -397,6 +450,39 @@ TEST_F(HostLibrary, LogsAccessesAndRunsTheHookOutsideItsLock) {
     EXPECT_EQ(log[2].value, "8");
 }
 
+// The log keeps the first 16 values of a run, and every record stays
+// readable after its handle is released.
+TEST_F(HostLibrary, LogShortensLongRunsAndOutlivesItsHandle) {
+    host::clearAccessLog();
+    uint32_t values[20];
+    for (uint32_t i = 0; i < 20; ++i) values[i] = 100 + i;
+    FieldParameterAccess run{2, 20, 20, {}};
+    run.p_uint32_t = values;
+    ASSERT_EQ(set("Device1_Process1_Table", &run, 4096), 0);
+    uint64_t back[20] = {};
+    FieldParameterAccess read{4, 20, 20, {}};
+    read.p_uint64_t = back;
+    ASSERT_EQ(get("Device1_Process1_Table", &read, 4096), 0);
+    EXPECT_EQ(back[19], 119u);
+    ASSERT_EQ(set("Device1_Process0_Name", "hello", 6), 0);
+    EXPECT_EQ(id("NoSuchName"), 0);
+    ASSERT_EQ(Fg_FreeGrabber(fg), 0);
+    fg = nullptr;
+
+    const auto log = host::accessLog();
+    ASSERT_EQ(log.size(), 7u);
+    const std::string shown = "[20+20]=100,101,102,103,104,105,106,107,108,109,110,111,112,113,114,115,...";
+    for (size_t i : {1u, 3u}) {
+        EXPECT_EQ(log[i].name, "Device1_Process1_Table");
+        EXPECT_EQ(log[i].value, shown);
+        EXPECT_EQ(log[i].number, 100.0);
+    }
+    EXPECT_EQ(log[5].value, "hello");
+    EXPECT_EQ(log[6].entry, "Fg_getParameterIdByName");
+    EXPECT_EQ(log[6].name, "NoSuchName");
+    EXPECT_EQ(log[6].result, 0);
+}
+
 TEST_F(HostLibrary, InitFailuresForwardedCallsAndRelease) {
     EXPECT_EQ(host::liveHandleCount(), 1);
     EXPECT_EQ(host::newestHandle(), fg);
@@ -473,6 +559,44 @@ TEST_F(HostLibrary, PokesAndPeeksFitTheStoredType) {
     EXPECT_EQ(host::peekUnsigned("FG_TRANSFER_LEN", 1), 4096u);
     EXPECT_EQ(host::peekUnsigned("FG_TRANSFER_LEN", 0), 0u);
     EXPECT_FALSE(host::pokeUnsigned("Loose", 1, 0, reinterpret_cast<Fg_Struct_s*>(&v)));
+}
+
+// The DMA channels of the shipped designs: one per image process; the
+// trigger process is a process but no channel.
+TEST(HostDesigns, CountDmaChannelsNotProcesses) {
+    struct Case {
+        std::string deliverable;
+        uint32_t dmas, processes;
+    };
+    std::vector<Case> cases;
+    for (const char* d : {"twin_frame_mosaic", "twin_frame_color", "twin_frame_mono", "twin_scan_color", "twin_scan_mono"})
+        cases.push_back({d, 2, 3});
+    for (const char* d : {"solo_frame_mosaic", "solo_frame_color", "solo_frame_mono", "solo_scan_color", "solo_scan_mono"})
+        cases.push_back({d, 1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deliverable);
+        const std::string file = std::string(KELO_DESIGNS_DIR) + "/" + c.deliverable + ".hap";
+        fpga_design* design = HapLoadHapFileWithType(file.c_str(), 1878, 1);
+        ASSERT_NE(design, nullptr);
+        Fg_Struct_s* fg = Fg_InitHandle(c.deliverable.c_str(), nullptr, design);
+        ASSERT_NE(fg, nullptr);
+        auto read = [&](const char* name, unsigned dma, uint32_t& v) {
+            return Fg_getParameterWithType(fg, Fg_getParameterIdByName(fg, name), &v, dma, FgParamTypes(2));
+        };
+        uint32_t v = 0;
+        EXPECT_EQ(read("FG_NR_OF_DMAS", 0, v), 0);
+        EXPECT_EQ(v, c.dmas);
+        EXPECT_EQ(read("FG_NR_OF_CAMS", 0, v), 0);
+        EXPECT_EQ(v, c.dmas);
+        EXPECT_EQ(read("FG_NR_OF_PROCESSES", 0, v), 0);
+        EXPECT_EQ(v, c.processes);
+        EXPECT_EQ(read("FG_CAM_PORT", c.dmas - 1, v), 0);
+        EXPECT_EQ(v, c.dmas - 1);
+        EXPECT_EQ(read("FG_CAM_PORT", c.dmas, v), host::kBadDmaIndex);
+        Fg_FreeGrabber(fg);
+        HapUnloadHapFile(design);
+    }
+    host::reset();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kelo_sim/hostlib_control.h"
@@ -19,13 +20,14 @@
 namespace kelo::sim::host {
 namespace {
 
-// The inner handle: the record handed out starts with the Fg_Struct_s.
+// The inner handle: the record handed out starts with the Fg_Struct_s. Its
+// design tree is built when the host is first asked for it.
 struct InnerHandle {
-    explicit InnerHandle(const Design& design) : store(design), tree(store) {}
+    InnerHandle(const Design& design, NameTable& names) : store(design, names) {}
 
     Fg_Struct_s fg{};
     ParameterStore store;
-    DesignTree tree;
+    std::unique_ptr<DesignTree> tree;
     int lastError = 0;
 };
 
@@ -41,17 +43,131 @@ struct Script {
     int lastError = 0;
 };
 
+enum class Entry : uint8_t { Set, Get, Free, Lookup };
+constexpr std::string_view kEntryNames[] = {"Fg_setParameterWithType", "Fg_getParameterWithType",
+                                            "Fg_freeParameterStringWithType", "Fg_getParameterIdByName"};
+
+// The access log. A record holds numbers only: the parameter's name by its
+// NameTable index, the value as its bit pattern; texts and the shown values
+// of a run go to two pools. Everything is formatted when the log is read.
+class AccessLog {
+public:
+    struct Record {
+        const Fg_Struct_s* handle;
+        int32_t id;
+        int32_t type;
+        int32_t result;
+        uint32_t dma;
+        Entry entry;
+        bool namePooled;   // a name no design has: its text is in the text pool
+        Transfer::Shape shape;
+        Number::Kind kind;
+        uint32_t name;     // NameTable index (unless pooled)
+        uint32_t first, count;
+        uint64_t bits;
+        size_t pool, pooled;  // Text or pooled name: text pool; Run: value pool
+    };
+
+    Record& add(Entry entry, const Fg_Struct_s* fg, int32_t id, uint32_t dma, int32_t type, int32_t result,
+                      const Transfer& t) {
+        Record r{fg, id, type, result, dma, entry, false, t.shape, t.kind, t.name, t.first, t.count, t.bits, 0, 0};
+        if (t.shape == Transfer::Shape::Text) {
+            r.pool = texts_.size();
+            r.pooled = t.text.size();
+            texts_ += t.text;
+        } else if (t.shape == Transfer::Shape::Run) {
+            r.pool = values_.size();
+            r.pooled = std::min(t.count, Transfer::kShown);
+            values_.insert(values_.end(), t.shown, t.shown + r.pooled);
+        }
+        return records_.emplace_back(r);
+    }
+
+    const Record& addLookup(const Fg_Struct_s* fg, std::string_view name, uint32_t nameIndex, int32_t id) {
+        Transfer t;
+        t.name = nameIndex;
+        Record& r = add(Entry::Lookup, fg, id, 0, 0, id, t);
+        if (nameIndex == NameTable::npos && !name.empty()) {
+            r.namePooled = true;
+            r.pool = texts_.size();
+            r.pooled = name.size();
+            texts_ += name;
+        }
+        return r;
+    }
+
+    AccessRecord format(const Record& r, const NameTable& names) const {
+        AccessRecord a;
+        a.entry = kEntryNames[int(r.entry)];
+        a.name = r.namePooled ? texts_.substr(r.pool, r.pooled) : std::string(names[r.name]);
+        a.id = r.id;
+        a.dmaIndex = r.dma;
+        a.type = r.type;
+        a.result = r.result;
+        a.handle = r.handle;
+        const Number n = numberOf(r.kind, r.bits);
+        auto number = [](const Number& v) {
+            return v.kind == Number::Signed ? double(v.i) : v.kind == Number::Unsigned ? double(v.u) : v.d;
+        };
+        switch (r.shape) {
+        case Transfer::Shape::None: break;
+        case Transfer::Shape::Value:
+            a.value = formatNumber(n);
+            a.number = number(n);
+            break;
+        case Transfer::Shape::Text: a.value = texts_.substr(r.pool, r.pooled); break;
+        case Transfer::Shape::Element:
+            a.value = "[" + std::to_string(r.first) + "]=" + formatNumber(n);
+            a.number = number(n);
+            break;
+        case Transfer::Shape::Run:
+            a.value = "[" + std::to_string(r.first) + "+" + std::to_string(r.count) + "]=";
+            for (size_t i = 0; i < r.pooled; ++i) {
+                const Number v = numberOf(r.kind, values_[r.pool + i]);
+                a.value += (i ? "," : "") + formatNumber(v);
+                if (i == 0) a.number = number(v);
+            }
+            if (r.count > Transfer::kShown) a.value += ",...";
+            break;
+        }
+        return a;
+    }
+
+    std::vector<AccessRecord> all(const NameTable& names) const {
+        std::vector<AccessRecord> out;
+        out.reserve(records_.size());
+        for (const Record& r : records_) out.push_back(format(r, names));
+        return out;
+    }
+
+    void clear() {
+        records_.clear();
+        texts_.clear();
+        values_.clear();
+    }
+
+private:
+    std::vector<Record> records_;
+    std::string texts_;
+    std::vector<uint64_t> values_;
+};
+
+using Hook = std::function<void(const AccessRecord&)>;
+
 struct State {
     std::mutex mutex;
     std::vector<std::unique_ptr<InnerHandle>> handles;  // in creation order
+    std::unordered_map<const Fg_Struct_s*, InnerHandle*> byAddress;
+    NameTable names;
     int initLastError = 0;
     int initFailures = 0;
     int initFailureCode = 0;
-    std::vector<AccessRecord> log;
+    AccessLog log;
     std::vector<Failure> failures;
     std::map<std::string, Script, std::less<>> scripts;
     std::vector<Call> calls;
-    std::function<void(const AccessRecord&)> hook;
+    std::shared_ptr<const Hook> hook;
+    bool wideType2Reads = false;
 };
 
 State& state() {
@@ -62,10 +178,8 @@ State& state() {
 using Lock = std::lock_guard<std::mutex>;
 
 InnerHandle* find(State& s, const Fg_Struct_s* fg) {
-    if (!fg) return nullptr;
-    for (const auto& h : s.handles)
-        if (&h->fg == fg) return h.get();
-    return nullptr;
+    const auto it = s.byAddress.find(fg);
+    return it == s.byAddress.end() ? nullptr : it->second;
 }
 
 // The named handle, or the newest live one for null.
@@ -75,7 +189,9 @@ InnerHandle* target(State& s, const Fg_Struct_s* fg) {
 }
 
 // The injected failure code for an access, 0 for none; counts it down.
-int injected(State& s, std::string_view name, Op op) {
+int injected(State& s, const ParameterStore& store, int id, Op op) {
+    if (s.failures.empty()) return 0;
+    const std::string_view name = s.names[store.nameOf(id)];
     for (auto it = s.failures.begin(); it != s.failures.end(); ++it) {
         if (it->name != name || !(int(it->op) & int(op))) continue;
         const int code = it->code;
@@ -85,48 +201,35 @@ int injected(State& s, std::string_view name, Op op) {
     return 0;
 }
 
-// Runs the test's hook outside the state lock, never nested on one thread.
-void runHook(const AccessRecord& access) {
-    thread_local bool running = false;
-    if (running) return;
-    std::function<void(const AccessRecord&)> hook;
-    {
-        Lock lock(state().mutex);
-        hook = state().hook;
-    }
-    if (!hook) return;
-    running = true;
-    struct Clear {
-        ~Clear() { running = false; }
-    } clear;
-    hook(access);
-}
+// Whether this thread is running the test's hook (which runs no hook again).
+thread_local bool hookRunning = false;
 
-// Logs a finished access and runs the hook; answers the access's result.
-int finish(State& s, std::unique_lock<std::mutex>& lock, AccessRecord access) {
-    s.log.push_back(access);
+// Finishes an access under the state lock, which it leaves: runs the test's
+// hook, if any, outside it. Answers the access's result.
+int finish(State& s, std::unique_lock<std::mutex>& lock, const AccessLog::Record& logged) {
+    if (!s.hook || hookRunning) return logged.result;
+    const std::shared_ptr<const Hook> hook = s.hook;
+    const AccessRecord access = s.log.format(logged, s.names);
     lock.unlock();
-    runHook(access);
+    hookRunning = true;
+    struct Clear {
+        ~Clear() { hookRunning = false; }
+    } clear;
+    (*hook)(access);
     return access.result;
 }
 
 template <class Body>
-int typedAccess(std::string_view entry, Fg_Struct_s* fg, int id, unsigned dma, int type, Body body) {
+int typedAccess(Entry entry, Fg_Struct_s* fg, int id, unsigned dma, int type, Body body) {
     State& s = state();
     std::unique_lock lock(s.mutex);
-    AccessRecord a{std::string(entry), {}, id, dma, type, {}, 0, 0, fg};
-    InnerHandle* h = find(s, fg);
-    if (!h) {
-        a.result = kInvalidHandle;
-    } else {
-        Transfer t;
-        a.result = body(*h, t);
-        a.name = std::move(t.name);
-        a.value = std::move(t.value);
-        a.number = t.number;
-        h->lastError = a.result;
+    Transfer t;
+    int result = kInvalidHandle;
+    if (InnerHandle* h = find(s, fg)) {
+        result = body(*h, t);
+        h->lastError = result;
     }
-    return finish(s, lock, std::move(a));
+    return finish(s, lock, s.log.add(entry, fg, id, dma, type, result, t));
 }
 
 }  // namespace
@@ -146,8 +249,9 @@ Fg_Struct_s* initHandle(std::string_view entry, const char* designName, QORdevic
         } else if (!d) {
             s.initLastError = kNoDesign;
         } else {
-            s.handles.push_back(std::make_unique<InnerHandle>(*d));
-            created = &s.handles.back()->fg;
+            InnerHandle* h = s.handles.emplace_back(std::make_unique<InnerHandle>(*d, s.names)).get();
+            s.byAddress.emplace(&h->fg, h);
+            created = &h->fg;
             s.initLastError = 0;
         }
         s.calls.push_back(Call{std::string(entry), created, args, designName ? designName : "", created ? 0 : s.initLastError});
@@ -167,31 +271,33 @@ int lastError(Fg_Struct_s* fg) {
 int32_t idByName(Fg_Struct_s* fg, const char* name) {
     State& s = state();
     std::unique_lock lock(s.mutex);
-    AccessRecord a{"Fg_getParameterIdByName", name ? name : "", 0, 0, 0, {}, 0, 0, fg};
-    if (const InnerHandle* h = find(s, fg); h && name) a.id = a.result = h->store.idOf(name);
-    return finish(s, lock, std::move(a));
+    const std::string_view asked = name ? name : "";
+    const InnerHandle* h = find(s, fg);
+    const ParameterStore::Found found =
+        h && name ? h->store.lookUp(asked) : ParameterStore::Found{0, s.names.find(asked)};
+    return finish(s, lock, s.log.addLookup(fg, asked, found.name, found.id));
 }
 
 int setTyped(Fg_Struct_s* fg, int id, const void* value, unsigned dma, int type) {
-    return typedAccess("Fg_setParameterWithType", fg, id, dma, type, [&](InnerHandle& h, Transfer& t) {
-        const int code = injected(state(), h.store.nameOf(id), Op::Set);
+    return typedAccess(Entry::Set, fg, id, dma, type, [&](InnerHandle& h, Transfer& t) {
+        const int code = injected(state(), h.store, id, Op::Set);
         const int result = h.store.set(id, value, dma, type, code == 0, t);
         return code ? code : result;
     });
 }
 
 int getTyped(Fg_Struct_s* fg, int id, void* value, unsigned dma, int type) {
-    return typedAccess("Fg_getParameterWithType", fg, id, dma, type, [&](InnerHandle& h, Transfer& t) {
-        if (const int code = injected(state(), h.store.nameOf(id), Op::Get)) {
+    return typedAccess(Entry::Get, fg, id, dma, type, [&](InnerHandle& h, Transfer& t) {
+        if (const int code = injected(state(), h.store, id, Op::Get)) {
             t.name = h.store.nameOf(id);
             return code;
         }
-        return h.store.get(id, value, dma, type, t);
+        return h.store.get(id, value, dma, type, state().wideType2Reads, t);
     });
 }
 
 int freeString(Fg_Struct_s* fg, int id, void* text, unsigned dma, int type) {
-    return typedAccess("Fg_freeParameterStringWithType", fg, id, dma, type, [&](InnerHandle& h, Transfer& t) {
+    return typedAccess(Entry::Free, fg, id, dma, type, [&](InnerHandle& h, Transfer& t) {
         t.name = h.store.nameOf(id);
         return h.store.freeString(text, type);
     });
@@ -200,8 +306,10 @@ int freeString(Fg_Struct_s* fg, int id, void* text, unsigned dma, int type) {
 RegisterInfo* designTree(Fg_Struct_s* fg, unsigned index) {
     State& s = state();
     Lock lock(s.mutex);
-    const InnerHandle* h = find(s, fg);
-    return h && index == 0 ? h->tree.head() : nullptr;
+    InnerHandle* h = find(s, fg);
+    if (!h || index != 0) return nullptr;
+    if (!h->tree) h->tree = std::make_unique<DesignTree>(h->store);
+    return h->tree->head();
 }
 
 int saveConfig(Fg_Struct_s* fg, const char* file) {
@@ -250,13 +358,14 @@ void release(Fg_Struct_s* fg) {
     if (it == s.handles.end()) return;
     released = std::move(*it);
     s.handles.erase(it);
+    s.byAddress.erase(fg);
 }
 
 // --- test control ---
 
 std::vector<AccessRecord> accessLog() {
     Lock lock(state().mutex);
-    return state().log;
+    return state().log.all(state().names);
 }
 
 void clearAccessLog() {
@@ -372,7 +481,12 @@ void scriptResult(std::string_view entry, int result, int lastError) {
 
 void setAccessHook(std::function<void(const AccessRecord&)> hook) {
     Lock lock(state().mutex);
-    state().hook = std::move(hook);
+    state().hook = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
+}
+
+void setWideType2Reads(bool on) {
+    Lock lock(state().mutex);
+    state().wideType2Reads = on;
 }
 
 void reset() {
@@ -386,6 +500,7 @@ void reset() {
     s.scripts.clear();
     s.calls.clear();
     s.hook = nullptr;
+    s.wideType2Reads = false;
 }
 
 }  // namespace kelo::sim::host

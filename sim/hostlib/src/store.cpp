@@ -1,8 +1,11 @@
 #include "store.h"
 
 #include <charconv>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "kelo_sim/hostlib_control.h"
@@ -17,7 +20,7 @@ struct SdkRow {
     bool writable;
     bool perDma;
     uint64_t minimum, maximum;  // of a writable row
-    enum Start { Fixed, DmaCount, DmaIndex } start;
+    enum Start { Fixed, DmaCount, ProcessCount, DmaIndex } start;
     uint64_t fixed;
 };
 constexpr uint64_t kAny = std::numeric_limits<uint64_t>::max();
@@ -26,7 +29,7 @@ constexpr SdkRow kSdkRows[] = {
     {601, "FG_APC_STOP_TIMEOUT", false, true, 0, kAny, SdkRow::Fixed, 5},
     {3050, "FG_NR_OF_DMAS", false, false, 0, kAny, SdkRow::DmaCount, 0},
     {3060, "FG_NR_OF_CAMS", false, false, 0, kAny, SdkRow::DmaCount, 0},
-    {3070, "FG_NR_OF_PROCESSES", false, false, 0, kAny, SdkRow::DmaCount, 0},
+    {3070, "FG_NR_OF_PROCESSES", false, false, 0, kAny, SdkRow::ProcessCount, 0},
     {3080, "FG_DMA_PORT", false, true, 0, kAny, SdkRow::DmaIndex, 0},
     {3090, "FG_CAM_PORT", false, true, 0, kAny, SdkRow::DmaIndex, 0},
     {5210, "FG_TRANSFER_LEN", false, true, 0, kAny, SdkRow::Fixed, 0},
@@ -44,20 +47,32 @@ uint32_t fnv1a(std::string_view s) {
     return h;
 }
 
-// Number of processes named by "Device1_Process<n>_" prefixes, at least 1.
-unsigned processCount(const std::vector<DesignParameter>& params) {
+// The process number n of a "Device1_Process<n>_" name and the rest after
+// the prefix; nothing for another name.
+std::optional<std::pair<unsigned, std::string_view>> processOf(std::string_view name) {
     constexpr std::string_view prefix = "Device1_Process";
-    unsigned count = 1;
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    unsigned n = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+    if (ec != std::errc() || end == name.data() || end == name.data() + name.size() || *end != '_' || n >= kMaxProcesses)
+        return std::nullopt;
+    return std::pair(n, std::string_view(end + 1, name.data() + name.size() - end - 1));
+}
+
+// Processes and DMA channels of a design, each at least 1: a process is named
+// by its "Device1_Process<n>_" prefix; a DMA channel is a process with a
+// frame buffer ("Device1_Process<n>_Buffer_"): a trigger process has none.
+std::pair<unsigned, unsigned> processAndDmaCount(const std::vector<DesignParameter>& params) {
+    unsigned processes = 1;
+    std::set<unsigned> buffered;
     for (const DesignParameter& p : params) {
-        std::string_view s = p.name;
-        if (s.substr(0, prefix.size()) != prefix) continue;
-        s.remove_prefix(prefix.size());
-        unsigned n = 0;
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (ec == std::errc() && end != s.data() && end < s.data() + s.size() && *end == '_' && n < kMaxProcesses)
-            count = std::max(count, n + 1);
+        const auto process = processOf(p.name);
+        if (!process) continue;
+        processes = std::max(processes, process->first + 1);
+        if (process->second.starts_with("Buffer_")) buffered.insert(process->first);
     }
-    return count;
+    return {processes, std::max<unsigned>(1, unsigned(buffered.size()))};
 }
 
 bool isInteger(ValueType t) {
@@ -95,23 +110,6 @@ void writeInteger(void* p, int code, uint64_t bits) {
 
 uint64_t bitsOf(const Number& n) { return n.kind == Number::Signed ? uint64_t(n.i) : n.u; }
 
-std::string format(const Number& n) {
-    if (n.kind == Number::Signed) return std::to_string(n.i);
-    if (n.kind == Number::Unsigned) return std::to_string(n.u);
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n.d);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
-double toDouble(const Number& n) {
-    return n.kind == Number::Signed ? double(n.i) : n.kind == Number::Unsigned ? double(n.u) : n.d;
-}
-
-void describe(Transfer& t, const Number& n) {
-    t.value = format(n);
-    t.number = toDouble(n);
-}
-
 // Whether an integer lies in [lo, hi], the limits being signed or unsigned.
 bool within(const Number& n, bool signedLimits, Scalar lo, Scalar hi) {
     auto check = [&](auto v) {
@@ -136,13 +134,13 @@ bool representable(const Number& n, ValueType t) {
     return n.kind != Number::Real && within(n, isSigned(t), lo, hi);
 }
 
-Number stored(const DesignParameter& def, Scalar v) {
+Number stored(const Definition& def, Scalar v) {
     if (def.type == ValueType::Double) return Number{Number::Real, 0, 0, v.d};
     if (isSigned(def.type)) return Number{Number::Signed, v.i, 0, 0};
     return Number{Number::Unsigned, 0, v.u, 0};
 }
 
-Scalar toScalar(const DesignParameter& def, const Number& n) {
+Scalar toScalar(const Definition& def, const Number& n) {
     Scalar v{};
     if (def.type == ValueType::Double) v.d = n.d;
     else if (isSigned(def.type)) v.i = n.kind == Number::Signed ? n.i : int64_t(n.u);
@@ -166,31 +164,69 @@ int readRun(const void* value, uint32_t size, FieldParameterAccess& run) {
 
 constexpr int kElementWidth[] = {0, 4, 4, 8, 8};
 
-void describeRun(Transfer& t, uint32_t first, uint32_t count, const std::vector<Number>& values) {
-    constexpr size_t kShown = 16;
-    t.value = "[" + std::to_string(first) + "+" + std::to_string(count) + "]=";
-    for (size_t i = 0; i < values.size() && i < kShown; ++i) t.value += (i ? "," : "") + format(values[i]);
-    if (values.size() > kShown) t.value += ",...";
-    t.number = values.empty() ? 0 : toDouble(values[0]);
+void describe(Transfer& t, const Number& n) {
+    t.shape = Transfer::Shape::Value;
+    t.kind = n.kind;
+    t.bits = n.kind == Number::Real ? std::bit_cast<uint64_t>(n.d) : bitsOf(n);
+}
+
+void describeElement(Transfer& t, uint32_t index, const Number& n) {
+    describe(t, n);
+    t.shape = Transfer::Shape::Element;
+    t.first = index;
+}
+
+// A run keeps its position and length and the first few values only.
+void describeRun(Transfer& t, uint32_t first, uint32_t count, Number::Kind kind) {
+    t.shape = Transfer::Shape::Run;
+    t.kind = kind;
+    t.first = first;
+    t.count = count;
 }
 
 }  // namespace
 
-ParameterStore::ParameterStore(const Design& design) : definitions_(design.parameters) {
-    dmaCount_ = processCount(definitions_);
-    params_.reserve(definitions_.size());
-    for (const DesignParameter& def : definitions_) {
-        uint32_t id = kIdBase + fnv1a(def.name) % kIdSpan;
+std::string formatNumber(const Number& n) {
+    if (n.kind == Number::Signed) return std::to_string(n.i);
+    if (n.kind == Number::Unsigned) return std::to_string(n.u);
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n.d);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+Number numberOf(Number::Kind kind, uint64_t bits) {
+    if (kind == Number::Signed) return Number{kind, int64_t(bits), 0, 0};
+    if (kind == Number::Unsigned) return Number{kind, 0, bits, 0};
+    return Number{kind, 0, 0, std::bit_cast<double>(bits)};
+}
+
+ParameterStore::ParameterStore(const Design& design, NameTable& names) : names_(names) {
+    std::tie(processCount_, dmaCount_) = processAndDmaCount(design.parameters);
+    params_.reserve(design.parameters.size());
+    paramById_.reserve(design.parameters.size());
+    paramByName_.reserve(design.parameters.size());
+    for (const DesignParameter& p : design.parameters) {
+        uint32_t id = kIdBase + fnv1a(p.name) % kIdSpan;
         while (paramById_.count(int32_t(id))) id = id + 1 == kIdBase + kIdSpan ? kIdBase : id + 1;
-        paramById_.emplace(int32_t(id), params_.size());
-        paramByName_.emplace(def.name, params_.size());
-        params_.push_back(Param{&def, int32_t(id), def.initial, def.text, {}});
+        const uint32_t index = uint32_t(params_.size());
+        const Definition def{names.intern(p.name), names.intern(p.group), names.intern(p.text), p.type, p.access,
+                             p.minimum, p.maximum, p.initial, p.count, int32_t(id)};
+        paramById_.emplace(def.id, index);
+        paramByName_.emplace(def.name, index);
+        params_.push_back(Param{def, p.initial, p.text, {}});
     }
+    sdk_.reserve(std::size(kSdkRows));
     for (size_t row = 0; row < std::size(kSdkRows); ++row) {
         const SdkRow& r = kSdkRows[row];
-        SdkValue v{row, std::vector<uint64_t>(r.perDma ? dmaCount_ : 1)};
-        for (unsigned dma = 0; dma < v.values.size(); ++dma)
-            v.values[dma] = r.start == SdkRow::DmaCount ? dmaCount_ : r.start == SdkRow::DmaIndex ? dma : r.fixed;
+        SdkValue v{row, names.intern(r.name), std::vector<uint64_t>(r.perDma ? dmaCount_ : 1)};
+        for (unsigned dma = 0; dma < v.values.size(); ++dma) {
+            switch (r.start) {
+            case SdkRow::Fixed: v.values[dma] = r.fixed; break;
+            case SdkRow::DmaCount: v.values[dma] = dmaCount_; break;
+            case SdkRow::ProcessCount: v.values[dma] = processCount_; break;
+            case SdkRow::DmaIndex: v.values[dma] = dma; break;
+            }
+        }
         sdk_.push_back(std::move(v));
     }
 }
@@ -199,17 +235,23 @@ ParameterStore::~ParameterStore() {
     for (char* s : handedOut_) delete[] s;
 }
 
-int32_t ParameterStore::idOf(std::string_view name) const {
-    if (const size_t i = designIndex(name); i != npos) return params_[i].id;
-    if (const size_t i = sdkIndex(name); i != npos) return kSdkRows[sdk_[i].row].id;
-    return 0;
+ParameterStore::Found ParameterStore::lookUp(std::string_view name) const {
+    Found found{0, names_.find(name)};
+    if (found.name == NameTable::npos) return found;
+    if (const auto it = paramByName_.find(found.name); it != paramByName_.end()) {
+        found.id = params_[it->second].def.id;
+    } else {
+        for (const SdkValue& s : sdk_)
+            if (s.name == found.name) found.id = kSdkRows[s.row].id;
+    }
+    return found;
 }
 
-std::string_view ParameterStore::nameOf(int32_t id) const {
-    if (const auto it = paramById_.find(id); it != paramById_.end()) return params_[it->second].def->name;
-    for (const SdkRow& r : kSdkRows)
-        if (r.id == id) return r.name;
-    return {};
+uint32_t ParameterStore::nameOf(int32_t id) const {
+    if (const auto it = paramById_.find(id); it != paramById_.end()) return params_[it->second].def.name;
+    for (const SdkValue& s : sdk_)
+        if (kSdkRows[s.row].id == id) return s.name;
+    return NameTable::npos;
 }
 
 ParameterStore::Param* ParameterStore::designParam(int32_t id) {
@@ -223,15 +265,23 @@ ParameterStore::SdkValue* ParameterStore::sdkParam(int32_t id) {
     return nullptr;
 }
 
-size_t ParameterStore::designIndex(std::string_view name) const {
-    const auto it = paramByName_.find(name);
-    return it == paramByName_.end() ? npos : it->second;
+const ParameterStore::Param* ParameterStore::designParam(std::string_view name) const {
+    const auto it = paramByName_.find(names_.find(name));
+    return it == paramByName_.end() ? nullptr : &params_[it->second];
 }
 
-size_t ParameterStore::sdkIndex(std::string_view name) const {
-    for (size_t i = 0; i < sdk_.size(); ++i)
-        if (kSdkRows[sdk_[i].row].name == name) return i;
-    return npos;
+const ParameterStore::SdkValue* ParameterStore::sdkParam(std::string_view name) const {
+    for (const SdkValue& s : sdk_)
+        if (kSdkRows[s.row].name == name) return &s;
+    return nullptr;
+}
+
+ParameterStore::Param* ParameterStore::designParam(std::string_view name) {
+    return const_cast<Param*>(std::as_const(*this).designParam(name));
+}
+
+ParameterStore::SdkValue* ParameterStore::sdkParam(std::string_view name) {
+    return const_cast<SdkValue*>(std::as_const(*this).sdkParam(name));
 }
 
 uint64_t* ParameterStore::sdkSlot(SdkValue& p, unsigned dma) {
@@ -240,11 +290,13 @@ uint64_t* ParameterStore::sdkSlot(SdkValue& p, unsigned dma) {
 }
 
 int ParameterStore::set(int32_t id, const void* value, unsigned dma, int type, bool commit, Transfer& t) {
-    t.name = nameOf(id);
-    if (t.name.empty()) return kUnknownId;
+    Param* p = designParam(id);
+    SdkValue* s = p ? nullptr : sdkParam(id);
+    t.name = p ? p->def.name : s ? s->name : NameTable::npos;
+    if (!p && !s) return kUnknownId;
     if (!value) return kNullValue;
 
-    if (SdkValue* s = sdkParam(id)) {
+    if (s) {
         const SdkRow& row = kSdkRows[s->row];
         if (!row.writable) return kReadOnly;
         if (!isIntegerCode(type)) return kWrongType;
@@ -260,17 +312,17 @@ int ParameterStore::set(int32_t id, const void* value, unsigned dma, int type, b
         return 0;
     }
 
-    Param& p = *designParam(id);
-    const DesignParameter& def = *p.def;
+    const Definition& def = p->def;
     if (def.access == kelo::sim::Access::ReadOnly) return kReadOnly;
-    if (def.type == ValueType::UInt32Array) return setField(p, value, type, commit, t);
+    if (def.type == ValueType::UInt32Array) return setField(*p, value, type, commit, t);
     if (def.type == ValueType::Text) {
         if (type != FG_PARAM_TYPE_CHAR_PTR) return kWrongType;
         const char* text = static_cast<const char*>(value);
         const size_t length = strnlen(text, kTextCapacity);
         if (length == kTextCapacity) return kOutOfRange;
-        t.value.assign(text, length);
-        if (commit) p.text = t.value;
+        t.shape = Transfer::Shape::Text;
+        t.text = std::string_view(text, length);
+        if (commit) p->text = t.text;
         return 0;
     }
     const bool real = def.type == ValueType::Double;
@@ -280,16 +332,18 @@ int ParameterStore::set(int32_t id, const void* value, unsigned dma, int type, b
     const bool ok = real ? n.d >= def.minimum.d && n.d <= def.maximum.d
                          : within(n, isSigned(def.type), def.minimum, def.maximum);
     if (!ok) return kOutOfRange;
-    if (commit) p.value = toScalar(def, n);
+    if (commit) p->value = toScalar(def, n);
     return 0;
 }
 
-int ParameterStore::get(int32_t id, void* value, unsigned dma, int type, Transfer& t) {
-    t.name = nameOf(id);
-    if (t.name.empty()) return kUnknownId;
+int ParameterStore::get(int32_t id, void* value, unsigned dma, int type, bool wideType2, Transfer& t) {
+    const Param* p = designParam(id);
+    SdkValue* s = p ? nullptr : sdkParam(id);
+    t.name = p ? p->def.name : s ? s->name : NameTable::npos;
+    if (!p && !s) return kUnknownId;
     if (!value) return kNullValue;
 
-    if (SdkValue* s = sdkParam(id)) {
+    if (s) {
         if (!isIntegerCode(type)) return kWrongType;
         const uint64_t* slot = sdkSlot(*s, dma);
         if (!slot) return kBadDmaIndex;
@@ -298,41 +352,41 @@ int ParameterStore::get(int32_t id, void* value, unsigned dma, int type, Transfe
         return 0;
     }
 
-    const Param& p = *designParam(id);
-    const DesignParameter& def = *p.def;
+    const Definition& def = p->def;
     if (def.access == kelo::sim::Access::WriteOnly) return kWriteOnly;
-    if (def.type == ValueType::UInt32Array) return getField(p, value, type, t);
+    if (def.type == ValueType::UInt32Array) return getField(*p, value, type, t);
     if (def.type == ValueType::Text) {
-        const size_t length = std::min(p.text.size(), kTextCapacity - 1);
+        const size_t length = std::min(p->text.size(), kTextCapacity - 1);
         if (type == FG_PARAM_TYPE_CHAR_PTR) {
-            std::memcpy(value, p.text.data(), length);
+            std::memcpy(value, p->text.data(), length);
             static_cast<char*>(value)[length] = '\0';
         } else if (type == FG_PARAM_TYPE_CHAR_PTR_PTR) {
             char* copy = new char[length + 1];
-            std::memcpy(copy, p.text.data(), length);
+            std::memcpy(copy, p->text.data(), length);
             copy[length] = '\0';
             handedOut_.insert(copy);
             std::memcpy(value, &copy, sizeof copy);
         } else {
             return kWrongType;
         }
-        t.value.assign(p.text, 0, length);
+        t.shape = Transfer::Shape::Text;
+        t.text = std::string_view(p->text).substr(0, length);
         return 0;
     }
-    const Number n = stored(def, p.value);
+    const Number n = stored(def, p->value);
     if (def.type == ValueType::Double) {
         if (type != FG_PARAM_TYPE_DOUBLE) return kWrongType;
         std::memcpy(value, &n.d, sizeof n.d);
     } else {
         if (!isIntegerCode(type)) return kWrongType;
-        writeInteger(value, type, bitsOf(n));
+        writeInteger(value, wideType2 && type == FG_PARAM_TYPE_UINT32_T ? FG_PARAM_TYPE_UINT64_T : type, bitsOf(n));
     }
     describe(t, n);
     return 0;
 }
 
 int ParameterStore::setField(Param& p, const void* value, int type, bool commit, Transfer& t) {
-    const DesignParameter& def = *p.def;
+    const Definition& def = p.def;
     auto materialize = [&] {
         if (p.elements.empty()) p.elements.assign(def.count, uint32_t(def.initial.u));
     };
@@ -340,8 +394,7 @@ int ParameterStore::setField(Param& p, const void* value, int type, bool commit,
         FieldParameterInt_s element;
         std::memcpy(&element, value, sizeof element);
         const Number n{Number::Signed, element.value, 0, 0};
-        t.value = "[" + std::to_string(element.index) + "]=" + format(n);
-        t.number = element.value;
+        describeElement(t, element.index, n);
         if (element.index >= def.count) return kBadIndex;
         if (!within(n, false, def.minimum, def.maximum)) return kOutOfRange;
         if (commit) {
@@ -353,44 +406,48 @@ int ParameterStore::setField(Param& p, const void* value, int type, bool commit,
     if (type != FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) return kWrongType;
     FieldParameterAccess run;
     if (int refused = readRun(value, def.count, run)) return refused;
-    std::vector<Number> values;
-    values.reserve(run.count);
+    const bool signedValues = run.vtype == FG_PARAM_TYPE_INT32_T || run.vtype == FG_PARAM_TYPE_INT64_T;
+    describeRun(t, run.index, run.count, signedValues ? Number::Signed : Number::Unsigned);
+    // The run is read twice (checked whole, then stored) rather than copied.
     const char* source = static_cast<const char*>(run.p);
-    for (uint32_t i = 0; i < run.count; ++i) values.push_back(*readNumber(source + size_t(i) * kElementWidth[run.vtype], run.vtype));
-    describeRun(t, run.index, run.count, values);
-    for (const Number& n : values)
-        if (!within(n, false, def.minimum, def.maximum)) return kOutOfRange;
+    auto valueAt = [&](uint32_t i) { return *readNumber(source + size_t(i) * kElementWidth[run.vtype], run.vtype); };
+    bool ok = true;
+    for (uint32_t i = 0; i < run.count; ++i) {
+        const Number n = valueAt(i);
+        if (i < Transfer::kShown) t.shown[i] = bitsOf(n);
+        ok = ok && within(n, false, def.minimum, def.maximum);
+        if (!ok && i >= Transfer::kShown) break;
+    }
+    if (!ok) return kOutOfRange;
     if (commit && run.count) {
         materialize();
-        for (uint32_t i = 0; i < run.count; ++i) p.elements[run.index + i] = uint32_t(bitsOf(values[i]));
+        for (uint32_t i = 0; i < run.count; ++i) p.elements[run.index + i] = uint32_t(bitsOf(valueAt(i)));
     }
     return 0;
 }
 
 int ParameterStore::getField(const Param& p, void* value, int type, Transfer& t) {
-    const DesignParameter& def = *p.def;
+    const Definition& def = p.def;
     if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMINT) {
         FieldParameterInt_s element;
         std::memcpy(&element, value, sizeof element);
         if (element.index >= def.count) return kBadIndex;
-        element.value = int32_t(p.element(element.index));
+        const uint32_t v = p.element(element.index);
+        element.value = int32_t(v);
         std::memcpy(value, &element, sizeof element);
-        t.value = "[" + std::to_string(element.index) + "]=" + std::to_string(p.element(element.index));
-        t.number = p.element(element.index);
+        describeElement(t, element.index, Number{Number::Unsigned, 0, v, 0});
         return 0;
     }
     if (type != FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) return kWrongType;
     FieldParameterAccess run;
     if (int refused = readRun(value, def.count, run)) return refused;
-    std::vector<Number> values;
-    values.reserve(std::min<uint32_t>(run.count, 17));
+    describeRun(t, run.index, run.count, Number::Unsigned);
     char* target = static_cast<char*>(run.p);
     for (uint32_t i = 0; i < run.count; ++i) {
         const uint32_t v = p.element(run.index + i);
         writeInteger(target + size_t(i) * kElementWidth[run.vtype], run.vtype, v);
-        if (values.size() < 17) values.push_back(Number{Number::Unsigned, 0, v, 0});
+        if (i < Transfer::kShown) t.shown[i] = v;
     }
-    describeRun(t, run.index, run.count, values);
     return 0;
 }
 
@@ -409,16 +466,15 @@ void ParameterStore::setAcquiring(unsigned dma, bool on) {
 }
 
 bool ParameterStore::poke(std::string_view name, const Number& n, unsigned dma) {
-    if (const size_t i = sdkIndex(name); i != npos) {
-        uint64_t* slot = sdkSlot(sdk_[i], dma);
+    if (SdkValue* s = sdkParam(name)) {
+        uint64_t* slot = sdkSlot(*s, dma);
         if (!slot || !representable(n, ValueType::UInt64)) return false;
         *slot = bitsOf(n);
         return true;
     }
-    const size_t i = designIndex(name);
-    if (i == npos) return false;
-    Param* p = &params_[i];
-    const DesignParameter& def = *p->def;
+    Param* p = designParam(name);
+    if (!p) return false;
+    const Definition& def = p->def;
     if (def.type == ValueType::Double) {
         if (n.kind != Number::Real) return false;
     } else if (!isInteger(def.type) || !representable(n, def.type)) {
@@ -429,53 +485,50 @@ bool ParameterStore::poke(std::string_view name, const Number& n, unsigned dma) 
 }
 
 bool ParameterStore::pokeText(std::string_view name, std::string_view text) {
-    const size_t i = designIndex(name);
-    if (i == npos || params_[i].def->type != ValueType::Text || text.size() >= kTextCapacity) return false;
-    Param* p = &params_[i];
+    Param* p = designParam(name);
+    if (!p || p->def.type != ValueType::Text || text.size() >= kTextCapacity) return false;
     p->text = text;
     return true;
 }
 
 bool ParameterStore::pokeElement(std::string_view name, uint32_t index, uint32_t value) {
-    const size_t i = designIndex(name);
-    if (i == npos || params_[i].def->type != ValueType::UInt32Array || index >= params_[i].def->count) return false;
-    Param* p = &params_[i];
-    if (p->elements.empty()) p->elements.assign(p->def->count, uint32_t(p->def->initial.u));
+    Param* p = designParam(name);
+    if (!p || p->def.type != ValueType::UInt32Array || index >= p->def.count) return false;
+    if (p->elements.empty()) p->elements.assign(p->def.count, uint32_t(p->def.initial.u));
     p->elements[index] = value;
     return true;
 }
 
 std::optional<Number> ParameterStore::peek(std::string_view name, unsigned dma) const {
-    if (const size_t i = sdkIndex(name); i != npos) {
-        const SdkValue& s = sdk_[i];
-        const size_t slot = kSdkRows[s.row].perDma ? dma : 0;
-        if (slot >= s.values.size()) return std::nullopt;
-        return Number{Number::Unsigned, 0, s.values[slot], 0};
+    if (const SdkValue* s = sdkParam(name)) {
+        const size_t slot = kSdkRows[s->row].perDma ? dma : 0;
+        if (slot >= s->values.size()) return std::nullopt;
+        return Number{Number::Unsigned, 0, s->values[slot], 0};
     }
-    const size_t i = designIndex(name);
-    const Param* p = i == npos ? nullptr : &params_[i];
-    if (!p || !(isInteger(p->def->type) || p->def->type == ValueType::Double)) return std::nullopt;
-    return stored(*p->def, p->value);
+    const Param* p = designParam(name);
+    if (!p || !(isInteger(p->def.type) || p->def.type == ValueType::Double)) return std::nullopt;
+    return stored(p->def, p->value);
 }
 
 std::optional<std::string> ParameterStore::peekText(std::string_view name) const {
-    const size_t i = designIndex(name);
-    if (i == npos || params_[i].def->type != ValueType::Text) return std::nullopt;
-    return params_[i].text;
+    const Param* p = designParam(name);
+    if (!p || p->def.type != ValueType::Text) return std::nullopt;
+    return p->text;
 }
 
 std::optional<uint32_t> ParameterStore::peekElement(std::string_view name, uint32_t index) const {
-    const size_t i = designIndex(name);
-    if (i == npos || params_[i].def->type != ValueType::UInt32Array || index >= params_[i].def->count) return std::nullopt;
-    return params_[i].element(index);
+    const Param* p = designParam(name);
+    if (!p || p->def.type != ValueType::UInt32Array || index >= p->def.count) return std::nullopt;
+    return p->element(index);
 }
 
 std::string ParameterStore::configuration() const {
     std::string out;
     for (const Param& p : params_) {
-        if (p.def->type == ValueType::UInt32Array) continue;
-        out += p.def->name + " = ";
-        out += p.def->type == ValueType::Text ? "\"" + p.text + "\"" : format(stored(*p.def, p.value));
+        if (p.def.type == ValueType::UInt32Array) continue;
+        out += names_[p.def.name];
+        out += " = ";
+        out += p.def.type == ValueType::Text ? "\"" + p.text + "\"" : formatNumber(stored(p.def, p.value));
         out += '\n';
     }
     for (const SdkValue& s : sdk_) {

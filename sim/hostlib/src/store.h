@@ -11,42 +11,78 @@
 #include <vector>
 
 #include "kelo_sim/design.h"
+#include "names.h"
 
 namespace kelo::sim::host {
 
-// What a typed call moved, for the access log.
-struct Transfer {
-    std::string name;
-    std::string value;
-    double number = 0;
-};
-
 // A numeric value in the caller's own type.
 struct Number {
-    enum Kind { Signed, Unsigned, Real } kind;
+    enum Kind : uint8_t { Signed, Unsigned, Real } kind;
     int64_t i = 0;
     uint64_t u = 0;
     double d = 0;
 };
 
+// Integers in decimal, doubles shortest round-trip.
+std::string formatNumber(const Number& n);
+// A value kept as its kind and bit pattern (a double's bit pattern for Real).
+Number numberOf(Number::Kind kind, uint64_t bits);
+
+// What a typed call moved, for the access log: numbers and views that the
+// log copies before the call returns and formats only when it is read.
+struct Transfer {
+    static constexpr uint32_t kShown = 16;  // values of a run the log keeps
+    enum class Shape : uint8_t { None, Value, Text, Element, Run };
+
+    uint32_t name = NameTable::npos;
+    Shape shape = Shape::None;
+    Number::Kind kind = Number::Unsigned;  // of the value(s)
+    uint64_t bits = 0;                     // Value, Element: the value (a double's bit pattern)
+    uint32_t first = 0;                    // Element: its index; Run: the first index
+    uint32_t count = 0;                    // Run: its length
+    std::string_view text;                 // Text: valid until the call returns
+    uint64_t shown[kShown];                // Run: the first min(count, kShown) values
+};
+
+// A design parameter as the store keeps it: texts by their NameTable index.
+struct Definition {
+    uint32_t name, group, text;
+    ValueType type;
+    Access access;
+    Scalar minimum, maximum, initial;
+    uint32_t count;
+    int32_t id;
+};
+
 class ParameterStore {
 public:
-    explicit ParameterStore(const Design& design);
+    ParameterStore(const Design& design, NameTable& names);
     ~ParameterStore();
     ParameterStore(const ParameterStore&) = delete;
     ParameterStore& operator=(const ParameterStore&) = delete;
 
-    // 0 for an unknown name.
-    int32_t idOf(std::string_view name) const;
-    // Empty for an unknown id.
-    std::string_view nameOf(int32_t id) const;
+    // The id of a design or host parameter (0 for none) and the index of the
+    // name in the NameTable (npos for a text never interned).
+    struct Found {
+        int32_t id = 0;
+        uint32_t name = NameTable::npos;
+    };
+    Found lookUp(std::string_view name) const;
+    // npos for an unknown id.
+    uint32_t nameOf(int32_t id) const;
     unsigned dmaCount() const { return dmaCount_; }
-    const std::vector<DesignParameter>& parameters() const { return definitions_; }
+    const NameTable& names() const { return names_; }
+    template <class F>
+    void forEachParameter(F f) const {
+        for (const Param& p : params_) f(p.def);
+    }
 
     // Typed calls; 0 or an error code of hostlib_control.h. A set with
-    // `commit` false checks and describes the value but changes nothing.
+    // `commit` false checks and describes the value but changes nothing. A
+    // get with `wideType2` answers a type-2 read of an integer design
+    // parameter with the value's 8-byte pattern.
     int set(int32_t id, const void* value, unsigned dma, int type, bool commit, Transfer& t);
-    int get(int32_t id, void* value, unsigned dma, int type, Transfer& t);
+    int get(int32_t id, void* value, unsigned dma, int type, bool wideType2, Transfer& t);
     int freeString(void* text, int type);
 
     void setAcquiring(unsigned dma, bool on);
@@ -65,34 +101,36 @@ public:
 
 private:
     struct Param {
-        const DesignParameter* def;
-        int32_t id;
+        Definition def;
         Scalar value;
         std::string text;
         std::vector<uint32_t> elements;  // empty until the first element write
-        uint32_t element(uint32_t index) const { return elements.empty() ? uint32_t(def->initial.u) : elements[index]; }
+        uint32_t element(uint32_t index) const { return elements.empty() ? uint32_t(def.initial.u) : elements[index]; }
     };
     struct SdkValue {
         size_t row;                    // into the host parameter table
+        uint32_t name;                 // its NameTable index
         std::vector<uint64_t> values;  // one per DMA index, or one
     };
 
-    static constexpr size_t npos = size_t(-1);
     Param* designParam(int32_t id);
     SdkValue* sdkParam(int32_t id);
-    size_t designIndex(std::string_view name) const;  // npos when unknown
-    size_t sdkIndex(std::string_view name) const;     // npos when unknown
+    Param* designParam(std::string_view name);
+    SdkValue* sdkParam(std::string_view name);
+    const Param* designParam(std::string_view name) const;
+    const SdkValue* sdkParam(std::string_view name) const;
     uint64_t* sdkSlot(SdkValue& p, unsigned dma);
 
     int setField(Param& p, const void* value, int type, bool commit, Transfer& t);
     int getField(const Param& p, void* value, int type, Transfer& t);
 
-    std::vector<DesignParameter> definitions_;
+    const NameTable& names_;
     std::vector<Param> params_;
     std::vector<SdkValue> sdk_;
-    std::unordered_map<int32_t, size_t> paramById_;
-    std::unordered_map<std::string_view, size_t> paramByName_;  // views into definitions_
+    std::unordered_map<int32_t, uint32_t> paramById_;     // into params_
+    std::unordered_map<uint32_t, uint32_t> paramByName_;  // NameTable index -> params_
     unsigned dmaCount_ = 1;
+    unsigned processCount_ = 1;
     std::set<char*> handedOut_;
 };
 

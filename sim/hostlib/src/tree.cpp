@@ -60,9 +60,10 @@ DesignTree::DesignTree(const ParameterStore& store) {
         return g;
     };
 
-    for (const DesignParameter& p : store.parameters()) {
+    const NameTable& names = store.names();
+    store.forEachParameter([&](const Definition& p) {
         Group* g = nullptr;
-        for (std::string_view path = p.group; !path.empty();) {
+        for (std::string_view path = names[p.group]; !path.empty();) {
             const size_t slash = path.find('/');
             g = enter(g, path.substr(0, slash));
             path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
@@ -70,12 +71,12 @@ DesignTree::DesignTree(const ParameterStore& store) {
         if (!g) g = enter(nullptr, "Design");
 
         static constexpr int32_t kTypeOf[] = {RI_INT, RI_UINT, RI_INT64, RI_UINT64, RI_DOUBLE, RI_STRING, RI_UINT_FIELD};
-        RegisterInfo* r = record(kTypeOf[int(p.type)], p.name);
-        r->name = copy(p.name);
+        RegisterInfo* r = record(kTypeOf[int(p.type)], names[p.name]);
+        r->name = copy(names[p.name]);
         r->access = kAccessOf[int(p.access)];
         r->level = 1;
         r->published = 1;
-        r->id = store.idOf(p.name);
+        r->id = p.id;
         RegisterInfoValue& v = r->value;
         switch (p.type) {
         case ValueType::Int32: v.i32 = {int32_t(p.minimum.i), int32_t(p.maximum.i), 1}; break;
@@ -83,14 +84,14 @@ DesignTree::DesignTree(const ParameterStore& store) {
         case ValueType::Int64: v.i64 = {p.minimum.i, p.maximum.i, 1}; break;
         case ValueType::UInt64: v.u64 = {p.minimum.u, p.maximum.u, 1}; break;
         case ValueType::Double: v.dbl = {p.minimum.d, p.maximum.d, 0.0}; break;
-        case ValueType::Text: v.string.defaultText = copy(p.text); break;
+        case ValueType::Text: v.string.defaultText = copy(names[p.text]); break;
         case ValueType::UInt32Array:
             v.u32Field = {uint32_t(p.minimum.u), uint32_t(p.maximum.u), int32_t(p.count), 0, uint32_t(p.initial.u)};
             break;
         }
         r->index = int32_t(g->children.size());
         g->children.push_back(r);
-    }
+    });
 
     for (Group& g : groups) {
         if (g.children.empty()) continue;

@@ -17,7 +17,7 @@
 //   integer parameters (int32, uint32, int64, uint64) take the codes 1 to 4;
 //     a set checks the caller's value, read in its own type, against the
 //     limits; a get writes exactly the width of the code (two's complement
-//     truncation of the stored value);
+//     truncation of the stored value; see setWideType2Reads);
 //   double parameters take code 5 only;
 //   text parameters: set with code 6, `value` being the const char* text
 //     itself (at most kTextCapacity - 1 characters); get with code 6 copies the
@@ -64,14 +64,16 @@ inline constexpr int kWriteFailed = -3112;      // Fg_saveConfig could not write
 
 inline constexpr size_t kTextCapacity = 4096;
 
-// The host's own parameters, answered per design: the number of DMA channels
-// (= processes = cameras) is the number of "Device1_Process<n>_" prefixes
-// among the design's parameter names (at least 1).
+// The host's own parameters, answered per design. The processes of a design
+// are named by the "Device1_Process<n>_" prefixes of its parameter names (n
+// from 0); its DMA channels (= cameras) are the processes with a frame buffer
+// ("Device1_Process<n>_Buffer_..." parameters), so a trigger process is not
+// one. Both counts are at least 1.
 //   600   FG_TIMEOUT              per DMA, read-write, 1..2147483647, starts at 1000000
 //   601   FG_APC_STOP_TIMEOUT     per DMA, read-only, 5
 //   3050  FG_NR_OF_DMAS           read-only, the DMA count
 //   3060  FG_NR_OF_CAMS           read-only, the DMA count
-//   3070  FG_NR_OF_PROCESSES      read-only, the DMA count
+//   3070  FG_NR_OF_PROCESSES      read-only, the process count
 //   3080  FG_DMA_PORT             per DMA, read-only, the DMA index
 //   3090  FG_CAM_PORT             per DMA, read-only, the camera port of the DMA (= its index)
 //   5210  FG_TRANSFER_LEN         per DMA, read-only, bytes of the last transfer, 0
@@ -154,8 +156,15 @@ KELO_SIM_API void scriptResult(std::string_view entry, int result, int lastError
 // the same thread). An empty function removes it.
 KELO_SIM_API void setAccessHook(std::function<void(const AccessRecord&)> hook);
 
-// Forgets logs, calls, failures, scripts and the hook and clears the last
-// error of a failed init. Live handles stay: their owners release them.
+// A host that answers a type-2 (unsigned 32-bit) read of an integer design
+// parameter with 8 bytes, the stored value's 64-bit pattern, as a host built
+// for 64-bit values may: from now on while `on`. Off at start and after
+// reset(). The host's own parameters keep the width of the code.
+KELO_SIM_API void setWideType2Reads(bool on);
+
+// Forgets logs, calls, failures, scripts and the hook, turns wide type-2
+// reads off and clears the last error of a failed init. Live handles stay:
+// their owners release them.
 KELO_SIM_API void reset();
 
 }  // namespace kelo::sim::host
