@@ -13,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ScopedEnvironment.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
 #include "catalogue/Deliverable.h"
@@ -139,12 +141,18 @@ private:
     std::filesystem::path previous;
 };
 
-class HostileSweep : public ::testing::TestWithParam<const char*> {};
+struct Sweep {
+    const char* deliverable;
+    bool registers;  // direct register access on: the register ids are published too
+};
+
+class HostileSweep : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(HostileSweep, NothingBreaksAndTheObjectStillSavesAndLoads) {
     TempDir dir;
     VanishedWorkDir workDir;
-    StartedApplet a(GetParam());
+    ScopedEnv registers("KELO_ENABLE_DRA", GetParam().registers ? std::optional<std::string>("1") : std::nullopt);
+    StartedApplet a(GetParam().deliverable);
     const PluginExports& x = a.plugin->x();
     Fg_Struct_s* fg = a.plugin->fg();
 
@@ -190,11 +198,15 @@ TEST_P(HostileSweep, NothingBreaksAndTheObjectStillSavesAndLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDeliverables, HostileSweep,
-                         ::testing::Values("twin_frame_mosaic", "twin_frame_color", "twin_frame_mono",
-                                           "twin_scan_color", "twin_scan_mono", "solo_frame_mosaic",
-                                           "solo_frame_color", "solo_frame_mono", "solo_scan_color",
-                                           "solo_scan_mono"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Values(Sweep{"twin_frame_mosaic", false}, Sweep{"twin_frame_color", false},
+                                           Sweep{"twin_frame_mono", false}, Sweep{"twin_scan_color", false},
+                                           Sweep{"twin_scan_mono", false}, Sweep{"solo_frame_mosaic", false},
+                                           Sweep{"solo_frame_color", false}, Sweep{"solo_frame_mono", false},
+                                           Sweep{"solo_scan_color", false}, Sweep{"solo_scan_mono", false},
+                                           Sweep{"twin_scan_color", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.deliverable) + (info.param.registers ? "_registers" : "");
+                         });
 
 // Where a call looks at the type code, an unknown one is refused; where the
 // call ignores the code, an unknown one is read in the parameter's own type,
