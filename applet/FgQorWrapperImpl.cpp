@@ -68,7 +68,7 @@ int FgQorWrapperImpl::setHostParameter(int id, const void* value, int port, FgPa
 }
 
 int FgQorWrapperImpl::getHostParameter(int id, void* value, int port, FgParamTypes type) {
-    return getUnwrappedParameterWithType(id, value, unsigned(port), type);
+    return readDesignParameter(id, value, unsigned(port), type);
 }
 
 int FgQorWrapperImpl::designParameterId(const char* name) { return getParameterIdByName(name); }

@@ -71,6 +71,7 @@ public:
     int designParameterId(const char* name) override;
     RegisterInfo* designParameterRecord(int id) override;
     bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity) override;
+    int saveHostConfiguration(const char* file) override { return saveUnwrappedConfig(file); }
     cache::PortCache& cache(int port) override { return sdkParamCache[port]; }
     RegisterInfo* parameterRecord(int port, catalogue::SdkParam param) const override;
     family::BoardValues& board() override { return boardValues; }
@@ -138,6 +139,9 @@ private:
     void answerComputed(int port, catalogue::SdkParam param, void* value);
     void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void handOutString(const char* text, void* value);
+    // A parameter read through the host; unsigned 32-bit values through a
+    // 64-bit buffer. The host's result.
+    int readDesignParameter(int id, void* value, unsigned dmaIndex, FgParamTypes type);
     // Direct register and design-parameter access (applet/description).
     void markDirectDesignParameters();
     void addDirectAccessNames();

@@ -108,7 +108,8 @@ struct DebugEntry {
 };
 
 struct DebugEntries {
-    int32_t count = 0;
+    int32_t count = 0;   // as the design states it, at most the table's room
+    int32_t filled = 0;  // entries read whole: only these can be selected
     std::array<DebugEntry, kStartupTableCapacity> entries{};
 };
 
@@ -126,12 +127,13 @@ struct OutputFormatInputs {
     std::array<OutputFormatInput, kStartupTableCapacity> inputs{};
 };
 
-// The simulator sizes last written to the design (the height lives in the
-// parameter cache), its highest pixel rate (pixels per second) and the frame
-// rate the frame-rate mode applies.
+// The simulator sizes last written to the design (the requested height lives
+// in the parameter cache), its highest pixel rate (pixels per second) and the
+// frame rate the frame-rate mode applies.
 struct SimulatorState {
     uint32_t width = 1024;
     uint32_t lineGap = 0;
+    uint32_t height = 1024;
     uint32_t frameGap = 0;
     double pixelRateMax = 0;
     double frameRate = 10.0;

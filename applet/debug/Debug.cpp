@@ -41,7 +41,7 @@ const cache::DebugEntry& DebugFamily::selectedDebugEntry(int port) const {
     const cache::DebugEntries& table = debugEntries[size_t(port)];
     const uint32_t index = services.cache(port).u32(SdkParam::FG_DEBUGSOURCE);
     // Before any entry could be selected (a design without entries).
-    if (index >= uint32_t(table.count)) throw kErrAccessRefused;
+    if (index >= uint32_t(table.filled)) throw kErrAccessRefused;
     return table.entries[index];
 }
 
@@ -57,21 +57,24 @@ void DebugFamily::writeDebugParameter(int port, const char* suffix, const void* 
 
 uint32_t DebugFamily::readDebugValue(int port, const char* suffix) {
     uint32_t value = 0;
-    if (services.getHostParameter(debugParameterId(port, suffix), &value, port,
-                                      FG_PARAM_TYPE_UINT32_T) != 0)
+    if (services.getHostParameter(debugParameterId(port, suffix), &value, port, FG_PARAM_TYPE_UINT32_T) != 0)
         throw kErrAccessRefused;
     return value;
 }
 
 void DebugFamily::setDebugSource(int port, uint32_t index, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        // The design's count, never beyond the entries read at start-up.
+        // The index must be below the count the design states now (the
+        // entries read at start-up when it states none); and an entry that
+        // start-up could not read whole is one the applet does not
+        // understand.
         const cache::DebugEntries& table = debugEntries[size_t(port)];
         std::array<char, 8> text{};
-        int32_t count = table.count;
+        int32_t count = table.filled;
         if (services.readDesignText(processPrefix(port) + "Debug_Entries", port, text.data(), text.size()))
-            count = std::min(count, int32_t(text[0]) - '0');
+            count = int32_t(text[0]) - '0';
         if (count <= 0 || index >= uint32_t(count)) throw kErrValueRefused;
+        if (index >= uint32_t(table.filled)) throw kErrAccessRefused;
         storeThenApply(services.cache(port).u32(SdkParam::FG_DEBUGSOURCE), index, [&] {
             const int32_t kind = table.entries[index].kind;
             if (kind != kInject && kind != kInjectMonitor) throw kErrAccessRefused;
@@ -120,6 +123,18 @@ void DebugFamily::setDebugFile(int port, const char* path, bool throwOnError) {
         if (path == nullptr) throw kErrValueRefused;
         storeThenApply(services.cache(port).text(SdkParam::FG_DEBUGFILE), std::string(path),
                        [&] { writeDebugParameter(port, "_DebugFile", path, FG_PARAM_TYPE_CHAR_PTR); });
+    });
+}
+
+// The host saves the grabber's configuration; a save it refuses (or cannot
+// make: no such entry, -12) is the call's answer, and the previous path
+// stays.
+void DebugFamily::setDebugSaveConfig(int port, const char* path, bool throwOnError) {
+    setter::runSetter(throwOnError, [&] {
+        if (path == nullptr) throw kErrValueRefused;
+        storeThenApply(services.cache(port).text(SdkParam::FG_DEBUGSAVECONFIG), std::string(path), [&] {
+            if (const int result = services.saveHostConfiguration(path); result != 0) throw result;
+        });
     });
 }
 
@@ -203,6 +218,7 @@ void DebugFamily::readDebugEntries(int port) {
     std::array<char, design::kCountSize> count{};
     table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size()) ? design::countOf(count.data())
                                                                                         : 0;
+    table.filled = 0;
     for (int k = 0; k < table.count; ++k) {
         cache::DebugEntry& entry = table.entries[size_t(k)];
         std::array<char, design::kTextSize> kind{};
@@ -217,6 +233,7 @@ void DebugFamily::readDebugEntries(int port) {
             throw kErrAccessRefused;
         if (!services.readDesignText(prefix + "Path" + design::indexDigit(k), port, entry.path, sizeof entry.path))
             throw kErrAccessRefused;
+        table.filled = k + 1;
     }
 }
 

@@ -24,6 +24,7 @@ public:
     // FG_DEBUGINENABLE and FG_DEBUGOUTENABLE.
     void setDebugEnable(int port, catalogue::SdkParam param, int32_t enable, bool throwOnError);
     void setDebugFile(int port, const char* path, bool throwOnError);
+    void setDebugSaveConfig(int port, const char* path, bool throwOnError);
     void setDebugInsert(int port, int32_t insert, bool throwOnError);
     void setDebugWritePixel(int port, uint64_t pixel, bool throwOnError);
     void setDebugWriteFlag(int port, int32_t flag, bool throwOnError);
@@ -65,6 +66,7 @@ inline constexpr dispatch::Binding kDebugBindings[] = {
     {FG_DEBUGOUTYPOS, all, {}, getter<&D::getDebugMonitor>()},
     {FG_DEBUGOUTPIXEL, all, {}, getter<&D::getDebugMonitor>()},
     {FG_DEBUGREADY, all, {}, getter<&D::getDebugReady>()},
+    {FG_DEBUGSAVECONFIG, all, setter<&D::setDebugSaveConfig>(), &dispatch::cachedText},
 };
 // clang-format on
 }  // namespace bindings

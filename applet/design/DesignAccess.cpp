@@ -37,7 +37,21 @@ int FgQorWrapperImpl::getQorParamAt(catalogue::Qor q, int slotPort, void* value,
                                     bool throwOnError) {
     if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
     const int id = qorParamIds[size_t(catalogue::qorSlot(q, slotPort))];
-    return settle(getUnwrappedParameterWithType(id, value, unsigned(dmaIndex), type), throwOnError);
+    return settle(readDesignParameter(id, value, unsigned(dmaIndex), type), throwOnError);
+}
+
+// A host may fill a whole 64-bit word for an unsigned 32-bit read, so such a
+// read goes through a zeroed 64-bit buffer and only its low word reaches the
+// caller's 4 bytes, which stay untouched when the read fails.
+int FgQorWrapperImpl::readDesignParameter(int id, void* value, unsigned dmaIndex, FgParamTypes type) {
+    if (type != FG_PARAM_TYPE_UINT32_T) return getUnwrappedParameterWithType(id, value, dmaIndex, type);
+    uint64_t wide = 0;
+    const int result = getUnwrappedParameterWithType(id, &wide, dmaIndex, type);
+    if (result == 0) {
+        const uint32_t low = uint32_t(wide);
+        std::memcpy(value, &low, sizeof low);
+    }
+    return result;
 }
 
 // The host hands out a copy of the text (type 22), so the applet bounds what

@@ -166,7 +166,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     case ReadKind::hostDmaStatus: {
         // Asked for the process, always as unsigned 32-bit.
         uint32_t status = 0;
-        if (int result = getUnwrappedParameterWithType(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T);
+        if (int result = readDesignParameter(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T);
             result != 0)
             throw result;
         return answer(value, status);

@@ -94,8 +94,9 @@ public:
     virtual int setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
                             bool throwOnError = true) = 0;
     virtual int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) = 0;
-    // An SDK parameter the host itself answers (FG_TIMEOUT, ...), by its id
-    // and with the port's DMA index; the host's result.
+    // An SDK parameter the host itself answers (FG_TIMEOUT, ...), or a design
+    // parameter, by its id and with the port's DMA index; the host's result.
+    // An unsigned 32-bit read writes exactly 4 bytes at `value`.
     virtual int setHostParameter(int id, const void* value, int port, FgParamTypes type) = 0;
     virtual int getHostParameter(int id, void* value, int port, FgParamTypes type) = 0;
     // A design parameter by its full name: its id (0 for an unknown name),
@@ -105,6 +106,9 @@ public:
     virtual int designParameterId(const char* name) = 0;
     virtual RegisterInfo* designParameterRecord(int id) = 0;
     virtual bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity) = 0;
+    // The host's own save of the grabber's configuration to `file`: its
+    // result, -12 when the host has no such entry.
+    virtual int saveHostConfiguration(const char* file) = 0;
 
     // The cached SDK parameter values of a port.
     virtual cache::PortCache& cache(int port) = 0;

@@ -70,15 +70,18 @@ struct FreeDeleter {
 
 // One entry of the processing table: the power of the gained and offset
 // input, scaled to the output maximum and rounded, then inverted when asked
-// and limited to 0..maximum. A power that is infinite or beyond a 32-bit
-// integer (gamma 0 or negative) counts as above the maximum.
+// and limited to 0..maximum. A result that is not finite (of either sign: a
+// base of -0 with a negative gamma gives -inf) or beyond a 32-bit integer
+// counts as above the maximum and is never converted. With gamma exactly 1
+// the power is the base itself (pow(x, 1) is x), so none is taken.
 int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t invert, uint32_t index,
                            uint32_t divisor, uint32_t maximum) {
     const double base = gain * (offset + double(index) / double(divisor));
     int64_t v = 0;
     if (base >= 0) {
-        const double scaled = std::pow(base, 1.0 / gamma) * double(maximum) + 0.5;
-        v = scaled < 2147483648.0 ? int64_t(scaled) : int64_t(maximum) + 1;
+        const double power = gamma == 1.0 ? base : std::pow(base, 1.0 / gamma);
+        const double scaled = power * double(maximum) + 0.5;
+        v = std::isfinite(scaled) && scaled < 2147483648.0 ? int64_t(scaled) : int64_t(maximum) + 1;
     }
     if (invert == 1) v = int64_t(maximum) - v;
     return int32_t(std::clamp<int64_t>(v, 0, maximum));
@@ -214,12 +217,17 @@ void LutFamily::setLutValues(int port, SdkParam param, dispatch::LutFieldValue v
         }
         const FieldParameterAccess* run = value.range;
         if (run->index >= n || run->count > n || run->index > n - run->count) throw kErrValueRefused;
-        if ((run->vtype != FG_PARAM_TYPE_INT32_T && run->vtype != FG_PARAM_TYPE_UINT32_T) || run->p == nullptr)
+        if ((run->vtype != FG_PARAM_TYPE_INT32_T && run->vtype != FG_PARAM_TYPE_UINT32_T &&
+             run->vtype != FG_PARAM_TYPE_STRUCT_FIELDPARAMINT) ||
+            run->p == nullptr)
             throw kErrInvalidParameter;
         if (run->count != 0 && uint32_t(run->p_int32_t[0]) > maximum) throw kErrValueRefused;
+        // Elements of type 4098 are handed to the host but not taken into the
+        // port's table.
+        const uint32_t cached = run->vtype == FG_PARAM_TYPE_STRUCT_FIELDPARAMINT ? 0 : run->count;
         const auto first = table.begin() + run->index;
-        const std::vector<int32_t> old(first, first + run->count);
-        std::copy_n(run->p_int32_t, run->count, first);
+        const std::vector<int32_t> old(first, first + cached);
+        std::copy_n(run->p_int32_t, cached, first);
         try {
             services.setQorParam(content, port, run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
         } catch (...) {

@@ -103,8 +103,10 @@ void SimulatorFamily::writeSimulatorLineSize(int port, uint32_t width, uint32_t 
     services.setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
 }
 
+// A frame has at least one line.
 void SimulatorFamily::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
-    if (uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
+    if (height == 0 || uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
+    simulatorState[size_t(port)].height = height;
     simulatorState[size_t(port)].frameGap = gap;
     const uint32_t frameLength = height + gap;
     services.setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
@@ -305,6 +307,9 @@ void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError
         cache::PortCache& cache = services.cache(port);
         const cache::SimulatorState& s = simulatorState[size_t(port)];
         const Clock c = clockOf(services.profile());
+        // A height of 0, which only a configuration file can leave in the
+        // cache, is no height: the one the design has stays.
+        if (cache.u32(FG_CAMERASIMULATOR_HEIGHT) == 0) cache.u32(FG_CAMERASIMULATOR_HEIGHT) = s.height;
         storeThenApply(cache.i32(FG_CAMERASIMULATOR_SELECT_MODE), mode, [&] {
             writeSimulatorAccessWords(port, mode);
             const uint32_t clockMode = mode == pixelFrequency ? 0 : 1;

@@ -211,6 +211,11 @@ int FgQorWrapper::freeUnwrappedParameterString(int id, void* value, unsigned int
     return fn != nullptr ? fn(d->hostHandle, id, value, dmaIndex, type) : kErrNoAccess;
 }
 
+int FgQorWrapper::saveUnwrappedConfig(const char* file) const {
+    auto fn = hostEntry<HostEntry::Fg_saveConfig>();
+    return fn != nullptr ? fn(d->hostHandle, file) : kErrNoAccess;
+}
+
 RegisterInfo* FgQorWrapper::getUnwrappedParameterInfo() const {
     auto fn = hostEntry<HostEntry::Fg_getParameterInfo>();
     return fn != nullptr ? fn(d->hostHandle, 0) : nullptr;

@@ -108,6 +108,8 @@ public:
     int setUnwrappedParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) const;
     int getUnwrappedParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) const;
     int freeUnwrappedParameterString(int id, void* value, unsigned int dmaIndex, FgParamTypes type) const;
+    // The host's own save of the grabber configuration to `file`.
+    int saveUnwrappedConfig(const char* file) const;
     RegisterInfo* getUnwrappedParameterInfo() const;
 
     // An empty file under /tmp: its name as a new[] array, or null.

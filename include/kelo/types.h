@@ -8,8 +8,8 @@
 extern "C" {
 #endif
 
-/* Value-type code passed with every typed parameter call. */
-typedef enum FgParamTypes {
+/* The value-type codes known to the applets and the host library. */
+enum FgParamTypeCodes {
     FG_PARAM_TYPE_INT32_T = 1,
     FG_PARAM_TYPE_UINT32_T = 2,
     FG_PARAM_TYPE_INT64_T = 3,
@@ -20,7 +20,13 @@ typedef enum FgParamTypes {
     FG_PARAM_TYPE_CHAR_PTR_PTR = 22,
     FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS = 4096,
     FG_PARAM_TYPE_STRUCT_FIELDPARAMINT = 4098
-} FgParamTypes;
+};
+
+/* The value-type code passed with every typed parameter call. It crosses
+ * the interface as a plain 32-bit integer: a caller may pass any value, and
+ * a code outside the list above is refused or ignored by the callee, never
+ * held in an enumeration that cannot represent it. */
+typedef int32_t FgParamTypes;
 
 /* One 32-bit element of an array parameter. */
 typedef struct FieldParameterInt_s {

@@ -76,7 +76,7 @@ TEST(DebugSource, SelectionFollowsTheEntryCountAndKind) {
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "0"));
     EXPECT_EQ(d.set(FG_DEBUGSOURCE, 0u), kRefused);
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "9"));  // never beyond the entries read
-    EXPECT_EQ(d.set(FG_DEBUGSOURCE, 2u), kRefused);
+    EXPECT_EQ(d.set(FG_DEBUGSOURCE, 2u), kNotUnderstood);
     EXPECT_EQ(d.get<uint32_t>(FG_DEBUGSOURCE), kInject);
 }
 

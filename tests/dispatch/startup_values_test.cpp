@@ -157,7 +157,7 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         "FG_PROCESSING_INVERT",
         // debug
         "FG_DEBUGSOURCE", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGINSERT", "FG_DEBUGWRITEPIXEL",
-        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE"};
+        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE", "FG_DEBUGSAVECONFIG"};
     const std::set<std::string> unboundGetters = {
         // area trigger
         "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",

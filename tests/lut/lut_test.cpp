@@ -256,7 +256,8 @@ TEST(LutValues, ElementsAndRuns) {
     values[1] = 70000;  // only the first value is checked
     for (const Run& r : {Run{2, 0, 16384, 0}, Run{1, 100, 2, 0}, Run{2, 1, 16384, kRefused},
                          Run{2, 16384, 0, kRefused}, Run{2, 10, 0, 0}, Run{3, 0, 4, kInvalid},
-                         Run{4098, 0, 4, kInvalid}}) {
+                         // handed on to the host, which takes no such elements
+                         Run{4098, 0, 4, host::kWrongType}}) {
         FieldParameterAccess run{r.vtype, r.index, r.count, {}};
         run.p_int32_t = values.data();
         const int32_t before = l.cached(FG_LUT_VALUE_RED, 101);

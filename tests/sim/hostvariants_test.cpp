@@ -33,6 +33,7 @@ const Variant kVariants[] = {
     {"hostvariants/no_acquireex", {"Fg_AcquireEx"}},
     {"hostvariants/no_freegrabber", {"Fg_FreeGrabber"}},
     {"hostvariants/no_parameterinfo", {"Fg_getParameterInfo"}},
+    {"hostvariants/no_saveconfig", {"Fg_saveConfig"}},
 };
 
 TEST(HostVariants, EachLacksExactlyItsEntryPoints) {

@@ -39,7 +39,9 @@ int Fg_freeParameterStringWithType(Fg_Struct_s* fg, int id, void* value, unsigne
 RegisterInfo* Fg_getParameterInfo(Fg_Struct_s* fg, unsigned int index) { return designTree(fg, index); }
 #endif
 
+#ifndef KELO_HOST_WITHOUT_Fg_saveConfig
 int Fg_saveConfig(Fg_Struct_s* fg, const char* file) { return saveConfig(fg, file); }
+#endif
 
 // Forwarded acquisition and status calls.
 int Fg_getAppletId(Fg_Struct_s* fg, int ignored) { return forward("Fg_getAppletId", fg, {ignored}); }
