@@ -1,4 +1,4 @@
-// The area trigger's share of the timing arithmetic (dispatch/Timing.h holds
+// The area trigger's share of the timing arithmetic (timing/Timing.h holds
 // the tick and the common steps): the frame-rate generator's period, the
 // pulse form generators' ticks and the test that keeps them inside one
 // trigger period, the debounce prescaler and the input statistics.
@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "dispatch/Timing.h"
+#include "timing/Timing.h"
 #include "wrapper/ErrorCodes.h"
 
-namespace kelo::applet::areatrigger::timing {
+namespace kelo::applet::timing::trigger {
 
-using dispatch::kTickSeconds;
 using errors::kErrValueRefused;
 
 // The frame-rate limits: a period of 2^32 ticks (the decimal as written, one
@@ -82,4 +81,4 @@ inline double frequencyOfPeriod(uint64_t ticks) {
     return double(1.0L / (static_cast<long double>(ticks) * kTickSeconds));
 }
 
-}  // namespace kelo::applet::areatrigger::timing
+}  // namespace kelo::applet::timing::trigger

@@ -13,6 +13,8 @@
 namespace kelo::applet::areatrigger {
 namespace {
 
+namespace trigger = timing::trigger;
+
 TEST(TriggerTiming, MinimumPeriodOfRates) {
     struct Case {
         double rate;
@@ -21,15 +23,15 @@ TEST(TriggerTiming, MinimumPeriodOfRates) {
     // A rate whose exact period is N ticks comes out as N - 1, less 9.
     const Case cases[] = {
         {8, 15624990},
-        {timing::kLowestRate, 4294967287u},
-        {timing::kHighestRate, 0},
+        {trigger::kLowestRate, 4294967287u},
+        {trigger::kHighestRate, 0},
         {249999, 491},
         {1000, 124990},
     };
-    for (const Case& c : cases) EXPECT_EQ(timing::minimumPeriodValue(c.rate), c.written) << c.rate;
+    for (const Case& c : cases) EXPECT_EQ(trigger::minimumPeriodValue(c.rate), c.written) << c.rate;
     // Below the lowest rate the period no longer fits the register.
-    EXPECT_THROW(timing::minimumPeriodValue(0.029), int);
-    EXPECT_THROW(timing::minimumPeriodValue(14000000), int);
+    EXPECT_THROW(trigger::minimumPeriodValue(0.029), int);
+    EXPECT_THROW(trigger::minimumPeriodValue(14000000), int);
 }
 
 TEST(TriggerTiming, PulseTicksRoundHalfUpAndRefuseWhatDoesNotFit) {
@@ -38,43 +40,43 @@ TEST(TriggerTiming, PulseTicksRoundHalfUpAndRefuseWhatDoesNotFit) {
         uint32_t delay;  // as programmed: never 0
     };
     const Case cases[] = {{0, 1}, {0.004, 1}, {0.012, 2}, {1, 125}, {4, 500}, {4.0001, 500}, {3.4e7, 4250000000u}};
-    for (const Case& c : cases) EXPECT_EQ(timing::delayTicks(c.microseconds), c.delay) << c.microseconds;
-    EXPECT_EQ(timing::ticksOfMicroseconds(0), 0u);
-    EXPECT_EQ(timing::ticksOfMicroseconds(34359738.36), 4294967295u);
+    for (const Case& c : cases) EXPECT_EQ(trigger::delayTicks(c.microseconds), c.delay) << c.microseconds;
+    EXPECT_EQ(trigger::ticksOfMicroseconds(0), 0u);
+    EXPECT_EQ(trigger::ticksOfMicroseconds(34359738.36), 4294967295u);
     for (double refused : {34359738.37, 6.8e7, -1.0, double(NAN), double(INFINITY)}) {
         try {
-            timing::ticksOfMicroseconds(refused);
+            trigger::ticksOfMicroseconds(refused);
             ADD_FAILURE() << refused << " accepted";
         } catch (int code) {
             EXPECT_EQ(code, errors::kErrValueRefused) << refused;
         }
     }
-    EXPECT_DOUBLE_EQ(double(timing::microsecondsOfTicks(1)), 0.008);
-    EXPECT_DOUBLE_EQ(double(timing::microsecondsOfTicks(500)), 4.0);
+    EXPECT_DOUBLE_EQ(double(trigger::microsecondsOfTicks(1)), 0.008);
+    EXPECT_DOUBLE_EQ(double(trigger::microsecondsOfTicks(500)), 4.0);
 }
 
 TEST(TriggerTiming, PeriodTestAgainstProgrammedTicks) {
-    const long double width = timing::microsecondsOfTicks(500);
-    const long double delay = timing::microsecondsOfTicks(1);
+    const long double width = trigger::microsecondsOfTicks(500);
+    const long double delay = trigger::microsecondsOfTicks(1);
     // A 4 us period is not longer than a 4 us width; 249999 Hz is.
-    EXPECT_FALSE(timing::fitsPeriod(250000, 1, {delay, width}));
-    EXPECT_TRUE(timing::fitsPeriod(249999, 1, {delay, width}));
+    EXPECT_FALSE(trigger::fitsPeriod(250000, 1, {delay, width}));
+    EXPECT_TRUE(trigger::fitsPeriod(249999, 1, {delay, width}));
     // A downscale of n stretches the times over n periods, up to but not
     // including n periods.
-    EXPECT_TRUE(timing::fitsPeriod(250000, 2, {timing::microsecondsOfTicks(999)}));
-    EXPECT_FALSE(timing::fitsPeriod(250000, 2, {timing::microsecondsOfTicks(1000)}));
-    EXPECT_FALSE(timing::fitsPeriod(250000, 0, {delay}));
+    EXPECT_TRUE(trigger::fitsPeriod(250000, 2, {trigger::microsecondsOfTicks(999)}));
+    EXPECT_FALSE(trigger::fitsPeriod(250000, 2, {trigger::microsecondsOfTicks(1000)}));
+    EXPECT_FALSE(trigger::fitsPeriod(250000, 0, {delay}));
 }
 
 TEST(TriggerTiming, DebounceAndInputFrequency) {
-    EXPECT_EQ(timing::debounceTicks(0.048), 2u);
-    EXPECT_EQ(timing::debounceTicks(1.512), 63u);
-    EXPECT_EQ(timing::debounceTicks(1.0), 42u);
-    EXPECT_DOUBLE_EQ(timing::debounceMicroseconds(42), 1.008);
-    EXPECT_DOUBLE_EQ(timing::debounceMicroseconds(2), 0.048);
-    EXPECT_DOUBLE_EQ(timing::debounceMicroseconds(63), 1.512);
-    EXPECT_TRUE(std::isinf(timing::frequencyOfPeriod(0)));
-    EXPECT_NEAR(timing::frequencyOfPeriod(125000), 1000.0, 1e-9);
+    EXPECT_EQ(trigger::debounceTicks(0.048), 2u);
+    EXPECT_EQ(trigger::debounceTicks(1.512), 63u);
+    EXPECT_EQ(trigger::debounceTicks(1.0), 42u);
+    EXPECT_DOUBLE_EQ(trigger::debounceMicroseconds(42), 1.008);
+    EXPECT_DOUBLE_EQ(trigger::debounceMicroseconds(2), 0.048);
+    EXPECT_DOUBLE_EQ(trigger::debounceMicroseconds(63), 1.512);
+    EXPECT_TRUE(std::isinf(trigger::frequencyOfPeriod(0)));
+    EXPECT_NEAR(trigger::frequencyOfPeriod(125000), 1000.0, 1e-9);
 }
 
 TEST(Signals, SelectPairsPerPort) {

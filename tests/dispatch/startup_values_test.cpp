@@ -120,8 +120,11 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
     const Deliverable d = GetParam();
     auto a = started(profile().name, 1);
     const auto log = host::accessLog();
-    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
-                             [](const host::AccessRecord& r) { return r.entry == "Fg_setParameterWithType"; }));
+    // Only the start state of the area trigger's outputs is written (by the
+    // start-up routines, not the defaults).
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const host::AccessRecord& r) {
+        return r.entry == "Fg_setParameterWithType" && r.name.find("_Trigger_TriggerCam") == std::string::npos;
+    }));
     for (const Expected& e : expected) {
         if (!e.in.contains(d)) continue;
         const SdkRow* row = rowOf(d, e.param);
@@ -157,12 +160,18 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         "FG_PROCESSING_INVERT",
         // debug
         "FG_DEBUGSOURCE", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGINSERT", "FG_DEBUGWRITEPIXEL",
-        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE"};
+        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE",
+        // area trigger
+        "FG_AREATRIGGERMODE", "FG_TRIGGERSTATE", "FG_TRIGGER_FRAMESPERSECOND", "FG_TRIGGER_MULTIPLY_PULSES",
+        "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE", "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE",
+        "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH", "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE",
+        "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE", "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH",
+        "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE", "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE",
+        "FG_TRIGGER_PULSEFORMGEN2_DELAY", "FG_TRIGGER_PULSEFORMGEN2_WIDTH", "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE",
+        "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE", "FG_TRIGGER_PULSEFORMGEN3_DELAY", "FG_TRIGGER_PULSEFORMGEN3_WIDTH"};
     const std::set<std::string> unboundGetters = {
         // area trigger
-        "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
-        "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH", "FG_TRIGGER_PULSEFORMGEN2_DELAY",
-        "FG_TRIGGER_PULSEFORMGEN2_WIDTH", "FG_TRIGGER_PULSEFORMGEN3_DELAY", "FG_TRIGGER_PULSEFORMGEN3_WIDTH",
+        "FG_TRIGGERIN_DEBOUNCE",
         "FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL", "FG_SOFTWARETRIGGER_IS_BUSY", "FG_GPI", "FG_FRONT_GPI",
         "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS", "FG_TRIGGERIN_STATS_PULSECOUNT", "FG_TRIGGERIN_STATS_FREQUENCY",
         "FG_TRIGGERIN_STATS_MINFREQUENCY", "FG_TRIGGERIN_STATS_MAXFREQUENCY", "FG_TRIGGERQUEUE_FILLLEVEL",
@@ -302,8 +311,10 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
         host::reset();
         auto a = started(c.deliverable);
         Writes writes;
+        // The area trigger module's writes are the area trigger tests' part.
         for (const auto& access : host::accessLog())
-            if (access.entry == "Fg_setParameterWithType") writes.emplace_back(access.name, access.dmaIndex);
+            if (access.entry == "Fg_setParameterWithType" && !access.name.starts_with("Device1_Process2_Trigger_"))
+                writes.emplace_back(access.name, access.dmaIndex);
         EXPECT_EQ(writes, expected);
         a.reset();
     }
