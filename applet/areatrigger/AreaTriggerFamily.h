@@ -1,7 +1,10 @@
 // The area trigger of the six area-scan deliverables: per port the trigger
 // mode and state with their transitions, the frame-rate generator and its
-// timing test, and the four pulse form generators with the pulse multiplier.
-// Every setter and getter exists once, the port an argument.
+// timing test, the four pulse form generators with the pulse multiplier, the
+// trigger queue and software trigger, the trigger inputs and the output
+// routing (AreaTriggerFamily.cpp, TriggerIo.cpp); and the CoaXPress trigger
+// packet mode of every deliverable. Every setter and getter exists once, the
+// port an argument.
 #pragma once
 
 #include <array>
@@ -33,6 +36,41 @@ public:
     void getPulseTime(int port, catalogue::SdkParam param, double* out);
     void setMultiplier(int port, uint32_t n, bool throwOnError);
 
+    // Trigger queue and software trigger.
+    void setQueueMode(int port, int32_t on, bool throwOnError);
+    // FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD and _OFF_THRESHOLD.
+    void setQueueThreshold(int port, catalogue::SdkParam param, uint32_t level, bool throwOnError);
+    void sendSoftwareTrigger(int port, uint32_t count, bool throwOnError);
+    void getSoftwareTriggerBusy(int port, int32_t* out);
+    void getQueueFillLevel(int port, uint32_t* out);
+    void getSoftwareTriggerFillLevel(int port, uint32_t* out);
+
+    // Trigger inputs: source and polarity of the trigger path
+    // (FG_TRIGGERIN_SRC, _POLARITY) and of the statistics (_STATS_SOURCE,
+    // _STATS_POLARITY), the board-wide debounce, downscale and phase.
+    void setInputSource(int port, catalogue::SdkParam param, int32_t source, bool throwOnError);
+    void setInputPolarity(int port, catalogue::SdkParam param, int32_t polarity, bool throwOnError);
+    void setDebounce(int port, double microseconds, bool throwOnError);
+    void getDebounce(int port, double* out);
+    void setInputDownscale(int port, uint32_t n, bool throwOnError);
+    void setInputPhase(int port, uint32_t phase, bool throwOnError);
+
+    // The clears (FG_APPLY only), the pulse counts and input levels, the
+    // input frequencies and the monitoring flags.
+    void setClear(int port, catalogue::SdkParam param, int32_t apply, bool throwOnError);
+    void getStatus(int port, catalogue::SdkParam param, uint32_t* out);
+    void getInputFrequency(int port, catalogue::SdkParam param, double* out);
+    void getMissingFrame(int port, int32_t* out);
+    void getExceededPeriod(int port, int32_t* out);
+
+    // Outputs: the port's camera outputs, the board outputs (board-wide,
+    // read back on either port), the sources of the output statistics and
+    // event, and the CoaXPress trigger packet mode (every deliverable).
+    void setCameraOutput(int port, catalogue::SdkParam param, int32_t signal, bool throwOnError);
+    void setBoardOutput(int port, catalogue::SdkParam param, int32_t signal, bool throwOnError);
+    void setOutputSource(int port, catalogue::SdkParam param, int32_t source, bool throwOnError);
+    void setTriggerPacketMode(int port, int32_t packetMode, bool throwOnError);
+
     // The timing test of a new rate against the port's four generators.
     bool checkNewFrequency(int port, double rate);
 
@@ -44,6 +82,13 @@ public:
 
 private:
     std::span<const catalogue::EnumTableEntry> modeTable(int port) const;
+    std::span<const catalogue::EnumTableEntry> signalTable(int port) const;
+    areatrigger::Mode mode(int port);
+    areatrigger::State state(int port);
+    bool generatorBusy(int port);
+    uint32_t queueLevel(int port);
+    // The select value and invert bit of a signal, to an output's pair.
+    void writeSignal(int port, catalogue::Qor select, int32_t signal);
     void transition(int port, areatrigger::Mode oldMode, areatrigger::State oldState, areatrigger::Mode newMode,
                     areatrigger::State newState);
     void runStep(int port, areatrigger::Step step);
@@ -68,6 +113,7 @@ private:
 // clang-format off
 namespace area_trigger_bindings {
 using enum catalogue::SdkParam;
+using deliverables::all;
 using deliverables::frame;
 using dispatch::getter;
 using dispatch::setter;
@@ -77,6 +123,30 @@ inline constexpr dispatch::Binding kAreaTriggerBindings[] = {
     {FG_TRIGGERSTATE, frame, setter<&F::setState>()},
     {FG_TRIGGER_FRAMESPERSECOND, frame, setter<&F::setFrameRate>()},
     {FG_TRIGGER_MULTIPLY_PULSES, frame, setter<&F::setMultiplier>()},
+    {FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, frame, {}, getter<&F::getExceededPeriod>()},
+    {FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, frame, setter<&F::setClear>()},
+    {FG_TRIGGERIN_DEBOUNCE, frame, setter<&F::setDebounce>(), getter<&F::getDebounce>()},
+    {FG_GPI, frame, {}, getter<&F::getStatus>()},
+    {FG_FRONT_GPI, frame, {}, getter<&F::getStatus>()},
+    {FG_TRIGGERIN_SRC, frame, setter<&F::setInputSource>()},
+    {FG_TRIGGERIN_POLARITY, frame, setter<&F::setInputPolarity>()},
+    {FG_TRIGGERIN_DOWNSCALE, frame, setter<&F::setInputDownscale>()},
+    {FG_TRIGGERIN_DOWNSCALE_PHASE, frame, setter<&F::setInputPhase>()},
+    {FG_SENDSOFTWARETRIGGER, frame, setter<&F::sendSoftwareTrigger>()},
+    {FG_SOFTWARETRIGGER_IS_BUSY, frame, {}, getter<&F::getSoftwareTriggerBusy>()},
+    {FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL, frame, {}, getter<&F::getSoftwareTriggerFillLevel>()},
+    {FG_TRIGGERIN_STATS_SOURCE, frame, setter<&F::setInputSource>()},
+    {FG_TRIGGERIN_STATS_POLARITY, frame, setter<&F::setInputPolarity>()},
+    {FG_TRIGGERIN_STATS_PULSECOUNT, frame, {}, getter<&F::getStatus>()},
+    {FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, frame, setter<&F::setClear>()},
+    {FG_TRIGGERIN_STATS_FREQUENCY, frame, {}, getter<&F::getInputFrequency>()},
+    {FG_TRIGGERIN_STATS_MINFREQUENCY, frame, {}, getter<&F::getInputFrequency>()},
+    {FG_TRIGGERIN_STATS_MAXFREQUENCY, frame, {}, getter<&F::getInputFrequency>()},
+    {FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, frame, setter<&F::setClear>()},
+    {FG_TRIGGERQUEUE_MODE, frame, setter<&F::setQueueMode>()},
+    {FG_TRIGGERQUEUE_FILLLEVEL, frame, {}, getter<&F::getQueueFillLevel>()},
+    {FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, frame, setter<&F::setQueueThreshold>()},
+    {FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, frame, setter<&F::setQueueThreshold>()},
     {FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, frame, setter<&F::setPulseDownscale>()},
     {FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, frame, setter<&F::setPulsePhase>()},
     {FG_TRIGGER_PULSEFORMGEN0_DELAY, frame, setter<&F::setPulseTime>(), getter<&F::getPulseTime>()},
@@ -93,6 +163,32 @@ inline constexpr dispatch::Binding kAreaTriggerBindings[] = {
     {FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE, frame, setter<&F::setPulsePhase>()},
     {FG_TRIGGER_PULSEFORMGEN3_DELAY, frame, setter<&F::setPulseTime>(), getter<&F::getPulseTime>()},
     {FG_TRIGGER_PULSEFORMGEN3_WIDTH, frame, setter<&F::setPulseTime>(), getter<&F::getPulseTime>()},
+    {FG_TRIGGERCAMERA_OUT_SELECT, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO0, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO1, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO2, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO3, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO4, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO5, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO6, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGERCAMERA_GPO7, frame, setter<&F::setCameraOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_0, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_1, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_2, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_3, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_4, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_5, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_6, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_GPO_7, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_FRONT_GPO_0, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_SELECT_FRONT_GPO_1, frame, setter<&F::setBoardOutput>()},
+    {FG_TRIGGEROUT_STATS_SOURCE, frame, setter<&F::setOutputSource>()},
+    {FG_TRIGGEROUT_STATS_PULSECOUNT, frame, {}, getter<&F::getStatus>()},
+    {FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, frame, setter<&F::setClear>()},
+    {FG_MISSING_CAMERA_FRAME_RESPONSE, frame, {}, getter<&F::getMissingFrame>()},
+    {FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, frame, setter<&F::setClear>()},
+    {FG_TRIGGER_OUTPUT_EVENT_SELECT, frame, setter<&F::setOutputSource>()},
+    {FG_CXP_TRIGGER_PACKET_MODE, all, setter<&F::setTriggerPacketMode>()},
 };
 }  // namespace area_trigger_bindings
 using area_trigger_bindings::kAreaTriggerBindings;

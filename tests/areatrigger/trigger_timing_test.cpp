@@ -186,10 +186,14 @@ TEST(PulseForms, MultiplierKeepsTheSelectedPulseWithinTheDownscale) {
     }
 }
 
-// A trigger set-up whose values only fit together loads back whole: the rate
-// of 400 kHz fits only once the widths are 1 us, and starting the external
-// mode re-applies that rate.
-TEST(TriggerConfiguration, NonDefaultSetUpLoadsBack) {
+// A trigger set-up whose values only fit together loads back whole in each
+// area-scan deliverable: the rate of 400 kHz fits only once the widths are
+// 1 us, and starting the external mode and the queue re-apply that rate.
+class TriggerConfiguration : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TriggerConfiguration, NonDefaultSetUpLoadsBack) {
+    const std::string deliverable = GetParam();
+    const bool twin = deliverable.starts_with("twin");
     TempDir dir;
     const std::string path = dir.path("trigger.mcf");
     struct Value {
@@ -202,26 +206,49 @@ TEST(TriggerConfiguration, NonDefaultSetUpLoadsBack) {
     for (const Value& v : std::initializer_list<Value>{
              {0, downscaleOf(1), 4}, {0, phaseOf(1), 3}, {0, delayOf(1), 9}, {0, FG_TRIGGER_FRAMESPERSECOND, 400000},
              {0, FG_TRIGGER_MULTIPLY_PULSES, 5}, {0, FG_AREATRIGGERMODE, 2}, {0, FG_TRIGGERSTATE, 0},
-             {1, widthOf(2), 2}, {1, FG_TRIGGER_FRAMESPERSECOND, 100}, {1, FG_AREATRIGGERMODE, 3},
-             {1, FG_TRIGGERSTATE, 1}})
+             {0, FG_TRIGGERQUEUE_MODE, 1}, {0, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 100},
+             {0, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, 50}, {0, FG_TRIGGERIN_DEBOUNCE, 0.504},
+             {0, FG_TRIGGERIN_SRC, 18}, {0, FG_TRIGGERIN_POLARITY, 1}, {0, FG_TRIGGERIN_DOWNSCALE, 4},
+             {0, FG_TRIGGERIN_DOWNSCALE_PHASE, 2}, {0, FG_TRIGGERIN_STATS_SOURCE, 3},
+             {0, FG_TRIGGERIN_STATS_POLARITY, 1}, {0, FG_TRIGGERCAMERA_OUT_SELECT, 7}, {0, FG_TRIGGERCAMERA_GPO3, 42},
+             {0, FG_TRIGGEROUT_SELECT_GPO_2, 52}, {0, FG_TRIGGEROUT_SELECT_FRONT_GPO_1, 5},
+             {0, FG_TRIGGEROUT_STATS_SOURCE, 2}, {0, FG_TRIGGER_OUTPUT_EVENT_SELECT, 3},
+             {0, FG_CXP_TRIGGER_PACKET_MODE, 1}})
         setUp.push_back(v);
+    if (twin)
+        for (const Value& v : std::initializer_list<Value>{{1, widthOf(2), 2},
+                                                           {1, FG_TRIGGER_FRAMESPERSECOND, 100},
+                                                           {1, FG_AREATRIGGERMODE, 3},
+                                                           {1, FG_TRIGGERSTATE, 1},
+                                                           {1, FG_TRIGGEROUT_SELECT_GPO_3, 56},
+                                                           {1, FG_TRIGGERCAMERA_GPO0, 9}})
+            setUp.push_back(v);
     std::vector<double> saved;
     {
-        GeometryHost g("twin_frame_mono");
+        GeometryHost g(deliverable);
         for (const Value& v : setUp) ASSERT_EQ(g.set(v.param, v.value, v.port), 0) << int(v.param);
         for (const Value& v : setUp) saved.push_back(g.get(v.param, v.port));
         ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), path.c_str()), 0);
     }
-    GeometryHost g("twin_frame_mono");
+    GeometryHost g(deliverable);
     ASSERT_EQ(g.plugin->x().Fg_loadConfig(g.plugin->fg(), path.c_str()), 0);
     for (size_t i = 0; i < setUp.size(); ++i)
         EXPECT_DOUBLE_EQ(g.get(setUp[i].param, setUp[i].port), saved[i])
             << int(setUp[i].param) << " on port " << setUp[i].port;
-    EXPECT_EQ(GeometryHost::peek(cam(0) + "Generators_Generator_MinimumPeriod_Number", 2), 303);
-    EXPECT_EQ(GeometryHost::peek(cam(0) + "TriggerMode_SelectExternal_Select", 2), 1);
-    EXPECT_EQ(GeometryHost::peek(cam(0) + "PulseFormGenerators_PulseFormGenerator0_Width_Width", 2), 125);
-    EXPECT_EQ(GeometryHost::peek("Trigger_TriggerCam1_Synchronize_SlaveMode_Select", 2), 1);
+    const unsigned process = twin ? 2 : 1;
+    EXPECT_EQ(GeometryHost::peek(cam(0) + "Generators_Generator_MinimumPeriod_Number", process), 303);
+    EXPECT_EQ(GeometryHost::peek(cam(0) + "Generators_Queue_QueueFullValue_Number", process), 2040);
+    EXPECT_EQ(GeometryHost::peek(cam(0) + "TriggerMode_SelectExternal_Select", process), 1);
+    EXPECT_EQ(GeometryHost::peek(cam(0) + "PulseFormGenerators_PulseFormGenerator0_Width_Width", process), 125);
+    EXPECT_EQ(GeometryHost::peek("Trigger_TriggerInput_Debounce8_Prescale_Period", process), 21);
+    if (twin) {
+        EXPECT_EQ(GeometryHost::peek("Trigger_TriggerCam1_Synchronize_SlaveMode_Select", process), 1);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(AreaScan, TriggerConfiguration,
+                         ::testing::Values("twin_frame_mosaic", "twin_frame_color", "twin_frame_mono",
+                                           "solo_frame_mosaic", "solo_frame_color", "solo_frame_mono"));
 
 }  // namespace
 }  // namespace kelo::test
