@@ -88,14 +88,8 @@ uint32_t AreaTriggerFamily::read(int port, Qor q) {
 
 // ---------------------------------------------------------------- mode and state
 
-std::span<const catalogue::EnumTableEntry> AreaTriggerFamily::modeTable(int port) const {
-    if (port == 1) return catalogue::enum_tables::AreaTriggerModesPlusSync;
-    return catalogue::enum_tables::AreaTriggerModes;
-}
-
 void AreaTriggerFamily::setMode(int port, int32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(value, setter::oneOf(modeTable(port)));
         requested[size_t(port)].mode = value;
         cache::PortCache& c = services.cache(port);
         const Mode oldMode = Mode(c.i32(FG_AREATRIGGERMODE));
@@ -107,7 +101,6 @@ void AreaTriggerFamily::setMode(int port, int32_t value, bool throwOnError) {
 
 void AreaTriggerFamily::setState(int port, int32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(value, setter::oneOf(catalogue::enum_tables::TriggerStates));
         requested[size_t(port)].state = value;
         cache::PortCache& c = services.cache(port);
         const Mode mode = Mode(c.i32(FG_AREATRIGGERMODE));
@@ -184,6 +177,8 @@ bool AreaTriggerFamily::checkNewFrequency(int port, double rate) {
 
 void AreaTriggerFamily::setFrameRate(int port, double rate, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
+        // Also the range: the transitions and the queue re-apply the cached
+        // rate through this setter.
         setter::validate(rate, setter::inRange(trigger::kLowestRate, trigger::kHighestRate));
         storeThenApply(services.cache(port).f64(FG_TRIGGER_FRAMESPERSECOND), rate, [&] {
             if (!checkNewFrequency(port, rate)) throw kErrTimingConflict;
@@ -199,7 +194,7 @@ void AreaTriggerFamily::setPulseDownscale(int port, SdkParam param, uint32_t n, 
     setter::runSetter(throwOnError, [&] {
         const int k = generatorOf(param);
         cache::PortCache& c = services.cache(port);
-        if (n < uint64_t(c.u32(phaseOf(k))) + 1 || n > 7) throw kErrValueRefused;
+        if (n < uint64_t(c.u32(phaseOf(k))) + 1) throw kErrValueRefused;
         storeThenApply(c.u32(param), n, [&] {
             const long double delay = trigger::microsecondsOfTicks(read(port, kGenerators[k].delay));
             const long double width = trigger::microsecondsOfTicks(read(port, kGenerators[k].width));
@@ -228,10 +223,6 @@ void AreaTriggerFamily::setPulseTime(int port, SdkParam param, double microsecon
     setter::runSetter(throwOnError, [&] {
         const int k = generatorOf(param);
         const bool isDelay = param == delayOf(k);
-        if (isDelay)
-            setter::validate(microseconds, setter::inRange(0.0, 3.4e7));
-        else
-            setter::validate(microseconds, setter::inRange(1.0, 6.8e7));
         const uint32_t ticks = isDelay ? trigger::delayTicks(microseconds) : trigger::ticksOfMicroseconds(microseconds);
         cache::PortCache& c = services.cache(port);
         storeThenApply(c.f64(param), microseconds, [&] {
@@ -255,7 +246,6 @@ void AreaTriggerFamily::getPulseTime(int port, SdkParam param, double* out) {
 // The selected pulse never exceeds the downscale between the two writes.
 void AreaTriggerFamily::setMultiplier(int port, uint32_t n, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(n, setter::inRange(1u, 65535u));
         uint32_t& cached = services.cache(port).u32(FG_TRIGGER_MULTIPLY_PULSES);
         const uint32_t old = cached;
         storeThenApply(cached, n, [&] {

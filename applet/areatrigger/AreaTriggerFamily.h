@@ -81,8 +81,6 @@ public:
     void configurationLoaded(int port) override;
 
 private:
-    std::span<const catalogue::EnumTableEntry> modeTable(int port) const;
-    std::span<const catalogue::EnumTableEntry> signalTable(int port) const;
     areatrigger::Mode mode(int port);
     areatrigger::State state(int port);
     bool generatorBusy(int port);

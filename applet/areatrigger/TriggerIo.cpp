@@ -23,7 +23,6 @@ using setter::storeThenApply;
 using enum SdkParam;
 using namespace errors;
 namespace trigger = timing::trigger;
-namespace tables = catalogue::enum_tables;
 
 constexpr uint32_t kQueueCapacity = 2040;
 // The period value that lifts the rate limit while the queue is off.
@@ -69,7 +68,6 @@ State AreaTriggerFamily::state(int port) { return State(services.cache(port).i32
 
 void AreaTriggerFamily::setQueueMode(int port, int32_t on, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(on, setter::oneOf(tables::OnOff));
         storeThenApply(services.cache(port).i32(FG_TRIGGERQUEUE_MODE), on, [&] {
             // In generator mode the queue registers keep their values.
             if (mode(port) == Mode::generator) return;
@@ -87,7 +85,6 @@ void AreaTriggerFamily::setQueueMode(int port, int32_t on, bool throwOnError) {
 
 void AreaTriggerFamily::setQueueThreshold(int port, SdkParam param, uint32_t level, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(level, setter::inRange(2u, 2047u));
         const Qor q = param == FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD
                           ? Qor::Trigger_TriggerCam0_Hysteresis_OnLevel_Number
                           : Qor::Trigger_TriggerCam0_Hysteresis_OffLevel_Number;
@@ -109,7 +106,7 @@ void AreaTriggerFamily::sendSoftwareTrigger(int port, uint32_t count, bool throw
     setter::runSetter(throwOnError, [&] {
         cache::PortCache& c = services.cache(port);
         const uint32_t limit = c.i32(FG_TRIGGERQUEUE_MODE) == 1 ? kQueueCapacity : 1;
-        if (count == 0 || count > limit) throw kErrValueRefused;
+        if (count > limit) throw kErrValueRefused;
         storeThenApply(c.u32(FG_SENDSOFTWARETRIGGER), count, [&] {
             if (mode(port) != Mode::software) throw kErrNotSoftwareTrigger;
             if (state(port) != State::active) throw kErrTriggerNotActive;
@@ -153,7 +150,6 @@ void AreaTriggerFamily::getSoftwareTriggerFillLevel(int port, uint32_t* out) {
 // GPI k is input k, front GPI k (16 + k) input 8 + k.
 void AreaTriggerFamily::setInputSource(int port, SdkParam param, int32_t source, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(source, setter::oneOf(tables::TriggerInSource8Plus4));
         const uint32_t input = source >= 16 ? uint32_t(source - 8) : uint32_t(source);
         const Qor q = param == FG_TRIGGERIN_SRC ? Qor::Trigger_TriggerCam0_InputSelect_Select_Value
                                                 : Qor::Trigger_TriggerCam0_StatisticsSelect_Select_Value;
@@ -163,7 +159,6 @@ void AreaTriggerFamily::setInputSource(int port, SdkParam param, int32_t source,
 
 void AreaTriggerFamily::setInputPolarity(int port, SdkParam param, int32_t polarity, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(polarity, setter::oneOf(tables::TriggerPolarity));
         const Qor q = param == FG_TRIGGERIN_POLARITY ? Qor::Trigger_TriggerCam0_InputSelect_Polarity_Invert
                                                      : Qor::Trigger_TriggerCam0_StatisticsSelect_Polarity_Invert;
         storeThenApply(services.cache(port).i32(param), polarity, [&] { write(port, q, uint32_t(polarity)); });
@@ -173,7 +168,6 @@ void AreaTriggerFamily::setInputPolarity(int port, SdkParam param, int32_t polar
 // The prescaler is the board's: either port writes it, both read it.
 void AreaTriggerFamily::setDebounce(int port, double microseconds, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(microseconds, setter::inRange(0.048, 1.512));
         const uint32_t ticks = trigger::debounceTicks(microseconds);
         storeThenApply(services.cache(port).f64(FG_TRIGGERIN_DEBOUNCE), microseconds,
                        [&] { write(port, Qor::Trigger_TriggerInput_Debounce8_Prescale_Period, ticks); });
@@ -189,7 +183,7 @@ void AreaTriggerFamily::getDebounce(int port, double* out) {
 void AreaTriggerFamily::setInputDownscale(int port, uint32_t n, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         cache::PortCache& c = services.cache(port);
-        if (n < uint64_t(c.u32(FG_TRIGGERIN_DOWNSCALE_PHASE)) + 1 || n > uint32_t(INT32_MAX)) throw kErrValueRefused;
+        if (n < uint64_t(c.u32(FG_TRIGGERIN_DOWNSCALE_PHASE)) + 1) throw kErrValueRefused;
         storeThenApply(c.u32(FG_TRIGGERIN_DOWNSCALE), n,
                        [&] { write(port, Qor::Trigger_TriggerCam0_Downscale_Downscale_Downscale, n); });
         if (RegisterInfo* r = services.parameterRecord(port, FG_TRIGGERIN_DOWNSCALE_PHASE)) r->value.u32.max = n - 1;
@@ -215,7 +209,6 @@ void AreaTriggerFamily::setInputPhase(int port, uint32_t phase, bool throwOnErro
 // the minimum and maximum are cleared by toggling their parameter.
 void AreaTriggerFamily::setClear(int port, SdkParam param, int32_t apply, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(apply, setter::oneOf(tables::Apply));
         storeThenApply(services.cache(port).i32(param), apply, [&] {
             switch (param) {
             case FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR: {
@@ -281,12 +274,6 @@ void AreaTriggerFamily::getExceededPeriod(int port, int32_t* out) {
 
 // ---------------------------------------------------------------- outputs
 
-std::span<const catalogue::EnumTableEntry> AreaTriggerFamily::signalTable(int port) const {
-    if (!isTwin(services.profile().deliverable)) return tables::SignalMappingEx_1Port_Process0;
-    if (port == 1) return tables::SignalMappingEx_2Port_Process1;
-    return tables::SignalMappingEx_2Port_Process0;
-}
-
 void AreaTriggerFamily::writeSignal(int port, Qor select, int32_t signal) {
     const auto pair = areatrigger::selectPairOf(signal, port);
     if (!pair) throw kErrAccessRefused;
@@ -296,7 +283,6 @@ void AreaTriggerFamily::writeSignal(int port, Qor select, int32_t signal) {
 
 void AreaTriggerFamily::setCameraOutput(int port, SdkParam param, int32_t signal, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(signal, setter::oneOf(signalTable(port)));
         storeThenApply(services.cache(port).i32(param), signal,
                        [&] { writeSignal(port, cameraOutputSelect(param), signal); });
     });
@@ -306,7 +292,6 @@ void AreaTriggerFamily::setCameraOutput(int port, SdkParam param, int32_t signal
 // that either port reads back what the output carries.
 void AreaTriggerFamily::setBoardOutput(int port, SdkParam param, int32_t signal, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(signal, setter::oneOf(signalTable(port)));
         const int32_t effective = areatrigger::boardSignalOf(signal, port);
         storeThenApply(services.cache(port).i32(param), signal, [&] {
             storeThenApply(services.board().outputRouting[param], effective,
@@ -317,7 +302,6 @@ void AreaTriggerFamily::setBoardOutput(int port, SdkParam param, int32_t signal,
 
 void AreaTriggerFamily::setOutputSource(int port, SdkParam param, int32_t source, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(source, setter::oneOf(tables::TriggerOutStatsSources_Gen4));
         const Qor q = param == FG_TRIGGEROUT_STATS_SOURCE ? Qor::Trigger_TriggerCam0_OutputStatistics_Select_Select
                                                           : Qor::Trigger_TriggerCam0_OutputEvent_Select_Select;
         storeThenApply(services.cache(port).i32(param), source, [&] { write(port, q, uint32_t(source)); });
@@ -326,7 +310,6 @@ void AreaTriggerFamily::setOutputSource(int port, SdkParam param, int32_t source
 
 void AreaTriggerFamily::setTriggerPacketMode(int port, int32_t packetMode, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(packetMode, setter::oneOf(tables::CXPTriggerPacketMode));
         storeThenApply(services.cache(port).i32(FG_CXP_TRIGGER_PACKET_MODE), packetMode,
                        [&] { write(port, Qor::Camera_Camera_TxTriggerPacketMode, uint32_t(packetMode)); });
     });
