@@ -15,15 +15,14 @@
 #include <vector>
 
 #include "GeometryHost.h"
+#include "TriggerNames.h"
 
 namespace kelo::test {
 namespace {
 
 using enum SdkParam;
 using ::testing::ElementsAreArray;
-
-enum Mode : int32_t { G = 1, E = 2, Sy = 3, S = 4 };
-enum State : int32_t { A = 0, AS = 1, SS = 2 };
+using namespace trigger;
 
 constexpr int kNotSoftware = -2140;
 constexpr int kNotActive = -2141;
@@ -31,7 +30,6 @@ constexpr int kBusy = -60;
 constexpr unsigned kTwinTrigger = 2;  // the trigger process of the two-port designs
 constexpr unsigned kSoloTrigger = 1;
 
-std::string cam(unsigned port) { return "Trigger_TriggerCam" + std::to_string(port) + "_"; }
 
 // Puts a port into a mode and state, with the queue on or off.
 void enter(GeometryHost& g, unsigned port, int32_t mode, int32_t state, int32_t queue) {

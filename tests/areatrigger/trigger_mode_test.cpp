@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "GeometryHost.h"
+#include "TriggerNames.h"
 
 namespace kelo::test {
 namespace {
 
 using enum SdkParam;
 using ::testing::ElementsAreArray;
-
-enum Mode : int32_t { G = 1, E = 2, Sy = 3, S = 4 };
-enum State : int32_t { A = 0, AS = 1, SS = 2 };
+using namespace trigger;
 
 constexpr const char* kPeriodAt8Hz = "15624990";
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GeometryHost.h"
+#include "TriggerNames.h"
 #include "TempDir.h"
 
 namespace kelo::test {
@@ -20,13 +21,13 @@ namespace {
 
 using enum SdkParam;
 using ::testing::ElementsAreArray;
+using namespace trigger;
 
 constexpr int kDownscaleConflict = -2078;
 constexpr int kTimingConflict = -2079;
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::string cam(unsigned port) { return "Trigger_TriggerCam" + std::to_string(port) + "_"; }
 std::string generator(unsigned port, int k) {
     return cam(port) + "PulseFormGenerators_PulseFormGenerator" + std::to_string(k) + "_";
 }
