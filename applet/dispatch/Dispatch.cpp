@@ -110,6 +110,26 @@ void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned 
     checkAndSet(process, *entry.row, *binding, value, type, true);
 }
 
+void FgQorWrapperImpl::setSdkParam(int port, SdkParam param, const void* value, FgParamTypes type,
+                                   bool throwOnError) {
+    try {
+        // An id that names another parameter in this deliverable is not this one.
+        if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+            bound.row == nullptr || bound.row->param != param)
+            throw kErrInvalidParameter;
+        setParameterWithType(catalogue::sdkId(param), value, unsigned(port), type);
+    } catch (int) {
+        if (throwOnError) throw;
+    }
+}
+
+void FgQorWrapperImpl::getSdkParam(int port, SdkParam param, void* out, FgParamTypes type) {
+    if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+        bound.row == nullptr || bound.row->param != param)
+        throw kErrInvalidParameter;
+    getParameterWithType(catalogue::sdkId(param), out, unsigned(port), type);
+}
+
 bool FgQorWrapperImpl::checkAndSet(int port, const SdkRow& row, const dispatch::Binding& binding, const void* value,
                                    FgParamTypes type, bool throwOnError) {
     try {

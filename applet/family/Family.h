@@ -22,9 +22,9 @@
 //      table to the list in dispatch/Bindings.cpp.
 //   4. Override the hooks the family needs (start-up of a port, the image
 //      geometry of a port changed, end of a port's configuration load).
-//   5. The per-port names of its setters (set_sdk_param_<NAME>_P0/_P1 ...)
-//      are one-line forwarders of FgQorWrapperImpl to the family's member
-//      (see dispatch/ProcessNames.inc).
+//   5. The per-port names of its parameters (set_sdk_param_<NAME>_P0/_P1,
+//      get_sdk_param_..., update_dynamic_range_...) are lines of
+//      forwarders/PortForwarders.txt; run forwarders/generate.py.
 //
 // Adding a parameter:
 //   1. Its catalogue row (catalogue/SdkRows.h), start values
@@ -130,6 +130,30 @@ public:
 protected:
     ~Services() = default;
 };
+
+// The access words of a parameter's description record: bit 0 readable,
+// bit 1 writable, bit 2 set on most writable parameters and not interpreted.
+namespace access {
+inline constexpr int32_t kReadOnly = 1;
+inline constexpr int32_t kWritableAtCreation = 3;
+inline constexpr int32_t kWritable = 7;
+}  // namespace access
+
+// A parameter whose access word follows a mode of its family: its word in
+// each mode.
+template <size_t Modes>
+struct ModeAccess {
+    catalogue::SdkParam param;
+    int32_t words[Modes];
+};
+
+// Writes the words of `mode` (below Modes) into the port's records; a record
+// the port lacks is skipped.
+template <size_t Modes, size_t N>
+void writeAccessWords(Services& services, int port, const ModeAccess<Modes> (&table)[N], size_t mode) {
+    for (const ModeAccess<Modes>& row : table)
+        if (RegisterInfo* record = services.parameterRecord(port, row.param)) record->access = row.words[mode];
+}
 
 // The base of every family: the services, and the hooks the applet runs.
 // The default hooks do nothing.
