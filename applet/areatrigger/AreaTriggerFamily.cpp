@@ -32,9 +32,6 @@ namespace trigger = timing::trigger;
 
 constexpr int kErrDownscaleConflict = kErrValueType;
 
-constexpr int32_t kWritable = 7;
-constexpr int32_t kReadOnly = 1;
-
 // The four parameters of pulse form generator k follow each other in the
 // catalogue: downscale, phase, delay, width.
 constexpr int kPulseParams = 4;
@@ -114,9 +111,14 @@ void AreaTriggerFamily::transition(int port, Mode oldMode, State oldState, Mode 
     for (Step step : steps.span()) runStep(port, step);
 
     for (SdkParam p : areatrigger::kTransitionAccessParams)
-        if (RegisterInfo* r = services.parameterRecord(port, p)) r->access = kWritable;
+        if (RegisterInfo* r = services.parameterRecord(port, p)) r->access = family::access::kWritable;
     if (newMode == Mode::external)
-        if (RegisterInfo* r = services.parameterRecord(port, FG_SENDSOFTWARETRIGGER)) r->access = kReadOnly;
+        if (RegisterInfo* r = services.parameterRecord(port, FG_SENDSOFTWARETRIGGER)) r->access = family::access::kReadOnly;
+}
+
+void AreaTriggerFamily::switchTriggerModeAndState(int port, unsigned oldMode, unsigned oldState, unsigned newMode,
+                                                  unsigned newState) {
+    transition(port, Mode(oldMode), State(oldState), Mode(newMode), State(newState));
 }
 
 void AreaTriggerFamily::runStep(int port, Step step) {
@@ -137,21 +139,41 @@ void AreaTriggerFamily::startPort(int port) {
     for (Step step : areatrigger::kStartSteps.span()) runStep(port, step);
 }
 
-// Each key of the family that the load applies, in key order, with the value
-// the file gave it: the cached value (a refused setter restores the value
-// the load cached first), the mode and state as last asked for.
-void AreaTriggerFamily::configurationLoaded(int port) {
+// Each key of the family that a load applies, in key order, with its
+// binding.
+template <class Visit>
+void AreaTriggerFamily::forEachAppliedKey(Visit&& visit) {
     const Deliverable d = services.profile().deliverable;
     for (const catalogue::SdkRow* row : catalogue::sdkCatalogue(d).rows()) {
         if (!catalogue::appliedOnLoad(catalogue::persistenceOf(*row))) continue;
-        for (const dispatch::Binding& binding : kAreaTriggerBindings) {
-            if (binding.param != row->param || !binding.in.contains(d) || binding.set.call == nullptr) continue;
-            const void* value = services.cache(port).bytes(row->param);
-            if (row->param == FG_AREATRIGGERMODE) value = &requested[size_t(port)].mode;
-            if (row->param == FG_TRIGGERSTATE) value = &requested[size_t(port)].state;
-            binding.set.call(services, port, row->param, value, FG_PARAM_TYPE_INT32_T, false);
-        }
+        for (const dispatch::Binding& binding : kAreaTriggerBindings)
+            if (binding.param == row->param && binding.in.contains(d) && binding.set.call != nullptr)
+                visit(*row, binding);
     }
+}
+
+void AreaTriggerFamily::configurationLoading(int port) {
+    std::vector<KeptValue>& kept = beforeLoad[size_t(port)];
+    kept.clear();
+    forEachAppliedKey([&](const catalogue::SdkRow& row, const dispatch::Binding&) {
+        kept.push_back({row.param, services.cache(port).u64(row.param)});
+    });
+}
+
+// The values the file gave: the cached ones (a refused setter restores the
+// value the load cached first), the mode and state as last asked for.
+void AreaTriggerFamily::configurationLoaded(int port) {
+    forEachAppliedKey([&](const catalogue::SdkRow& row, const dispatch::Binding& binding) {
+        const void* value = services.cache(port).bytes(row.param);
+        if (row.param == FG_AREATRIGGERMODE) value = &requested[size_t(port)].mode;
+        if (row.param == FG_TRIGGERSTATE) value = &requested[size_t(port)].state;
+        try {
+            binding.set.call(services, port, row.param, value, FG_PARAM_TYPE_INT32_T, true);
+        } catch (int) {
+            for (const KeptValue& k : beforeLoad[size_t(port)])
+                if (k.param == row.param) services.cache(port).u64(row.param) = k.bytes;
+        }
+    });
 }
 
 // ---------------------------------------------------------------- frame rate

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "areatrigger/Transitions.h"
 #include "catalogue/EnumTables.h"
@@ -71,13 +72,21 @@ public:
     void setOutputSource(int port, catalogue::SdkParam param, int32_t source, bool throwOnError);
     void setTriggerPacketMode(int port, int32_t packetMode, bool throwOnError);
 
+    // One step of the transitions, or the transition of a port from one
+    // mode and state to another (the per-port names of the helpers).
+    void runStep(int port, areatrigger::Step step);
+    void switchTriggerModeAndState(int port, unsigned oldMode, unsigned oldState, unsigned newMode,
+                                   unsigned newState);
+
     // The timing test of a new rate against the port's four generators.
     bool checkNewFrequency(int port, double rate);
 
     // Start-up: the port's outputs off, its generator held, outputs on.
     void startPort(int port) override;
     // The fixed load order can refuse a trigger value that only a later key
-    // makes valid: the port's trigger keys are applied once more.
+    // makes valid: the port's trigger keys are applied once more, and a
+    // value refused even then keeps the value from before the load.
+    void configurationLoading(int port) override;
     void configurationLoaded(int port) override;
 
 private:
@@ -89,7 +98,6 @@ private:
     void writeSignal(int port, catalogue::Qor select, int32_t signal);
     void transition(int port, areatrigger::Mode oldMode, areatrigger::State oldState, areatrigger::Mode newMode,
                     areatrigger::State newState);
-    void runStep(int port, areatrigger::Step step);
     void reapplyFrameRate(int port);
     // The cached rate as its getter reads it back.
     double frameRate(int port);
@@ -106,6 +114,15 @@ private:
         int32_t state = int32_t(areatrigger::State::syncStop);
     };
     std::array<Requested, kMaxPorts> requested{};
+    // The family's keys of a port that a load applies, with their cached
+    // values from before the load.
+    struct KeptValue {
+        catalogue::SdkParam param;
+        uint64_t bytes;
+    };
+    std::array<std::vector<KeptValue>, kMaxPorts> beforeLoad;
+    template <class Visit>
+    void forEachAppliedKey(Visit&& visit);
 };
 
 // clang-format off
