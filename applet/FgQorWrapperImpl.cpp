@@ -45,6 +45,7 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     add(simulatorFamily);
     add(lutFamily);
     add(statusFamily);
+    add(areaTriggerFamily);
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {

@@ -21,6 +21,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
+#include "areatrigger/AreaTriggerFamily.h"
 #include "debug/DebugFamily.h"
 #include "geometry/GeometryFamily.h"
 #include "lut/LutFamily.h"
@@ -200,6 +201,7 @@ private:
     SimulatorFamily simulatorFamily{*this};
     LutFamily lutFamily{*this};
     StatusFamily statusFamily{*this};
+    AreaTriggerFamily areaTriggerFamily{*this};
     std::array<family::Family*, family::kFamilyCount> families{};
 };
 

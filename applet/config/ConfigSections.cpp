@@ -268,6 +268,8 @@ bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
     const catalogue::SdkCatalogue& rows = catalogue::sdkCatalogue(deliverable.deliverable);
     try {
         for (int port = 0; port < deliverable.portCount; ++port) {
+            for (family::Family* f : families)
+                if (f != nullptr) f->configurationLoading(port);
             // Phase 1: every setter called afterwards sees the whole file in
             // the cache. A value its static rule refuses does not enter it.
             for (const SdkRow* row : rows.rows()) {

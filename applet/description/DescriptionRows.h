@@ -87,6 +87,8 @@ struct MaximumDivergence {
 inline constexpr MaximumDivergence kMaximumDivergences[] = {
     {catalogue::SdkParam::FG_YOFFSET, deliverables::scan,
      "a line-scan image has no buffer y offset, so the offset alone may reach Hmax; published is Hmax - 1"},
+    {catalogue::SdkParam::FG_SENDSOFTWARETRIGGER, deliverables::frame,
+     "the maximum follows the trigger queue: 2040 pulses with the queue on, 1 without; published at start is 1"},
 };
 
 // Every row, in order of creation.

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "FgQorWrapperImpl.h"
+#include "areatrigger/AreaTriggerFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "catalogue/SdkRows.h"
 #include "setter/SetterSupport.h"
@@ -41,7 +42,8 @@ constexpr auto joined(const Binding (&... tables)[N]) {
 }
 
 constexpr auto kBindings = joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings,
-                                   kStatusBindings, kDebugBindings, kAppletBindings);
+                                   kStatusBindings, kDebugBindings, kAreaTriggerBindings,
+                                   kAppletBindings);
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 

@@ -179,6 +179,8 @@ public:
     // End of one port's configuration load, after its keys were applied; a
     // failure fails the load.
     virtual void configurationLoaded(int) {}
+    // Start of one port's configuration load, before its keys are read.
+    virtual void configurationLoading(int) {}
 
 protected:
     Services& services;

@@ -321,13 +321,13 @@ TEST_F(Dispatch, LookupTableElements) {
 }
 
 TEST_F(Dispatch, RowsOfFamiliesNotBoundYetAnswerMinus2130) {
-    TestHost& a = start("twin_frame_mosaic");
+    TestHost& a = start("twin_scan_mono");
     int code = 0;
-    get<uint32_t>(a, idOf(FG_TRIGGERQUEUE_FILLLEVEL), 0, FG_PARAM_TYPE_UINT32_T, &code);
+    get<uint32_t>(a, idOf(FG_DIGIO_INPUT), 0, FG_PARAM_TYPE_UINT32_T, &code);
     EXPECT_EQ(code, kUnbound);
-    EXPECT_EQ(set(a, idOf(FG_TRIGGER_MULTIPLY_PULSES), 1, uint32_t(3), FG_PARAM_TYPE_UINT32_T), kUnbound);
+    EXPECT_EQ(set(a, idOf(FG_LINE_DOWNSCALE), 1, uint32_t(3), FG_PARAM_TYPE_UINT32_T), kUnbound);
     EXPECT_EQ(a.lastError(), kUnbound);
-    EXPECT_EQ(get<uint32_t>(a, idOf(FG_TRIGGER_MULTIPLY_PULSES), 1, FG_PARAM_TYPE_UINT32_T), 1u);
+    EXPECT_EQ(get<uint32_t>(a, idOf(FG_LINE_DOWNSCALE), 1, FG_PARAM_TYPE_UINT32_T), 1u);
 }
 
 // ============================================================ strings

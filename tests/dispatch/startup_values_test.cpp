@@ -120,8 +120,11 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
     const Deliverable d = GetParam();
     auto a = started(profile().name, 1);
     const auto log = host::accessLog();
-    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
-                             [](const host::AccessRecord& r) { return r.entry == "Fg_setParameterWithType"; }));
+    // Only the start state of the area trigger's outputs is written (by the
+    // start-up routines, not the defaults).
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const host::AccessRecord& r) {
+        return r.entry == "Fg_setParameterWithType" && r.name.find("_Trigger_TriggerCam") == std::string::npos;
+    }));
     for (const Expected& e : expected) {
         if (!e.in.contains(d)) continue;
         const SdkRow* row = rowOf(d, e.param);
@@ -157,16 +160,28 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         "FG_PROCESSING_INVERT",
         // debug
         "FG_DEBUGSOURCE", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGINSERT", "FG_DEBUGWRITEPIXEL",
-        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE", "FG_DEBUGSAVECONFIG"};
-    const std::set<std::string> unboundGetters = {
+        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE", "FG_DEBUGSAVECONFIG",
         // area trigger
-        "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
-        "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH", "FG_TRIGGER_PULSEFORMGEN2_DELAY",
-        "FG_TRIGGER_PULSEFORMGEN2_WIDTH", "FG_TRIGGER_PULSEFORMGEN3_DELAY", "FG_TRIGGER_PULSEFORMGEN3_WIDTH",
-        "FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL", "FG_SOFTWARETRIGGER_IS_BUSY", "FG_GPI", "FG_FRONT_GPI",
-        "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS", "FG_TRIGGERIN_STATS_PULSECOUNT", "FG_TRIGGERIN_STATS_FREQUENCY",
-        "FG_TRIGGERIN_STATS_MINFREQUENCY", "FG_TRIGGERIN_STATS_MAXFREQUENCY", "FG_TRIGGERQUEUE_FILLLEVEL",
-        "FG_TRIGGEROUT_STATS_PULSECOUNT", "FG_MISSING_CAMERA_FRAME_RESPONSE",
+        "FG_AREATRIGGERMODE", "FG_TRIGGERSTATE", "FG_TRIGGER_FRAMESPERSECOND", "FG_TRIGGER_MULTIPLY_PULSES",
+        "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE", "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE",
+        "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH", "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE",
+        "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE", "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH",
+        "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE", "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE",
+        "FG_TRIGGER_PULSEFORMGEN2_DELAY", "FG_TRIGGER_PULSEFORMGEN2_WIDTH", "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE",
+        "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE", "FG_TRIGGER_PULSEFORMGEN3_DELAY", "FG_TRIGGER_PULSEFORMGEN3_WIDTH",
+        "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR", "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGERIN_SRC", "FG_TRIGGERIN_POLARITY",
+        "FG_TRIGGERIN_DOWNSCALE", "FG_TRIGGERIN_DOWNSCALE_PHASE", "FG_TRIGGERIN_STATS_SOURCE",
+        "FG_TRIGGERIN_STATS_POLARITY", "FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR", "FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR",
+        "FG_TRIGGERQUEUE_MODE", "FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD",
+        "FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD", "FG_TRIGGERCAMERA_OUT_SELECT", "FG_TRIGGERCAMERA_GPO0",
+        "FG_TRIGGERCAMERA_GPO1", "FG_TRIGGERCAMERA_GPO2", "FG_TRIGGERCAMERA_GPO3", "FG_TRIGGERCAMERA_GPO4",
+        "FG_TRIGGERCAMERA_GPO5", "FG_TRIGGERCAMERA_GPO6", "FG_TRIGGERCAMERA_GPO7", "FG_TRIGGEROUT_SELECT_GPO_0",
+        "FG_TRIGGEROUT_SELECT_GPO_1", "FG_TRIGGEROUT_SELECT_GPO_2", "FG_TRIGGEROUT_SELECT_GPO_3",
+        "FG_TRIGGEROUT_SELECT_GPO_4", "FG_TRIGGEROUT_SELECT_GPO_5", "FG_TRIGGEROUT_SELECT_GPO_6",
+        "FG_TRIGGEROUT_SELECT_GPO_7", "FG_TRIGGEROUT_SELECT_FRONT_GPO_0", "FG_TRIGGEROUT_SELECT_FRONT_GPO_1",
+        "FG_TRIGGEROUT_STATS_SOURCE", "FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR", "FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR",
+        "FG_TRIGGER_OUTPUT_EVENT_SELECT", "FG_CXP_TRIGGER_PACKET_MODE"};
+    const std::set<std::string> unboundGetters = {
         // line trigger
         "FG_SHAFTENCODER_COMPENSATION_COUNT", "FG_DIGIO_INPUT", "FG_IMGTRIGGER_IS_BUSY",
         "FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_0_PERIOD_MAX", "FG_SIGNAL_ANALYZER_0_PERIOD_MIN",
@@ -180,7 +195,11 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
     for (const SdkRow& row : catalogue::kSdkRows) {
         if (!row.in.contains(d)) continue;
         const bool writable = row.write != WriteType::readOnly;
-        if (writable && !boundSetters.contains(row.name())) expectedSetters.insert(row.name());
+        // The area-scan software trigger is bound; the line-scan one is a
+        // row of its own.
+        const bool bound = boundSetters.contains(row.name()) ||
+                           (row.param == catalogue::SdkParam::FG_SENDSOFTWARETRIGGER && !isScan(d));
+        if (writable && !bound) expectedSetters.insert(row.name());
         if (unboundGetters.contains(row.name())) expectedGetters.insert(row.name());
         // Zeroed storage large enough for any answer; text rows read "".
         alignas(8) char value[256] = {};
@@ -287,6 +306,7 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             design("Buffer_0_PixelFormat");
             bayerInit();
             buffer();
+            design("Camera_Camera_TxTriggerPacketMode");
             for (int i = 0; i < 7; ++i) {  // vantage point, sensor width and height, region
                 buffer();
                 bayerInit();
@@ -328,8 +348,10 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
         host::reset();
         auto a = started(c.deliverable);
         Writes writes;
+        // The area trigger module's writes are the area trigger tests' part.
         for (const auto& access : host::accessLog())
-            if (access.entry == "Fg_setParameterWithType") writes.emplace_back(access.name, access.dmaIndex);
+            if (access.entry == "Fg_setParameterWithType" && !access.name.starts_with("Device1_Process2_Trigger_"))
+                writes.emplace_back(access.name, access.dmaIndex);
         EXPECT_EQ(writes, expected);
         a.reset();
     }

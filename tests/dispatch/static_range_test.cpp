@@ -194,6 +194,13 @@ TEST_P(StaticRanges, PublishedRangeIsTheAcceptedOne) {
             int code = 0;
             const double before = applet.readBack(r, port, &code);
             if (code == kErrNotImplemented) continue;  // the family has not bound it yet
+            // Left to the area trigger tests: an action only the software
+            // trigger mode accepts, and the times and the rate that must fit
+            // each other's period (their values read back in whole ticks).
+            const std::string_view name = r.name;
+            if (name == "FG_SENDSOFTWARETRIGGER" || name == "FG_TRIGGER_FRAMESPERSECOND" ||
+                (name.starts_with("FG_TRIGGER_PULSEFORMGEN") && (name.ends_with("_DELAY") || name.ends_with("_WIDTH"))))
+                continue;
             ASSERT_EQ(code, 0);
             const int rewrite = applet.write(r, before, port);
             if (rewrite == kErrNotImplemented) continue;
@@ -217,8 +224,13 @@ TEST_P(StaticRanges, PublishedRangeIsTheAcceptedOne) {
             ASSERT_EQ(applet.save(saved), 0);
             const std::string file = readBytes(saved);
             current = before;
+            // A board-wide value (the area-scan debounce) is in every port's
+            // section, and the last section loaded wins: edit them all.
+            const bool boardWide = std::string_view(r.name) == "FG_TRIGGERIN_DEBOUNCE";
             for (const Case& c : cases) {
-                const std::optional<std::string> edited = withKey(file, port, r.name, formatted(r, c.value));
+                std::optional<std::string> edited = withKey(file, port, r.name, formatted(r, c.value));
+                for (unsigned other = 0; boardWide && edited && other < ports; ++other)
+                    edited = withKey(*edited, other, r.name, formatted(r, c.value));
                 if (!edited) break;  // not a configuration key
                 SCOPED_TRACE(std::string("loaded, ") + c.what);
                 EXPECT_EQ(applet.load(dir.write("edited.mcf", *edited)), 0);
