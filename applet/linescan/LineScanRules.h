@@ -92,16 +92,31 @@ constexpr uint32_t inputSelectOf(int32_t source) {
     throw errors::kErrNoMapping;
 }
 
-// The image trigger's source kind and input select: an input is kind 2, the
-// software trigger (-1) kind 4 with select 0.
-struct ImageTriggerSource {
+// What a trigger input parameter writes: the kind of its source, then the
+// input select. Line trigger source A is kind 0, the encoder's source B kind
+// 1; the image trigger takes an input as kind 2 and the software trigger
+// (-1) as kind 4 with select 0.
+struct InputWrite {
+    Qor kindParam;
     uint32_t kind;
+    Qor selectParam;
     uint32_t select;
 };
 inline constexpr int32_t kSoftwareTriggerSource = -1;
-constexpr ImageTriggerSource imageTriggerSourceOf(int32_t source) {
-    if (source == kSoftwareTriggerSource) return {4, 0};
-    return {2, inputSelectOf(source)};
+constexpr InputWrite inputWriteOf(SdkParam param, int32_t source) {
+    switch (param) {
+    case SdkParam::FG_LINETRIGGERINSRC:
+        return {Qor::Trigger_Trigger_LineTrgInSourceA, 0, Qor::Trigger_InputSignal_LineTrgInSourceA_Input_Select,
+                inputSelectOf(source)};
+    case SdkParam::FG_SHAFTENCODERINSRC:
+        return {Qor::Trigger_Trigger_LineTrgInSourceB, 1, Qor::Trigger_InputSignal_LineTrgInSourceB_Input_Select,
+                inputSelectOf(source)};
+    default:
+        if (source == kSoftwareTriggerSource)
+            return {Qor::Trigger_Trigger_ImgTrgInSource, 4, Qor::Trigger_InputSignal_ImgTrgInSource_Input_Select, 0};
+        return {Qor::Trigger_Trigger_ImgTrgInSource, 2, Qor::Trigger_InputSignal_ImgTrgInSource_Input_Select,
+                inputSelectOf(source)};
+    }
 }
 
 // ---------------------------------------------------------------- image trigger

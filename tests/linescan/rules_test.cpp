@@ -35,10 +35,18 @@ TEST(LineScanRules, TriggerInputSelects) {
     EXPECT_EQ(inputSelectOf(17), 9u);
     EXPECT_EQ(inputSelectOf(19), 11u);
     for (int32_t unmapped : {-1, 8, 15, 20}) EXPECT_THROW(inputSelectOf(unmapped), int) << unmapped;
-    EXPECT_EQ(imageTriggerSourceOf(-1).kind, 4u);
-    EXPECT_EQ(imageTriggerSourceOf(-1).select, 0u);
-    EXPECT_EQ(imageTriggerSourceOf(18).kind, 2u);
-    EXPECT_EQ(imageTriggerSourceOf(18).select, 10u);
+    struct Case {
+        SdkParam param;
+        int32_t source;
+        uint32_t kind;
+        uint32_t select;
+    };
+    for (const Case c : {Case{SdkParam::FG_LINETRIGGERINSRC, 3, 0, 3}, Case{SdkParam::FG_SHAFTENCODERINSRC, 16, 1, 8},
+                         Case{SdkParam::FG_IMGTRIGGERINSRC, -1, 4, 0}, Case{SdkParam::FG_IMGTRIGGERINSRC, 18, 2, 10}}) {
+        const InputWrite w = inputWriteOf(c.param, c.source);
+        EXPECT_EQ(w.kind, c.kind);
+        EXPECT_EQ(w.select, c.select);
+    }
 }
 
 TEST(LineScanRules, WindowPerImageTriggerMode) {

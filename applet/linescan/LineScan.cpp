@@ -1,0 +1,362 @@
+// The line-scan trigger family. The rules (what a mode writes, which
+// parameters it makes writable, the window, the select codes) are data in
+// LineScanRules.h; this file applies them in the setters' common sequence.
+#include "linescan/LineScan.h"
+
+#include <cstring>
+#include <span>
+
+#include "catalogue/EnumTables.h"
+#include "dispatch/SetterSupport.h"
+#include "kelo/register_info.h"
+
+namespace kelo::applet::linescan {
+namespace {
+
+using catalogue::EnumTableEntry;
+using dispatch::inRange;
+using dispatch::oneOf;
+using dispatch::runSetter;
+using dispatch::storeThenApply;
+using dispatch::validate;
+using enum SdkParam;
+namespace tables = catalogue::enum_tables;
+
+// A parameter written to one design value, as it is or inverted (a low
+// active polarity is the design's inverter on).
+struct PlainRule {
+    SdkParam param;
+    Qor design;
+    bool inverted = false;
+    std::span<const EnumTableEntry> table = {};  // signed rows
+    double min = 0, max = 0;                     // unsigned and double rows
+};
+
+constexpr PlainRule kPlainRules[] = {
+    {FG_EXSYNCON, Qor::Trigger_Trigger_ExsyncEnable, false, tables::OnOff},
+    {FG_EXSYNCPOLARITY, Qor::Trigger_Trigger_ExsyncPolarity, true, tables::LowOnZero},
+    {FG_LINETRIGGERINPOLARITY, Qor::Trigger_Trigger_LineTrgInPolarity, false, tables::HighOnZero},
+    {FG_LINE_DOWNSCALE, Qor::Trigger_Trigger_LineTrgDownscaler, false, {}, 1, 255},
+    {FG_LINE_DOWNSCALEINIT, Qor::Trigger_Trigger_LineTrgPhase, false, {}, 1, 255},
+    {FG_SHAFTENCODERLEADING, Qor::Trigger_Trigger_EncoderABLead, false, tables::ShaftEncoderLeadSource},
+    {FG_SHAFTENCODER_COMPENSATION_ENABLE, Qor::Trigger_Trigger_EncoderCompensation, false, tables::OnOff},
+    {FG_SHAFTENCODER_COMPENSATION_COUNT, Qor::Trigger_Trigger_EncoderCompensationCount, false, {}, 0, 0xFFFFF},
+    {FG_IMGTRIGGERON, Qor::Trigger_Trigger_ImgTriggerEnable, false, tables::OnOff},
+    {FG_IMGTRIGGERINPOLARITY, Qor::Trigger_Trigger_ImgTrgInPolarity, false, tables::HighOnZero},
+    {FG_IMGTRIGGERGATEDELAY, Qor::Trigger_Trigger_ImgTrgDelay, false, {}, 0, 65535},
+    // Leaves the shared prescaler of the trigger inputs alone.
+    {FG_IMGTRIGGERDEBOUNCING, Qor::Trigger_Trigger_ImgTrgDebouncingTime, false, {}, 0.008, 30.0},
+    {FG_FLASHON, Qor::Trigger_Trigger_FlashEnable, false, tables::OnOff},
+    {FG_FLASH_POLARITY, Qor::Trigger_Trigger_FlashPolarity, true, tables::LowOnZero},
+    {FG_STROBEPULSEDELAY, Qor::Trigger_Trigger_FlashDelay, false, {}, 0, 65535},
+    // Only 1 is accepted: every set is one pulse.
+    {FG_SENDSOFTWARETRIGGER, Qor::Trigger_Trigger_SoftwareTrgPulse, false, tables::Apply},
+    {FG_SETSOFTWARETRIGGER, Qor::Trigger_Trigger_SoftwareTrgInput, false, tables::LowOnZero},
+};
+
+const PlainRule& plainRuleOf(SdkParam param) {
+    for (const PlainRule& rule : kPlainRules)
+        if (rule.param == param) return rule;
+    throw errors::kErrInvalidParameter;
+}
+
+template <class T>
+dispatch::ValueRule<T> valueRuleOf(const PlainRule& rule) {
+    if constexpr (std::is_same_v<T, int32_t>) return oneOf(rule.table);
+    else return inRange(T(rule.min), T(rule.max));
+}
+
+template <class T>
+T& cached(dispatch::PortCache& cache, SdkParam param) {
+    if constexpr (std::is_same_v<T, int32_t>) return cache.i32(param);
+    else if constexpr (std::is_same_v<T, uint32_t>) return cache.u32(param);
+    else return cache.f64(param);
+}
+
+constexpr double kDebounceMin = 0.008;
+constexpr double kDebounceMax = 30.0;
+constexpr uint32_t kAsyncHeightMax = 0x1000000;
+
+}  // namespace
+
+// ---------------------------------------------------------------- line trigger
+
+void LineScan::setLineTriggerMode(int port, int32_t mode, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(mode, oneOf(tables::LineTriggerModes));
+        const LineTriggerMode& m = lineTriggerModeOf(mode);
+        dispatch::PortCache& c = cache(port);
+        storeThenApply(c.i32(FG_LINETRIGGERMODE), mode, [&] {
+            for (SdkParam p : kLineInputParams) setAccess(port, p, m.dependentAccess);
+            if (c.i32(FG_SHAFTENCODERON) == 1)
+                for (SdkParam p : kEncoderParams) setAccess(port, p, m.dependentAccess);
+            write(Qor::Trigger_Trigger_LineTriggerMode, port, m.design);
+        });
+        updateExposureRange(port);
+    });
+}
+
+double LineScan::exposureLimit(int port) {
+    const dispatch::PortCache& c = cache(port);
+    return exposureMaximum(c.i32(FG_LINETRIGGERMODE), c.f64(FG_LINEPERIODE));
+}
+
+void LineScan::setLinePeriod(int port, double microseconds, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(microseconds, inRange(kLinePeriodMin, kLinePeriodMax));
+        // A larger exposure or delay already set stays until it is set again.
+        storeThenApply(cache(port).f64(FG_LINEPERIODE), microseconds,
+                       [&] { write(Qor::Trigger_Trigger_ExsyncPeriod, port, microseconds); });
+        updateExposureRange(port);
+        updateDelayRange(port);
+    });
+}
+
+void LineScan::setLineExposure(int port, double microseconds, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(microseconds, inRange(kLineExposureMin, exposureLimit(port)));
+        storeThenApply(cache(port).f64(FG_LINEEXPOSURE), microseconds,
+                       [&] { write(Qor::Trigger_Trigger_ExsyncExposure, port, microseconds); });
+        updateExposureRange(port);
+    });
+}
+
+void LineScan::setLineTriggerDelay(int port, double microseconds, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        dispatch::PortCache& c = cache(port);
+        validate(microseconds, inRange(0.0, c.f64(FG_LINEPERIODE)));
+        storeThenApply(c.f64(FG_LINETRIGGERDELAY), microseconds,
+                       [&] { write(Qor::Trigger_Trigger_Exsync2Delay, port, microseconds); });
+    });
+}
+
+// The port's debounce time, and the prescaler of all the board's trigger
+// inputs: the port set last decides it.
+void LineScan::setLineDebouncing(int port, double microseconds, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(microseconds, inRange(kDebounceMin, kDebounceMax));
+        storeThenApply(cache(port).f64(FG_LINETRIGGERDEBOUNCING), microseconds, [&] {
+            write(Qor::Trigger_Trigger_LineTrgDebouncingTime, port, microseconds);
+            write(Qor::Trigger_Inputs_Debounce8_Prescale_Period, port, debouncePrescaler(microseconds));
+        });
+    });
+}
+
+void LineScan::updateExposureRange(int port) noexcept {
+    if (RegisterInfo* r = record(port, FG_LINEEXPOSURE)) r->value.dbl.max = publishedMaximum(exposureLimit(port));
+}
+
+void LineScan::updateDelayRange(int port) noexcept {
+    if (RegisterInfo* r = record(port, FG_LINETRIGGERDELAY))
+        r->value.dbl.max = publishedMaximum(cache(port).f64(FG_LINEPERIODE));
+}
+
+void LineScan::setTriggerInput(int port, SdkParam param, int32_t source, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(source, oneOf(param == FG_IMGTRIGGERINSRC ? std::span<const EnumTableEntry>(
+                                                                 tables::TriggerInSource8Plus4Software)
+                                                           : tables::TriggerInSource8Plus4));
+        const InputWrite w = inputWriteOf(param, source);
+        storeThenApply(cache(port).i32(param), source, [&] {
+            write(w.kindParam, port, w.kind);
+            write(w.selectParam, port, w.select);
+        });
+    });
+}
+
+// ---------------------------------------------------------------- shaft encoder
+
+// On, the encoder takes the filter mode waiting in the cache and hands its
+// own access word (the line trigger mode's) on to its parameters; off, they
+// become read-only.
+void LineScan::setEncoderOn(int port, int32_t on, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(on, oneOf(tables::OnOff));
+        dispatch::PortCache& c = cache(port);
+        storeThenApply(c.i32(FG_SHAFTENCODERON), on, [&] {
+            write(Qor::Trigger_Trigger_EncoderABMode, port, on == 1 ? uint32_t(c.i32(FG_SHAFTENCODERMODE)) : 0u);
+        });
+        const RegisterInfo* own = record(port, FG_SHAFTENCODERON);
+        const int32_t word = on == 1 && own != nullptr ? own->access : kReadOnly;
+        for (SdkParam p : kEncoderParams) setAccess(port, p, word);
+    });
+}
+
+void LineScan::setEncoderMode(int port, int32_t mode, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(mode, oneOf(tables::ShaftEncoderMode));
+        dispatch::PortCache& c = cache(port);
+        storeThenApply(c.i32(FG_SHAFTENCODERMODE), mode, [&] {
+            if (c.i32(FG_SHAFTENCODERON) != 0) write(Qor::Trigger_Trigger_EncoderABMode, port, uint32_t(mode));
+        });
+    });
+}
+
+// ---------------------------------------------------------------- plain values
+
+template <class T>
+void LineScan::applyPlain(int port, SdkParam param, T value, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        const PlainRule& rule = plainRuleOf(param);
+        validate(value, valueRuleOf<T>(rule));
+        storeThenApply(cached<T>(cache(port), param), value, [&] {
+            if constexpr (std::is_same_v<T, double>)
+                write(rule.design, port, value);
+            else
+                write(rule.design, port, rule.inverted ? uint32_t(value == 0) : uint32_t(value));
+        });
+    });
+}
+
+void LineScan::setPlain(int port, SdkParam param, int32_t value, bool throwOnError) {
+    applyPlain(port, param, value, throwOnError);
+}
+void LineScan::setPlain(int port, SdkParam param, uint32_t value, bool throwOnError) {
+    applyPlain(port, param, value, throwOnError);
+}
+void LineScan::setPlain(int port, SdkParam param, double value, bool throwOnError) {
+    applyPlain(port, param, value, throwOnError);
+}
+
+// ---------------------------------------------------------------- image trigger
+
+void LineScan::setImageTriggerMode(int port, int32_t mode, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(mode, oneOf(tables::ImageTriggerModesWithMultiBuffer));
+        const ImageTriggerMode& m = imageTriggerModeOf(mode);
+        storeThenApply(cache(port).i32(FG_IMGTRIGGERMODE), mode, [&] {
+            for (SdkParam p : kImageInputParams) setAccess(port, p, m.inputAccess);
+            setAccess(port, FG_IMGTRIGGER_ASYNC_HEIGHT, m.asyncHeightAccess);
+            write(Qor::Trigger_Trigger_ImgTriggerMode, port, m.design);
+            write(Qor::Trigger_Trigger_MaxGatedHeight, port, m.maxGatedHeight);
+            writeWindow(port, kWindowWriteCount);
+        });
+    });
+}
+
+// Takes effect at once only in the mode that uses it; otherwise it waits in
+// the cache for that mode.
+void LineScan::setAsyncHeight(int port, uint32_t lines, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(lines, inRange(1u, kAsyncHeightMax));
+        dispatch::PortCache& c = cache(port);
+        storeThenApply(c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT), lines, [&] {
+            if (c.i32(FG_IMGTRIGGERMODE) == kAsyncMultiBufferMode) writeWindow(port, kAsyncHeightWriteCount);
+        });
+    });
+}
+
+void LineScan::rewriteImageTriggerWindow(int port) { writeWindow(port, kWindowWriteCount); }
+
+void LineScan::writeWindow(int port, size_t writes) {
+    const dispatch::PortCache& c = cache(port);
+    const auto window = windowWrites({c.i32(FG_IMGTRIGGERMODE), c.u32(FG_HEIGHT), c.u32(FG_YOFFSET),
+                                      c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT)});
+    for (size_t i = 0; i < writes; ++i) write(window[i].param, port, window[i].value);
+}
+
+// ---------------------------------------------------------------- routing
+
+// Both halves of an output are written on every change, the selector first:
+// a source with the polarity in force, or a polarity with the source in
+// force. The port's own output takes both from the port's cache, a board
+// output from the board's block, which takes the new value only once both
+// writes went through.
+void LineScan::setRouting(int port, SdkParam param, int32_t value, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        const RoutedOutput* output = routedOutputOf(param);
+        if (output == nullptr) throw errors::kErrInvalidParameter;
+        const bool source = param == output->source;
+        const PortTables& signals = profile().description.ports[size_t(port)];
+        validate(value, oneOf(!source                    ? std::span<const EnumTableEntry>(tables::LowOnZero)
+                              : output->analyzerSignals ? signals.analyzerSignals
+                                                        : signals.outputSignals));
+        dispatch::PortCache& c = cache(port);
+        const auto inForce = [&](SdkParam p) {
+            if (p == param) return value;
+            return output->scope == Scope::port ? c.i32(p) : routing()[p];
+        };
+        storeThenApply(c.i32(param), value, [&] {
+            const OutputMapping m = outputMapping(inForce(output->source), inForce(output->polarity), cameraCount());
+            write(output->select, port, m.select);
+            write(output->invert, port, m.invert);
+        });
+        if (output->scope == Scope::board) routing()[param] = value;
+    });
+}
+
+// Bit 0 drives GPO 3, bit 1 GPO 7, each to VCC or GND through its source
+// setter; -1 leaves both as they are. A GPO 3 change stays when GPO 7 fails.
+void LineScan::setDigitalOutput(int port, int32_t value, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(value, inRange(-1, 3));
+        if (value == -1) return;
+        for (size_t bit = 0; bit < std::size(kDigitalOutputs); ++bit)
+            setRouting(port, kDigitalOutputs[bit], (value >> bit) & 1 ? kVcc : kGnd, true);
+    });
+}
+
+// One clear pulse per call.
+void LineScan::setAnalyzerClear(int port, int32_t value, bool throwOnError) {
+    runSetter(throwOnError, [&] {
+        validate(value, oneOf(tables::Apply));
+        storeThenApply(cache(port).i32(FG_SIGNAL_ANALYZER_CLEAR), value, [&] {
+            write(Qor::Trigger_Analyzer_Clear_Value, port, 1u);
+            write(Qor::Trigger_Analyzer_Clear_Value, port, 0u);
+        });
+    });
+}
+
+// ---------------------------------------------------------------- status
+
+namespace {
+
+struct StatusValue {
+    SdkParam param;
+    Qor design;
+};
+constexpr StatusValue kStatusValues[] = {
+    {FG_SHAFTENCODER_COMPENSATION_COUNT, Qor::Trigger_Trigger_EncoderCompensationCount},
+    {FG_IMGTRIGGER_IS_BUSY, Qor::Trigger_Trigger_ImgTrgIsBusy},
+    {FG_DIGIO_INPUT, Qor::Trigger_Inputs_InputStatus_Status},
+    {FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, Qor::Trigger_Analyzer_Analyzer0_PeriodCurrent},
+    {FG_SIGNAL_ANALYZER_0_PERIOD_MAX, Qor::Trigger_Analyzer_Analyzer0_PeriodMax},
+    {FG_SIGNAL_ANALYZER_0_PERIOD_MIN, Qor::Trigger_Analyzer_Analyzer0_PeriodMin},
+    {FG_SIGNAL_ANALYZER_0_PULSE_COUNT, Qor::Trigger_Analyzer_Analyzer0_PulseCountSignal_Status},
+    {FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT, Qor::Trigger_Analyzer_Analyzer1_PeriodCurrent},
+    {FG_SIGNAL_ANALYZER_1_PERIOD_MAX, Qor::Trigger_Analyzer_Analyzer1_PeriodMax},
+    {FG_SIGNAL_ANALYZER_1_PERIOD_MIN, Qor::Trigger_Analyzer_Analyzer1_PeriodMin},
+    {FG_SIGNAL_ANALYZER_1_PULSE_COUNT, Qor::Trigger_Analyzer_Analyzer1_PulseCountSignal_Status},
+};
+
+Qor statusOf(SdkParam param) {
+    for (const StatusValue& s : kStatusValues)
+        if (s.param == param) return s.design;
+    throw errors::kErrInvalidParameter;
+}
+
+}  // namespace
+
+// Periods are doubles; the rest 32-bit values, taken from the low word.
+template <class T>
+void LineScan::getStatus(int port, SdkParam param, T* out) {
+    const Qor q = statusOf(param);
+    if constexpr (std::is_same_v<T, double>) {
+        double value = 0;
+        applet.getQorParam(q, port, &value, FG_PARAM_TYPE_DOUBLE);
+        *out = value;
+    } else {
+        *out = T(uint32_t(read(q, port, FG_PARAM_TYPE_UINT32_T)));
+    }
+}
+template void LineScan::getStatus<uint32_t>(int, SdkParam, uint32_t*);
+template void LineScan::getStatus<int32_t>(int, SdkParam, int32_t*);
+template void LineScan::getStatus<double>(int, SdkParam, double*);
+
+void LineScan::getPulseCountDifference(int port, int64_t* out) {
+    *out = pulseCountDifference(read(Qor::Trigger_Analyzer_Difference_Status, port, FG_PARAM_TYPE_INT64_T));
+}
+
+// ---------------------------------------------------------------- access to the applet
+
+}  // namespace kelo::applet::linescan
