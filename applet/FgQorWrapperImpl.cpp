@@ -34,6 +34,7 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     directRegisterAccessEnabled = description::environmentSwitch("KELO_ENABLE_DRA");
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
+    families[size_t(TimeoutFamily::kId)] = &timeoutFamily;
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {
@@ -48,6 +49,31 @@ kelo::tools::logging::Logger* FgQorWrapperImpl::getDefaultLogger() {
         appletLogger.store(logger, std::memory_order_release);
     }
     return logger;
+}
+
+// ---------------------------------------------------------------- what the families reach
+
+int FgQorWrapperImpl::setHostParameter(int id, const void* value, int port, FgParamTypes type) {
+    return setUnwrappedParameterWithType(id, value, unsigned(port), type);
+}
+
+int FgQorWrapperImpl::getHostParameter(int id, void* value, int port, FgParamTypes type) {
+    return getUnwrappedParameterWithType(id, value, unsigned(port), type);
+}
+
+RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, catalogue::SdkParam param) const {
+    return parameterRecord(port, catalogue::sdkId(param));
+}
+
+family::Family& FgQorWrapperImpl::family(family::FamilyId id) {
+    family::Family* f = families[size_t(id)];
+    if (f == nullptr) throw std::logic_error("the applet holds no such parameter family");
+    return *f;
+}
+
+void FgQorWrapperImpl::imageGeometryChanged(int port) {
+    for (family::Family* f : families)
+        if (f != nullptr) f->imageGeometryChanged(port);
 }
 
 // ---------------------------------------------------------------- configuration sections

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "catalogue/QorParams.h"
-#include "dispatch/AppletState.h"
+#include "cache/ParameterCache.h"
 #include "dispatch/Bindings.h"
+#include "family/Family.h"
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
+#include "timeout/TimeoutFamily.h"
 #include "wrapper/FgQorWrapper.h"
 
 namespace kelo::applet {
@@ -33,7 +35,7 @@ struct State;
 inline constexpr int kDesignParameterIdBase = 2000000;
 inline constexpr int kRegisterIdBase = 1000000;
 
-class FgQorWrapperImpl : public FgQorWrapper {
+class FgQorWrapperImpl : public FgQorWrapper, public family::Services {
 public:
     explicit FgQorWrapperImpl(const DeliverableProfile& profile);
     ~FgQorWrapperImpl() override;
@@ -60,7 +62,18 @@ public:
     const char* getCameraVersion() override;
     int getAppletID() override;
 
-    const DeliverableProfile& profile() const { return deliverable; }
+    // ---- what the families reach (family/Family.h) ----
+    const DeliverableProfile& profile() const override { return deliverable; }
+    kelo::tools::logging::Logger* logger() override { return getDefaultLogger(); }
+    int setHostParameter(int id, const void* value, int port, FgParamTypes type) override;
+    int getHostParameter(int id, void* value, int port, FgParamTypes type) override;
+    cache::PortCache& cache(int port) override { return sdkParamCache[port]; }
+    RegisterInfo* parameterRecord(int port, catalogue::SdkParam param) const override;
+    family::BoardValues& board() override { return boardValues; }
+    family::Family& family(family::FamilyId id) override;
+    using Services::family;
+    void imageGeometryChanged(int port) override;
+
     bool directRegisterAccess() const { return directRegisterAccessEnabled; }
 
     // Design process of a DMA port; throws -2070 for an unknown port.
@@ -91,15 +104,9 @@ public:
     // Design parameter `q` of a port, written or read with the port's DMA
     // index. A null value gives -2070; with throwOnError a nonzero result
     // is raised, else returned.
-    int setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type, bool throwOnError = true);
-    int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true);
-    // Puts the trigger outputs of an area-scan port into their start state
-    // (the area trigger family's part of executeInitRoutines).
-    void startTriggerOutputs(int port);
-    // Acquisition timeout and image selector.
-    void setTimeout(int port, uint32_t value, bool throwOnError);
-    void setImageSelectPeriod(int port, uint32_t value, bool throwOnError);
-    void setImageSelect(int port, uint32_t value, bool throwOnError);
+    int setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
+                    bool throwOnError = true) override;
+    int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) override;
     // Texts the object holds, copied into `out` (at most capacity bytes).
     void getDesignFileName(int port, char* out, size_t capacity);
     void getCachedText(int port, catalogue::SdkParam param, char* out, size_t capacity);
@@ -123,9 +130,6 @@ public:
     // vertically) in the cached geometry.
     void checkHorizontal(int port) const;
     void checkVertical(int port) const;
-    // Line scan: the image trigger's vertical window after FG_HEIGHT and
-    // FG_YOFFSET (the line-scan image trigger family's rule).
-    void rewriteImageTriggerWindow(int port);
     // Keeps `pattern` as the port's Bayer pattern and writes the start code
     // that the pattern, the vantage point and the region give.
     void updateBayerInit(int port, int32_t pattern, int32_t vantagePoint);
@@ -239,7 +243,7 @@ private:
     void writeLutAccessWords(int port, bool customFile);
     // The port's selected debug entry and its design parameters, resolved
     // by name; a refused access is -2031 (applet/debug).
-    const dispatch::DebugEntry& selectedDebugEntry(int port) const;
+    const cache::DebugEntry& selectedDebugEntry(int port) const;
     int debugParameterId(int port, const char* suffix);
     void writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type);
     uint32_t readDebugValue(int port, const char* suffix);
@@ -285,14 +289,19 @@ private:
     catalogue::QorIds qorParamIds{};
 
     // Cached values, board-wide routing and start-up tables (applet/dispatch).
-    dispatch::SdkParamCache sdkParamCache{deliverable.deliverable};
-    dispatch::BoardOutputRouting boardOutputRouting{deliverable.deliverable};
-    std::array<dispatch::DebugEntries, kMaxPorts> debugEntries{};
-    std::array<dispatch::OutputFormatInputs, kMaxPorts> outputFormatInputs{};
-    std::array<dispatch::SimulatorState, kMaxPorts> simulatorState{
-        dispatch::initialSimulatorState(deliverable.deliverable), dispatch::initialSimulatorState(deliverable.deliverable)};
+    cache::SdkParamCache sdkParamCache{deliverable.deliverable};
+    family::BoardValues boardValues{deliverable.deliverable};
+    std::array<cache::DebugEntries, kMaxPorts> debugEntries{};
+    std::array<cache::OutputFormatInputs, kMaxPorts> outputFormatInputs{};
+    std::array<cache::SimulatorState, kMaxPorts> simulatorState{
+        cache::initialSimulatorState(deliverable.deliverable), cache::initialSimulatorState(deliverable.deliverable)};
     std::array<int32_t, kMaxPorts> bayerPatternCode{2, 2};
-    std::unique_ptr<char[]> stringScratchBuffer{new char[dispatch::kStringScratchSize]};
+    std::unique_ptr<char[]> stringScratchBuffer{new char[cache::kStringScratchSize]};
+
+    // The parameter families, and each one by its id (null for a family the
+    // applet does not hold yet).
+    TimeoutFamily timeoutFamily{*this};
+    std::array<family::Family*, family::kFamilyCount> families{};
 };
 
 } // namespace kelo::applet

@@ -181,7 +181,7 @@ void FgQorWrapperImpl::saveConfig(Fg_ConfigFileParser& parser) {
     // in the key's file form; the cached value while the row's getter is
     // missing. A failing read raises its code.
     const auto readSaved = [this](int port, const SdkRow& row, KeyValue& value) {
-        const dispatch::PortCache& cache = sdkParamCache[port];
+        const cache::PortCache& cache = sdkParamCache[port];
         const bool fromCache = getterMissing(row);
         switch (keyOf(row).form) {
         case KeyForm::text:
@@ -233,7 +233,7 @@ bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
     // Stores a value read from the file as the port's cached value,
     // unchecked.
     const auto cacheValue = [this](int port, const SdkRow& row, const KeyValue& value) {
-        dispatch::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = sdkParamCache[port];
         switch (row.write) {
         case WriteType::text: cache.text(row.param) = value.text; break;
         case WriteType::f64: cache.f64(row.param) = value.real; break;
@@ -264,6 +264,8 @@ bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
                     binding->set.call(*this, port, row->param, value.forSetter(keyOf(*row).form), typeOf(*row),
                                       false);
             }
+            for (family::Family* f : families)
+                if (f != nullptr) f->configurationLoaded(port);
         }
     } catch (int) {
         return false;

@@ -8,14 +8,14 @@
 
 #include "FgQorWrapperImpl.h"
 #include "description/Fg_ParameterInfo.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
 
 using catalogue::SdkParam;
-using dispatch::storeThenApply;
+using setter::storeThenApply;
 
 using namespace kelo::errors;
 
@@ -33,8 +33,8 @@ std::string processPrefix(int port) { return "Device1_Process" + std::to_string(
 
 }  // namespace
 
-const dispatch::DebugEntry& FgQorWrapperImpl::selectedDebugEntry(int port) const {
-    const dispatch::DebugEntries& table = debugEntries[size_t(port)];
+const cache::DebugEntry& FgQorWrapperImpl::selectedDebugEntry(int port) const {
+    const cache::DebugEntries& table = debugEntries[size_t(port)];
     const uint32_t index = sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE);
     // Before any entry could be selected (a design without entries).
     if (index >= uint32_t(table.count)) throw kErrAccessRefused;
@@ -60,9 +60,9 @@ uint32_t FgQorWrapperImpl::readDebugValue(int port, const char* suffix) {
 }
 
 void FgQorWrapperImpl::setDebugSource(int port, uint32_t index, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         // The design's count, never beyond the entries read at start-up.
-        const dispatch::DebugEntries& table = debugEntries[size_t(port)];
+        const cache::DebugEntries& table = debugEntries[size_t(port)];
         std::array<char, 8> text{};
         int32_t count = table.count;
         if (readDesignText(processPrefix(port) + "Debug_Entries", port, text.data(), text.size()))
@@ -96,8 +96,8 @@ void FgQorWrapperImpl::updateDebugOutPixelRange(int port) noexcept {
 }
 
 void FgQorWrapperImpl::setDebugEnable(int port, SdkParam param, int32_t enable, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(enable, dispatch::oneOf(catalogue::enum_tables::OnOff));
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(enable, setter::oneOf(catalogue::enum_tables::OnOff));
         storeThenApply(sdkParamCache[port].i32(param), enable, [&] {
             const bool monitor = selectedDebugEntry(port).kind == kInjectMonitor;
             if (param == SdkParam::FG_DEBUGINENABLE) {
@@ -114,7 +114,7 @@ void FgQorWrapperImpl::setDebugEnable(int port, SdkParam param, int32_t enable, 
 }
 
 void FgQorWrapperImpl::setDebugFile(int port, const char* path, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;
         storeThenApply(sdkParamCache[port].text(SdkParam::FG_DEBUGFILE), std::string(path),
                        [&] { writeDebugParameter(port, "_DebugFile", path, FG_PARAM_TYPE_CHAR_PTR); });
@@ -122,8 +122,8 @@ void FgQorWrapperImpl::setDebugFile(int port, const char* path, bool throwOnErro
 }
 
 void FgQorWrapperImpl::setDebugInsert(int port, int32_t insert, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(insert, dispatch::oneOf(catalogue::enum_tables::Apply));
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(insert, setter::oneOf(catalogue::enum_tables::Apply));
         storeThenApply(sdkParamCache[port].i32(SdkParam::FG_DEBUGINSERT), insert, [&] {
             readDebugValue(port, "_OperationMode");
             const uint32_t one = 1;
@@ -133,7 +133,7 @@ void FgQorWrapperImpl::setDebugInsert(int port, int32_t insert, bool throwOnErro
 }
 
 void FgQorWrapperImpl::setDebugWritePixel(int port, uint64_t pixel, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         if (pixel > kWritePixelMax) throw kErrValueRefused;
         storeThenApply(sdkParamCache[port].u64(SdkParam::FG_DEBUGWRITEPIXEL), pixel, [&] {
             writeDebugParameter(port, "_Inject_WritePixel", &pixel, FG_PARAM_TYPE_UINT64_T);
@@ -142,8 +142,8 @@ void FgQorWrapperImpl::setDebugWritePixel(int port, uint64_t pixel, bool throwOn
 }
 
 void FgQorWrapperImpl::setDebugWriteFlag(int port, int32_t flag, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(flag, dispatch::oneOf(catalogue::enum_tables::EnumWriteFlag));
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(flag, setter::oneOf(catalogue::enum_tables::EnumWriteFlag));
         storeThenApply(sdkParamCache[port].i32(SdkParam::FG_DEBUGWRITEFLAG), flag, [&] {
             const uint32_t value = uint32_t(flag);
             writeDebugParameter(port, "_Inject_WriteFlag", &value, FG_PARAM_TYPE_UINT32_T);

@@ -1,25 +1,16 @@
-// The binding table. Each parameter family adds the lines of its rows; the
-// thunks are generated from the member functions' own signatures, and the
-// build checks that each setter takes the value type of its rows.
-//
-// Accepted member shapes (T: int32_t, uint32_t, double, uint64_t,
-// const char*, LutFieldValue):
-//   setters  void (int port, T value, bool throwOnError)
-//            void (int port, SdkParam, T value, bool throwOnError)
-//   getters  void (int port, T* out)
-//            void (int port, SdkParam, T* out)
-//            void (int port, char* out, size_t capacity)             texts
-//            void (int port, SdkParam, char* out, size_t capacity)   texts
-//            void (int port, void* out, FgParamTypes type)            records chosen by type
-//            void (int port, SdkParam, void* out, FgParamTypes type)  records chosen by type
+// The binding index: the binding tables of the families, joined, and the
+// binding of each catalogue row, checked at compile time. The members the
+// applet object still holds itself are bound here.
 #include "dispatch/Bindings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
 
 #include "FgQorWrapperImpl.h"
+#include "timeout/TimeoutFamily.h"
 #include "catalogue/SdkRows.h"
 
 namespace kelo::applet::dispatch {
@@ -28,133 +19,11 @@ namespace {
 using catalogue::WriteType;
 using Applet = FgQorWrapperImpl;
 
-template <class T>
-constexpr WriteType kWriteTypeOf = WriteType::readOnly;
-template <>
-constexpr WriteType kWriteTypeOf<int32_t> = WriteType::i32;
-template <>
-constexpr WriteType kWriteTypeOf<uint32_t> = WriteType::u32;
-template <>
-constexpr WriteType kWriteTypeOf<double> = WriteType::f64;
-template <>
-constexpr WriteType kWriteTypeOf<uint64_t> = WriteType::u64;
-template <>
-constexpr WriteType kWriteTypeOf<const char*> = WriteType::text;
-template <>
-constexpr WriteType kWriteTypeOf<LutFieldValue> = WriteType::lutField;
-
-// The caller's value in the type T, whatever type code came with it (only
-// the lookup-table values look at the code).
-template <class T>
-T readValue(const void* value, FgParamTypes type) {
-    if constexpr (std::is_same_v<T, const char*>) {
-        return static_cast<const char*>(value);
-    } else if constexpr (std::is_same_v<T, LutFieldValue>) {
-        if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS)
-            return {static_cast<const FieldParameterAccess*>(value), nullptr};
-        return {nullptr, static_cast<const FieldParameterInt_s*>(value)};
-    } else if constexpr (std::is_same_v<T, uint64_t>) {
-        // Two 32-bit words, low word first.
-        uint32_t words[2];
-        std::memcpy(words, value, sizeof words);
-        return uint64_t(words[1]) << 32 | words[0];
-    } else {
-        T v;
-        std::memcpy(&v, value, sizeof v);
-        return v;
-    }
-}
-
-template <auto F>
-struct SetterTraits;
-
-template <class T, void (Applet::*F)(int, T, bool)>
-struct SetterTraits<F> {
-    static constexpr WriteType write = kWriteTypeOf<T>;
-    static_assert(write != WriteType::readOnly, "unsupported setter value type");
-    static void call(Applet& a, int port, SdkParam, const void* value, FgParamTypes type, bool throwOnError) {
-        (a.*F)(port, readValue<T>(value, type), throwOnError);
-    }
-};
-
-template <class T, void (Applet::*F)(int, SdkParam, T, bool)>
-struct SetterTraits<F> {
-    static constexpr WriteType write = kWriteTypeOf<T>;
-    static_assert(write != WriteType::readOnly, "unsupported setter value type");
-    static void call(Applet& a, int port, SdkParam p, const void* value, FgParamTypes type, bool throwOnError) {
-        (a.*F)(port, p, readValue<T>(value, type), throwOnError);
-    }
-};
-
-template <auto F>
-struct GetterTraits;
-
-// A value getter writes a local first, so that a failing getter leaves the
-// caller's storage untouched.
-template <class T, void (Applet::*F)(int, T*)>
-struct GetterTraits<F> {
-    static void call(Applet& a, int port, SdkParam, void* out, FgParamTypes, size_t) {
-        T v{};
-        (a.*F)(port, &v);
-        std::memcpy(out, &v, sizeof v);
-    }
-};
-
-template <class T, void (Applet::*F)(int, SdkParam, T*)>
-struct GetterTraits<F> {
-    static void call(Applet& a, int port, SdkParam p, void* out, FgParamTypes, size_t) {
-        T v{};
-        (a.*F)(port, p, &v);
-        std::memcpy(out, &v, sizeof v);
-    }
-};
-
-template <void (Applet::*F)(int, char*, size_t)>
-struct GetterTraits<F> {
-    static void call(Applet& a, int port, SdkParam, void* out, FgParamTypes, size_t capacity) {
-        (a.*F)(port, static_cast<char*>(out), capacity);
-    }
-};
-
-template <void (Applet::*F)(int, SdkParam, char*, size_t)>
-struct GetterTraits<F> {
-    static void call(Applet& a, int port, SdkParam p, void* out, FgParamTypes, size_t capacity) {
-        (a.*F)(port, p, static_cast<char*>(out), capacity);
-    }
-};
-
-template <void (Applet::*F)(int, void*, FgParamTypes)>
-struct GetterTraits<F> {
-    static void call(Applet& a, int port, SdkParam, void* out, FgParamTypes type, size_t) { (a.*F)(port, out, type); }
-};
-
-template <void (Applet::*F)(int, SdkParam, void*, FgParamTypes)>
-struct GetterTraits<F> {
-    static void call(Applet& a, int port, SdkParam p, void* out, FgParamTypes type, size_t) {
-        (a.*F)(port, p, out, type);
-    }
-};
-
-template <auto F>
-constexpr SetBinding setter() {
-    return {&SetterTraits<F>::call, SetterTraits<F>::write};
-}
-
-template <auto F>
-constexpr GetThunk getter() {
-    return &GetterTraits<F>::call;
-}
-
 using enum SdkParam;
 using namespace deliverables;
 
 // clang-format off
-constexpr Binding kBindings[] = {
-    // Acquisition timeout and image selector.
-    {FG_TIMEOUT, all, setter<&Applet::setTimeout>()},
-    {FG_IMG_SELECT_PERIOD, all, setter<&Applet::setImageSelectPeriod>()},
-    {FG_IMG_SELECT, all, setter<&Applet::setImageSelect>()},
-
+constexpr Binding kAppletBindings[] = {
     // Image geometry, output format and white balance (applet/geometry).
     {FG_PIXELFORMAT, all, setter<&Applet::setPixelFormat>()},
     {FG_VANTAGEPOINT, all, setter<&Applet::setVantagePoint>()},
@@ -247,6 +116,17 @@ constexpr Binding kBindings[] = {
 };
 // clang-format on
 
+// The tables joined in one array.
+template <size_t... N>
+constexpr auto joined(const Binding (&... tables)[N]) {
+    std::array<Binding, (N + ...)> all{};
+    size_t next = 0;
+    ((std::copy(std::begin(tables), std::end(tables), all.begin() + next), next += N), ...);
+    return all;
+}
+
+constexpr auto kBindings = joined(kTimeoutBindings, kAppletBindings);
+
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 
 // The position in kBindings of each row's binding, -1 for none. (Positions,
@@ -267,12 +147,15 @@ constexpr std::array<int16_t, kRowCount> kRowBindings = [] {
     return bindings;
 }();
 
-// A binding covers whole rows, and a setter takes the value type its rows
-// are written with; only writable rows have setters.
+// A binding covers whole rows, no row is bound twice (by two families, say),
+// and a setter takes the value type its rows are written with; only
+// writable rows have setters.
 constexpr bool bindingsFitTheirRows() {
     for (size_t r = 0; r < kRowCount; ++r) {
         if (kRowBindings[r] < 0) continue;
         const catalogue::SdkRow& row = catalogue::kSdkRows[r];
+        for (size_t b = size_t(kRowBindings[r]) + 1; b < std::size(kBindings); ++b)
+            if (kBindings[b].param == row.param && !(kBindings[b].in & row.in).empty()) return false;
         const Binding& binding = kBindings[size_t(kRowBindings[r])];
         if ((binding.in & row.in) != row.in) return false;
         if (binding.set.write != WriteType::readOnly && binding.set.write != row.write) return false;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FgQorWrapperImpl.h"
-#include "dispatch/Timing.h"
+#include "timing/Timing.h"
 #include "logging/LogMessage.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -122,7 +122,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     case ReadKind::cached:
         std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
         return;
-    case ReadKind::boardRouting: return answer(value, boardOutputRouting[row.param]);
+    case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
     case ReadKind::appliedSimulatorWidth: return answer(value, simulatorState[size_t(process)].width);
     case ReadKind::getter:
         if (getter == nullptr) throw kErrNotImplemented;
@@ -156,8 +156,8 @@ void FgQorWrapperImpl::answerText(dispatch::GetThunk getter, int port, SdkParam 
     if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return getter(*this, port, param, value, type, kUnbounded);
     char* scratch = stringScratchBuffer.get();
     scratch[0] = '\0';
-    getter(*this, port, param, scratch, type, dispatch::kStringScratchSize);
-    scratch[dispatch::kStringScratchSize - 1] = '\0';
+    getter(*this, port, param, scratch, type, cache::kStringScratchSize);
+    scratch[cache::kStringScratchSize - 1] = '\0';
     handOutString(scratch, value);
 }
 
@@ -183,26 +183,26 @@ void FgQorWrapperImpl::answerParameterDescription(int port, void* value, FgParam
         return;
     }
     char* scratch = stringScratchBuffer.get();
-    std::strncpy(scratch, description, dispatch::kStringScratchSize - 1);
-    scratch[dispatch::kStringScratchSize - 1] = '\0';
+    std::strncpy(scratch, description, cache::kStringScratchSize - 1);
+    scratch[cache::kStringScratchSize - 1] = '\0';
     handOutString(scratch, value);
 }
 
 // Answers computed from values the object holds; the design is not asked.
 void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
-    const dispatch::PortCache& cache = sdkParamCache[port];
-    const dispatch::SimulatorState& simulator = simulatorState[size_t(port)];
+    const cache::PortCache& cache = sdkParamCache[port];
+    const cache::SimulatorState& simulator = simulatorState[size_t(port)];
     switch (param) {
     case SdkParam::FG_TRIGGER_FRAMESPERSECOND:
-        return answer(value, dispatch::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));
+        return answer(value, timing::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));
     case SdkParam::FG_CAMERASIMULATOR_LINE_GAP:
         return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) != 0 ? 0u : simulator.lineGap);
     case SdkParam::FG_CAMERASIMULATOR_FRAME_GAP:
         return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) == 2 ? 0u : simulator.frameGap);
     case SdkParam::FG_DIGIO_OUTPUT: {
         // Both outputs at a constant level (4 low, 5 high): one bit each.
-        const int32_t gpo3 = boardOutputRouting[SdkParam::FG_TRIGGEROUT_GPO_3_SOURCE];
-        const int32_t gpo7 = boardOutputRouting[SdkParam::FG_TRIGGEROUT_GPO_7_SOURCE];
+        const int32_t gpo3 = boardValues.outputRouting[SdkParam::FG_TRIGGEROUT_GPO_3_SOURCE];
+        const int32_t gpo7 = boardValues.outputRouting[SdkParam::FG_TRIGGEROUT_GPO_7_SOURCE];
         const auto constantLevel = [](int32_t source) { return source == 4 || source == 5; };
         if (!constantLevel(gpo3) || !constantLevel(gpo7)) return answer(value, int32_t(-1));
         return answer(value, int32_t((gpo3 == 5 ? 1 : 0) | (gpo7 == 5 ? 2 : 0)));
@@ -214,7 +214,7 @@ void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
 // A range (type 4096) or one element of the port's channel; a range must lie
 // within the channel, carry 32-bit elements and a place to put them.
 void FgQorWrapperImpl::answerLutElement(int port, SdkParam param, void* value, FgParamTypes type) {
-    const std::vector<int32_t>& channel = sdkParamCache[port].lut(dispatch::lutChannelOf(param));
+    const std::vector<int32_t>& channel = sdkParamCache[port].lut(cache::lutChannelOf(param));
     const uint32_t length = uint32_t(channel.size());
     if (length == 0) throw kErrInvalidParameter;
     if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {

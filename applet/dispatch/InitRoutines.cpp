@@ -28,7 +28,7 @@ std::string indexDigit(int k) { return std::string(1, char('0' + k)); }
 // A count is its text's first character less '0'; it never exceeds the
 // table it indexes.
 int32_t countOf(const char* text) {
-    return std::min(int32_t(static_cast<signed char>(text[0]) - '0'), dispatch::kStartupTableCapacity);
+    return std::min(int32_t(static_cast<signed char>(text[0]) - '0'), cache::kStartupTableCapacity);
 }
 
 }  // namespace
@@ -39,17 +39,17 @@ void FgQorWrapperImpl::executeInitRoutines() {
             readDebugEntries(port);
             readOutputFormatInputs(port);
 
-            dispatch::SimulatorState& simulator = simulatorState[size_t(port)];
-            simulator = dispatch::initialSimulatorState(deliverable.deliverable);
+            cache::SimulatorState& simulator = simulatorState[size_t(port)];
+            simulator = cache::initialSimulatorState(deliverable.deliverable);
             const int frequencyId = catalogue::sdkId(SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY);
             if (RegisterInfo* record = parameterRecord(port, frequencyId))
                 record->value.dbl.max = simulator.pixelRateMax / 1000000;
 
             if (deliverable.colour == ColourKind::mosaic) bayerPatternCode[size_t(port)] = 2;
-            if (deliverable.scan == ScanKind::area) {
-                startTriggerOutputs(port);
-                if (port == 0) boardOutputRouting = dispatch::BoardOutputRouting(deliverable.deliverable);
-            }
+            for (family::Family* f : families)
+                if (f != nullptr) f->startPort(port);
+            if (deliverable.scan == ScanKind::area && port == 0)
+                boardValues.outputRouting = cache::BoardOutputRouting(deliverable.deliverable);
         }
     } catch (...) {
         // Start-up goes on with what was read.
@@ -58,12 +58,12 @@ void FgQorWrapperImpl::executeInitRoutines() {
 
 void FgQorWrapperImpl::readDebugEntries(int port) {
     const std::string prefix = processPrefix(port) + "Debug_";
-    dispatch::DebugEntries& table = debugEntries[size_t(port)];
+    cache::DebugEntries& table = debugEntries[size_t(port)];
     std::array<char, kCountSize> count{};
     table.count = readDesignText(prefix + "Entries", port, count.data(), count.size()) ? countOf(count.data())
                                                                                         : 0;
     for (int k = 0; k < table.count; ++k) {
-        dispatch::DebugEntry& entry = table.entries[size_t(k)];
+        cache::DebugEntry& entry = table.entries[size_t(k)];
         std::array<char, kTextSize> kind{};
         if (!readDesignText(prefix + "Name" + indexDigit(k), port, entry.name, sizeof entry.name) ||
             !readDesignText(prefix + "Type" + indexDigit(k), port, kind.data(), kind.size()))
@@ -83,7 +83,7 @@ void FgQorWrapperImpl::readDebugEntries(int port) {
 // own index.
 void FgQorWrapperImpl::readOutputFormatInputs(int port) {
     const std::string prefix = processPrefix(port) + "OutputFormat_";
-    dispatch::OutputFormatInputs& table = outputFormatInputs[size_t(port)];
+    cache::OutputFormatInputs& table = outputFormatInputs[size_t(port)];
     std::array<char, kCountSize> count{};
     table.count = readDesignText(prefix + "FG_FORMAT_NoOfInputs", port, count.data(), count.size())
                       ? countOf(count.data())
@@ -93,7 +93,7 @@ void FgQorWrapperImpl::readOutputFormatInputs(int port) {
                         ? 10 * (bits[0] - '0') + (bits[1] - '0')
                         : 0;
     for (int k = 0; k < table.count; ++k) {
-        dispatch::OutputFormatInput& input = table.inputs[size_t(k)];
+        cache::OutputFormatInput& input = table.inputs[size_t(k)];
         std::array<char, kTextSize> text{};
         if (!readDesignText(prefix + "FG_FORMAT_Input" + indexDigit(k), port, text.data(), text.size()))
             throw kErrAccessRefused;
@@ -109,10 +109,5 @@ void FgQorWrapperImpl::readOutputFormatInputs(int port) {
         input.trashEnableId = input.flag ? getParameterIdByName(trashEnable.c_str()) : 0;
     }
 }
-
-// The area trigger family switches the port's outputs off, its generator
-// off and its outputs on again here; until it lands the outputs keep the
-// state the design starts with.
-void FgQorWrapperImpl::startTriggerOutputs(int) {}
 
 }  // namespace kelo::applet

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "FgQorWrapperImpl.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
 
 namespace kelo::applet {
@@ -24,7 +24,7 @@ using geometry::kErrValueRefused;
 using geometry::Memory;
 using geometry::MemoryNeed;
 using geometry::State;
-using dispatch::storeThenApply;
+using setter::storeThenApply;
 using enum SdkParam;
 
 // The maxima each setter republishes, in this order; never its own.
@@ -72,15 +72,15 @@ int64_t currentMaximum(FgQorWrapperImpl& applet, int port, SdkParam param, const
 }  // namespace
 
 geometry::State FgQorWrapperImpl::geometryOf(int port) const {
-    const dispatch::PortCache& c = sdkParamCache[port];
+    const cache::PortCache& c = sdkParamCache[port];
     return {c.i32(FG_PIXELFORMAT), c.i32(FG_VANTAGEPOINT), c.u32(FG_SENSORWIDTH), c.u32(FG_SENSORHEIGHT),
             c.u32(FG_WIDTH),       c.u32(FG_HEIGHT),       c.u32(FG_XOFFSET),     c.u32(FG_YOFFSET)};
 }
 
 void FgQorWrapperImpl::setPixelFormat(int port, int32_t code, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(code, dispatch::oneOf(deliverable.description.pixelFormats));
-        dispatch::PortCache& cache = sdkParamCache[port];
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(code, setter::oneOf(deliverable.description.pixelFormats));
+        cache::PortCache& cache = sdkParamCache[port];
         storeThenApply(cache.i32(FG_PIXELFORMAT), code, [&] {
             const uint32_t depth = geometry::componentDepth(code);
             setQorParam(Qor::Buffer_0_PixelFormat, port, &depth, FG_PARAM_TYPE_UINT32_T);
@@ -96,9 +96,9 @@ void FgQorWrapperImpl::setPixelFormat(int port, int32_t code, bool throwOnError)
 }
 
 void FgQorWrapperImpl::setVantagePoint(int port, int32_t vantagePoint, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(vantagePoint, dispatch::oneOf(catalogue::enum_tables::VantagPointsAll));
-        dispatch::PortCache& cache = sdkParamCache[port];
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(vantagePoint, setter::oneOf(catalogue::enum_tables::VantagPointsAll));
+        cache::PortCache& cache = sdkParamCache[port];
         const int32_t previous = cache.i32(FG_VANTAGEPOINT);
         storeThenApply(cache.i32(FG_VANTAGEPOINT), vantagePoint, [&] {
             checkHorizontal(port);
@@ -114,16 +114,16 @@ void FgQorWrapperImpl::setVantagePoint(int port, int32_t vantagePoint, bool thro
 }
 
 void FgQorWrapperImpl::setSizeOrOffset(int port, SdkParam param, uint32_t value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         const geometry::Limits limits = geometry::limitsOf(deliverable);
-        dispatch::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = sdkParamCache[port];
         // The minimum goes first: below it the value is refused without
         // asking the design for the maximum.
         const uint32_t minimum = geometry::minimumOf(param, limits);
         if (value < minimum) throw kErrValueRefused;
         const int64_t maximum = currentMaximum(*this, port, param, geometryOf(port), limits);
         if (maximum < int64_t(minimum)) throw kErrValueRefused;  // no value fits
-        dispatch::validate(value, dispatch::inRange(minimum, uint32_t(maximum), geometry::stepOf(param, limits)));
+        setter::validate(value, setter::inRange(minimum, uint32_t(maximum), geometry::stepOf(param, limits)));
 
         storeThenApply(cache.u32(param), value, [&] {
             if (isHorizontal(param))
@@ -133,7 +133,7 @@ void FgQorWrapperImpl::setSizeOrOffset(int port, SdkParam param, uint32_t value,
             const State s = geometryOf(port);
             setBufferGeometry(port, s.sensorWidth, s.sensorHeight, s.vantagePoint, s.vantagePoint, s.xOffset,
                               s.width, s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
-            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) rewriteImageTriggerWindow(port);
+            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) imageGeometryChanged(port);
             if (limits.bayer) updateBayerInit(port, bayerPatternCode[size_t(port)], s.vantagePoint);
         });
         for (SdkParam dependent : refreshedBy(param)) updateDynamicRange(port, dependent);

@@ -16,14 +16,14 @@
 
 #include "catalogue/OutputFormats.h"
 #include "catalogue/SdkCatalogue.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::geometry {
 
 using catalogue::SdkParam;
-using dispatch::kErrValueRefused;
+using setter::kErrValueRefused;
 
 using errors::kErrAccessRefused;
 

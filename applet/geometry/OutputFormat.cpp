@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FgQorWrapperImpl.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
 
 namespace kelo::applet {
@@ -26,12 +26,12 @@ int32_t processingDepth(const DeliverableProfile& p) { return p.colour == Colour
 // conversion path to discard its data, and writes the shift for the cached
 // alignment.
 void FgQorWrapperImpl::updateOutputRoute(int port, int32_t format) {
-    const dispatch::OutputFormatInputs& inputs = outputFormatInputs[size_t(port)];
+    const cache::OutputFormatInputs& inputs = outputFormatInputs[size_t(port)];
     if (inputs.count <= 0) throw kErrValueRefused;
     int32_t selected = -1;
     int32_t depth = 0;
     for (int32_t k = 0; k < inputs.count && k < int32_t(inputs.inputs.size()); ++k) {
-        const dispatch::OutputFormatInput& input = inputs.inputs[size_t(k)];
+        const cache::OutputFormatInput& input = inputs.inputs[size_t(k)];
         const uint32_t trash = input.formatCode == format ? 0 : 1;
         if (trash == 0) {
             selected = k;
@@ -44,7 +44,7 @@ void FgQorWrapperImpl::updateOutputRoute(int port, int32_t format) {
     }
     if (selected < 0) throw kErrValueRefused;
 
-    const dispatch::PortCache& cache = sdkParamCache[port];
+    const cache::PortCache& cache = sdkParamCache[port];
     const uint32_t shift = uint32_t(geometry::outputShift(cache.i32(SdkParam::FG_BITALIGNMENT), inputs.maxBits,
                                                           depth, processingDepth(deliverable),
                                                           cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT)));
@@ -54,9 +54,9 @@ void FgQorWrapperImpl::updateOutputRoute(int port, int32_t format) {
 }
 
 void FgQorWrapperImpl::setOutputFormat(int port, int32_t format, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(format, dispatch::oneOf(deliverable.description.outputFormats));
-        dispatch::storeThenApply(sdkParamCache[port].i32(SdkParam::FG_FORMAT), format,
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(format, setter::oneOf(deliverable.description.outputFormats));
+        setter::storeThenApply(sdkParamCache[port].i32(SdkParam::FG_FORMAT), format,
                                  [&] { updateOutputRoute(port, format); });
         // The custom shift may go up to the new format's bits less one.
         if (RegisterInfo* record = parameterRecord(port, catalogue::sdkId(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT)))
@@ -65,21 +65,21 @@ void FgQorWrapperImpl::setOutputFormat(int port, int32_t format, bool throwOnErr
 }
 
 void FgQorWrapperImpl::setBitAlignment(int port, int32_t alignment, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(alignment, dispatch::oneOf(catalogue::enum_tables::AlignmentModesBothWithCustom));
-        dispatch::PortCache& cache = sdkParamCache[port];
-        dispatch::storeThenApply(cache.i32(SdkParam::FG_BITALIGNMENT), alignment,
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(alignment, setter::oneOf(catalogue::enum_tables::AlignmentModesBothWithCustom));
+        cache::PortCache& cache = sdkParamCache[port];
+        setter::storeThenApply(cache.i32(SdkParam::FG_BITALIGNMENT), alignment,
                                  [&] { setOutputFormat(port, cache.i32(SdkParam::FG_FORMAT), true); });
     });
 }
 
 void FgQorWrapperImpl::setCustomBitShiftRight(int port, uint32_t shift, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::PortCache& cache = sdkParamCache[port];
+    setter::runSetter(throwOnError, [&] {
+        cache::PortCache& cache = sdkParamCache[port];
         const auto largest = geometry::largestCustomShift(cache.i32(SdkParam::FG_FORMAT));
         if (!largest) throw kErrAccessRefused;
-        dispatch::validate(shift, dispatch::inRange(0u, *largest));
-        dispatch::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift,
+        setter::validate(shift, setter::inRange(0u, *largest));
+        setter::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift,
                                  [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });
     });
 }

@@ -1,7 +1,7 @@
 // White balance of the colour deliverables and the start pattern of the
 // Bayer deliverables' demosaicing.
 #include "FgQorWrapperImpl.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
 
 namespace kelo::applet {
@@ -11,7 +11,7 @@ using catalogue::Qor;
 using catalogue::SdkParam;
 
 // 4 less one step of the design's coefficient (1/1024).
-constexpr auto kFactorRule = dispatch::inRange(0.0, 3.9990234375);
+constexpr auto kFactorRule = setter::inRange(0.0, 3.9990234375);
 
 // The design coefficient of a factor: in the demosaicing of the Bayer
 // deliverables, in the white balance of the RGB ones.
@@ -28,9 +28,9 @@ Qor coefficientOf(SdkParam factor, bool bayer) {
 }  // namespace
 
 void FgQorWrapperImpl::setScalingFactor(int port, SdkParam factor, double value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(value, kFactorRule);
-        dispatch::storeThenApply(sdkParamCache[port].f64(factor), value, [&] {
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(value, kFactorRule);
+        setter::storeThenApply(sdkParamCache[port].f64(factor), value, [&] {
             setQorParam(coefficientOf(factor, deliverable.colour == ColourKind::mosaic), port, &value,
                         FG_PARAM_TYPE_DOUBLE);
         });

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FgQorWrapperImpl.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "files/Fg_LutFileParser.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -20,8 +20,8 @@ namespace {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
-using dispatch::LutChannel;
-using dispatch::storeThenApply;
+using cache::LutChannel;
+using setter::storeThenApply;
 
 using namespace kelo::errors;
 
@@ -48,7 +48,7 @@ std::span<const ChannelTarget> targetsOf(const DeliverableProfile& profile) {
 }
 
 Qor contentOf(SdkParam param) {
-    const LutChannel channel = dispatch::lutChannelOf(param);
+    const LutChannel channel = cache::lutChannelOf(param);
     for (const ChannelTarget& t : kColourTargets)
         if (t.channel == channel) return t.content;
     return Qor::LookupTable_LookupTable_LUTcontent;
@@ -80,7 +80,7 @@ int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t inv
 }  // namespace
 
 void FgQorWrapperImpl::writeLutTables(int port) {
-    dispatch::PortCache& cache = sdkParamCache[port];
+    cache::PortCache& cache = sdkParamCache[port];
     for (const ChannelTarget& t : targetsOf(deliverable)) {
         std::vector<int32_t>& table = cache.lut(t.channel);
         FieldParameterAccess run{FG_PARAM_TYPE_UINT32_T, 0, uint32_t(table.size()), {}};
@@ -90,7 +90,7 @@ void FgQorWrapperImpl::writeLutTables(int port) {
 }
 
 void FgQorWrapperImpl::updateLutProcessing(int port) {
-    dispatch::PortCache& cache = sdkParamCache[port];
+    cache::PortCache& cache = sdkParamCache[port];
     const auto targets = targetsOf(deliverable);
     std::vector<int32_t>& first = cache.lut(targets[0].channel);
     const uint32_t n = uint32_t(first.size());
@@ -110,7 +110,7 @@ void FgQorWrapperImpl::updateLutProcessing(int port) {
 // design. The tables hold the file's entries from index 0 on, as many as
 // the file has (at most the table's length); the others stay.
 void FgQorWrapperImpl::loadLutFile(int port, const char* path) {
-    dispatch::PortCache& cache = sdkParamCache[port];
+    cache::PortCache& cache = sdkParamCache[port];
     Fg_LutFileParser parser;
     if (!Fg_LutFileParser::checkFileExist(path)) throw kErrNoSuchFile;
     const auto targets = targetsOf(deliverable);
@@ -133,7 +133,7 @@ void FgQorWrapperImpl::loadLutFile(int port, const char* path) {
 }
 
 void FgQorWrapperImpl::writeLutAccessWords(int port, bool customFile) {
-    const dispatch::PortCache& cache = sdkParamCache[port];
+    const cache::PortCache& cache = sdkParamCache[port];
     const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
     if (customFile) {
         if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(SdkParam::FG_LUT_CUSTOM_FILE)))
@@ -147,9 +147,9 @@ void FgQorWrapperImpl::writeLutAccessWords(int port, bool customFile) {
 }
 
 void FgQorWrapperImpl::setLutType(int port, int32_t type, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(type, dispatch::oneOf(catalogue::enum_tables::AcqLutTypes));
-        dispatch::PortCache& cache = sdkParamCache[port];
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(type, setter::oneOf(catalogue::enum_tables::AcqLutTypes));
+        cache::PortCache& cache = sdkParamCache[port];
         storeThenApply(cache.i32(SdkParam::FG_LUT_TYPE), type, [&] {
             if (type == kLutTypeProcessing)
                 updateLutProcessing(port);
@@ -161,14 +161,14 @@ void FgQorWrapperImpl::setLutType(int port, int32_t type, bool throwOnError) {
 }
 
 void FgQorWrapperImpl::setProcessingValue(int port, SdkParam param, double value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         switch (param) {
-        case SdkParam::FG_PROCESSING_OFFSET: dispatch::validate(value, dispatch::inRange(-1.0, 1.0)); break;
-        case SdkParam::FG_PROCESSING_GAIN: dispatch::validate(value, dispatch::inRange(0.0, 16384.0)); break;
-        case SdkParam::FG_PROCESSING_GAMMA: dispatch::validate(value, dispatch::inRange(-1000.0, 1000.0)); break;
+        case SdkParam::FG_PROCESSING_OFFSET: setter::validate(value, setter::inRange(-1.0, 1.0)); break;
+        case SdkParam::FG_PROCESSING_GAIN: setter::validate(value, setter::inRange(0.0, 16384.0)); break;
+        case SdkParam::FG_PROCESSING_GAMMA: setter::validate(value, setter::inRange(-1000.0, 1000.0)); break;
         default: throw kErrInvalidParameter;
         }
-        dispatch::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = sdkParamCache[port];
         storeThenApply(cache.f64(param), value, [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
         });
@@ -176,9 +176,9 @@ void FgQorWrapperImpl::setProcessingValue(int port, SdkParam param, double value
 }
 
 void FgQorWrapperImpl::setProcessingInvert(int port, int32_t invert, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(invert, dispatch::oneOf(catalogue::enum_tables::OnOff));
-        dispatch::PortCache& cache = sdkParamCache[port];
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(invert, setter::oneOf(catalogue::enum_tables::OnOff));
+        cache::PortCache& cache = sdkParamCache[port];
         storeThenApply(cache.i32(SdkParam::FG_PROCESSING_INVERT), invert, [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
         });
@@ -186,8 +186,8 @@ void FgQorWrapperImpl::setProcessingInvert(int port, int32_t invert, bool throwO
 }
 
 void FgQorWrapperImpl::setLutEnable(int port, int32_t enable, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(enable, dispatch::oneOf(catalogue::enum_tables::OnOff));
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(enable, setter::oneOf(catalogue::enum_tables::OnOff));
         storeThenApply(sdkParamCache[port].i32(SdkParam::FG_LUT_ENABLE), enable, [&] {
             writeLutAccessWords(port, false);
             const uint32_t value = uint32_t(enable);
@@ -200,8 +200,8 @@ void FgQorWrapperImpl::setLutEnable(int port, int32_t enable, bool throwOnError)
 // channel: the cache takes the new values, the caller's record goes to the
 // design unchanged, and a refused write puts the old entries back.
 void FgQorWrapperImpl::setLutValues(int port, SdkParam param, dispatch::LutFieldValue value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        std::vector<int32_t>& table = sdkParamCache[port].lut(dispatch::lutChannelOf(param));
+    setter::runSetter(throwOnError, [&] {
+        std::vector<int32_t>& table = sdkParamCache[port].lut(cache::lutChannelOf(param));
         const uint32_t n = uint32_t(table.size());
         const uint32_t maximum = deliverable.description.lutMaximum;
         const Qor content = contentOf(param);
@@ -230,9 +230,9 @@ void FgQorWrapperImpl::setLutValues(int port, SdkParam param, dispatch::LutField
 }
 
 void FgQorWrapperImpl::setLutCustomFile(int port, const char* path, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;
-        dispatch::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = sdkParamCache[port];
         storeThenApply(cache.text(SdkParam::FG_LUT_CUSTOM_FILE), std::string(path), [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeUserFile && path[0] != '\0') loadLutFile(port, path);
         });
@@ -240,9 +240,9 @@ void FgQorWrapperImpl::setLutCustomFile(int port, const char* path, bool throwOn
 }
 
 void FgQorWrapperImpl::setLutSaveFile(int port, const char* path, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;
-        dispatch::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = sdkParamCache[port];
         storeThenApply(cache.text(SdkParam::FG_LUT_SAVE_FILE), std::string(path), [&] {
             if (path[0] == '\0') return;
             const auto targets = targetsOf(deliverable);

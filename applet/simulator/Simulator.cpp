@@ -13,8 +13,8 @@
 #include <span>
 
 #include "FgQorWrapperImpl.h"
-#include "dispatch/SetterSupport.h"
-#include "dispatch/Timing.h"
+#include "setter/SetterSupport.h"
+#include "timing/Timing.h"
 #include "simulator/SimulatorRules.h"
 
 namespace kelo::applet {
@@ -22,10 +22,10 @@ namespace {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
-using dispatch::storeThenApply;
+using setter::storeThenApply;
 using enum SdkParam;
 using namespace simulator;
-namespace timing = dispatch::simulator_timing;
+namespace ticks = timing::simulator;
 
 uint64_t roundUp(uint64_t value, uint32_t step) { return (value + step - 1) / step * step; }
 
@@ -54,10 +54,10 @@ std::span<const SdkParam> refreshedBy(SdkParam param) {
 // ---------------------------------------------------------------- switches
 
 void FgQorWrapperImpl::setSimulatorSwitch(int port, SdkParam param, int32_t value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         const SwitchRule* rule = switchRuleOf(param);
         if (rule == nullptr) throw kErrValueRefused;
-        dispatch::validate(value, dispatch::oneOf(rule->table));
+        setter::validate(value, setter::oneOf(rule->table));
         uint32_t design[2] = {uint32_t(value), 0};
         for (const SwitchValue& v : rule->values)
             if (v.value == value) std::memcpy(design, v.design, sizeof design);
@@ -69,8 +69,8 @@ void FgQorWrapperImpl::setSimulatorSwitch(int port, SdkParam param, int32_t valu
 }
 
 void FgQorWrapperImpl::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(offset, dispatch::inRange(0u, 255u));
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(offset, setter::inRange(0u, 255u));
         storeThenApply(sdkParamCache[port].u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
             setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
         });
@@ -84,7 +84,7 @@ void FgQorWrapperImpl::writeSimulatorLineSize(int port, uint32_t width, uint32_t
     const uint64_t w = roundUp(width, clock.pixelsPerCycle);
     const uint64_t g = roundUp(gap, clock.pixelsPerCycle);
     if (w + g > clock.maxLineLength) throw kErrValueRefused;
-    dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    cache::SimulatorState& s = simulatorState[size_t(port)];
     s.width = uint32_t(w);
     s.lineGap = uint32_t(g);
     const uint32_t lineUnits = uint32_t((w + g) / clock.pixelsPerCycle);
@@ -118,7 +118,7 @@ uint32_t FgQorWrapperImpl::simulatorActiveCycles(int port) {
 // design where the mode needs it. Negative where no value fits.
 int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
     const Clock c = clockOf(deliverable);
-    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
     const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
     const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
     const int64_t L = c.maxLineLength;
@@ -128,21 +128,21 @@ int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
     case FG_CAMERASIMULATOR_WIDTH:
         if (mode == pixelFrequency) return L - s.lineGap;
         if (mode == lineRate)
-            return widthCap(timing::widthCapLineMode(c.pixelRateMax, simulatorSequence(port), c.pixelsPerCycle));
+            return widthCap(ticks::widthCapLineMode(c.pixelRateMax, simulatorSequence(port), c.pixelsPerCycle));
         if (mode == frameRate)
             return widthCap(
-                timing::widthCapFrameMode(c.pixelRateMax, height, simulatorSequence(port), c.pixelsPerCycle));
+                ticks::widthCapFrameMode(c.pixelRateMax, height, simulatorSequence(port), c.pixelsPerCycle));
         return L;
     case FG_CAMERASIMULATOR_LINE_GAP:
         if (mode == lineRate) {
             const int64_t cap =
-                timing::gapCapLineMode(c.pixelRateMax, simulatorSequence(port), s.width, c.pixelsPerCycle);
+                ticks::gapCapLineMode(c.pixelRateMax, simulatorSequence(port), s.width, c.pixelsPerCycle);
             return cap >= 0 && cap <= L - s.width ? cap : L - s.width;
         }
         return mode == frameRate ? 0 : L - s.width;
     case FG_CAMERASIMULATOR_HEIGHT:
         if (mode == frameRate)
-            return std::min<int64_t>(timing::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port),
+            return std::min<int64_t>(ticks::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port),
                                                                  s.width, c.pixelsPerCycle),
                                      kMaxFrameLength);
         return int64_t(kMaxFrameLength) - s.frameGap;
@@ -153,14 +153,14 @@ int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
 }
 
 void FgQorWrapperImpl::setSimulatorSize(int port, SdkParam param, uint32_t value, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         const bool isSize = param == FG_CAMERASIMULATOR_WIDTH || param == FG_CAMERASIMULATOR_HEIGHT;
         if (isSize && value == 0) throw kErrValueRefused;
         const int64_t maximum = simulatorMaximum(port, param);
         if (maximum < 0 || value > maximum) throw kErrValueRefused;
 
-        dispatch::PortCache& cache = sdkParamCache[port];
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        cache::PortCache& cache = sdkParamCache[port];
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
         const int32_t mode = cache.i32(FG_CAMERASIMULATOR_SELECT_MODE);
         const uint32_t height = cache.u32(FG_CAMERASIMULATOR_HEIGHT);
         storeThenApply(cache.u32(param), value, [&] {
@@ -188,12 +188,12 @@ void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
         const Clock c = clockOf(deliverable);
         const uint32_t width = simulatorState[size_t(port)].width;
         if (param == FG_CAMERASIMULATOR_LINERATE) {
-            record->value.dbl.max = timing::lineRateMaximum(c.pixelRateMax, width, c.pixelsPerCycle);
+            record->value.dbl.max = ticks::lineRateMaximum(c.pixelRateMax, width, c.pixelsPerCycle);
             return;
         }
         if (param == FG_CAMERASIMULATOR_FRAMERATE) {
             const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
-            record->value.dbl.max = timing::frameRateMaximum(c.pixelRateMax, width, height, c.pixelsPerCycle);
+            record->value.dbl.max = ticks::frameRateMaximum(c.pixelRateMax, width, height, c.pixelsPerCycle);
             return;
         }
         // A state that leaves no room publishes nothing rather than a
@@ -210,32 +210,32 @@ void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
 // The frame rate of the current mode from the counts in the design.
 double FgQorWrapperImpl::simulatorFrameRate(int port) {
     const Clock c = clockOf(deliverable);
-    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
     const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
     const uint64_t frameLength = uint64_t(height) + s.frameGap;
     switch (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
     case pixelFrequency:
-        return timing::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
+        return ticks::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
                                           uint64_t(s.width) + s.lineGap, frameLength);
-    case lineRate: return timing::frameRateLineMode(simulatorSequence(port), frameLength);
-    case frameRate: return timing::frameRateFrameMode(height, simulatorSequence(port));
+    case lineRate: return ticks::frameRateLineMode(simulatorSequence(port), frameLength);
+    case frameRate: return ticks::frameRateFrameMode(height, simulatorSequence(port));
     default: throw kErrNoMapping;
     }
 }
 
 void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(megahertz, dispatch::inRange(0.0, 4000.0));
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(megahertz, setter::inRange(0.0, 4000.0));
         const Clock c = clockOf(deliverable);
         // A sequence has between 1 and 2000 active cycles: a frequency that
         // rounds to none cannot divide the sequence, and one beyond the
         // clock would leave a divisor of 0 and a negative passive count.
-        const int64_t active = timing::activeCycles(megahertz, c.pixelsPerCycle);
-        if (active < 1 || active > timing::kSequenceCycles) throw kErrValueRefused;
+        const int64_t active = ticks::activeCycles(megahertz, c.pixelsPerCycle);
+        if (active < 1 || active > ticks::kSequenceCycles) throw kErrValueRefused;
         storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), megahertz, [&] {
             const uint32_t a = uint32_t(active);
-            const uint32_t divisor = timing::kSequenceCycles / a;
-            const uint32_t sequence = timing::kSequenceCycles;
+            const uint32_t divisor = ticks::kSequenceCycles / a;
+            const uint32_t sequence = ticks::kSequenceCycles;
             setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
             setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
                         FG_PARAM_TYPE_UINT32_T);
@@ -257,13 +257,13 @@ void FgQorWrapperImpl::writeSimulatorRateSequence(int port, uint32_t sequence) {
 }
 
 void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         const Clock c = clockOf(deliverable);
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
-        dispatch::validate(hertz, dispatch::inRange(0.1, timing::lineRateMaximum(c.pixelRateMax, s.width,
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
+        setter::validate(hertz, setter::inRange(0.1, ticks::lineRateMaximum(c.pixelRateMax, s.width,
                                                                                  c.pixelsPerCycle)));
         storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
-            writeSimulatorRateSequence(port, uint32_t(timing::lineSequence(hertz)));
+            writeSimulatorRateSequence(port, uint32_t(ticks::lineSequence(hertz)));
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
         updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
@@ -272,16 +272,16 @@ void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOn
 }
 
 void FgQorWrapperImpl::setSimulatorFrameRate(int port, double hertz, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
+    setter::runSetter(throwOnError, [&] {
         const Clock c = clockOf(deliverable);
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
         const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
-        dispatch::validate(hertz, dispatch::inRange(0.1, timing::frameRateMaximum(c.pixelRateMax, s.width, height,
+        setter::validate(hertz, setter::inRange(0.1, ticks::frameRateMaximum(c.pixelRateMax, s.width, height,
                                                                                   c.pixelsPerCycle)));
         storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
-            writeSimulatorRateSequence(port, uint32_t(timing::frameSequence(hertz, height)));
+            writeSimulatorRateSequence(port, uint32_t(ticks::frameSequence(hertz, height)));
             writeSimulatorFrameSize(port, height, 0);
-            simulatorState[size_t(port)].frameRate = timing::frameRateFrameMode(height, simulatorSequence(port));
+            simulatorState[size_t(port)].frameRate = ticks::frameRateFrameMode(height, simulatorSequence(port));
         });
         updateSimulatorRange(port, FG_CAMERASIMULATOR_WIDTH);
         updateSimulatorRange(port, FG_CAMERASIMULATOR_HEIGHT);
@@ -295,10 +295,10 @@ void FgQorWrapperImpl::writeSimulatorAccessWords(int port, int32_t mode) {
 }
 
 void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
-    dispatch::runSetter(throwOnError, [&] {
-        dispatch::validate(mode, dispatch::oneOf(catalogue::enum_tables::CameraSimulatorMode));
-        dispatch::PortCache& cache = sdkParamCache[port];
-        const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    setter::runSetter(throwOnError, [&] {
+        setter::validate(mode, setter::oneOf(catalogue::enum_tables::CameraSimulatorMode));
+        cache::PortCache& cache = sdkParamCache[port];
+        const cache::SimulatorState& s = simulatorState[size_t(port)];
         const Clock c = clockOf(deliverable);
         storeThenApply(cache.i32(FG_CAMERASIMULATOR_SELECT_MODE), mode, [&] {
             writeSimulatorAccessWords(port, mode);
@@ -309,7 +309,7 @@ void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnErro
             if (mode == lineRate)
                 setSimulatorLineRate(port,
                                      std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
-                                              timing::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)),
+                                              ticks::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)),
                                      true);
             else if (mode == frameRate)
                 setSimulatorFrameRate(port, s.frameRate, true);
@@ -325,22 +325,22 @@ void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnErro
 void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     const Clock c = clockOf(deliverable);
-    const dispatch::SimulatorState& s = simulatorState[size_t(port)];
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
     const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
     switch (param) {
     case FG_CAMERASIMULATOR_PIXEL_FREQUENCY:
         *out = mode == pixelFrequency
-                   ? double(timing::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
+                   ? double(ticks::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
                    : fixedPixelMegahertz(c);
         return;
     case FG_CAMERASIMULATOR_LINERATE:
         switch (mode) {
         case pixelFrequency:
-            *out = timing::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
+            *out = ticks::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
                                              uint64_t(s.width) + s.lineGap);
             return;
-        case lineRate: *out = timing::lineRateLineMode(simulatorSequence(port)); return;
-        case frameRate: *out = timing::lineRateFrameMode(c.pixelsPerCycle, s.width); return;
+        case lineRate: *out = ticks::lineRateLineMode(simulatorSequence(port)); return;
+        case frameRate: *out = ticks::lineRateFrameMode(c.pixelsPerCycle, s.width); return;
         default: throw kErrNoMapping;
         }
     default: *out = simulatorFrameRate(port); return;
@@ -357,7 +357,7 @@ void FgQorWrapperImpl::getSimulatorActive(int port, void* out, FgParamTypes) {
 void FgQorWrapperImpl::getSimulatorPassive(int port, void* out, FgParamTypes) {
     if (out == nullptr) throw kErrInvalidParameter;
     if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
-    const uint32_t passive = timing::kSequenceCycles - simulatorActiveCycles(port);
+    const uint32_t passive = ticks::kSequenceCycles - simulatorActiveCycles(port);
     std::memcpy(out, &passive, sizeof passive);
 }
 

@@ -9,7 +9,7 @@
 #include "catalogue/EnumTables.h"
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
-#include "dispatch/AppletState.h"
+#include "cache/ParameterCache.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -36,7 +36,7 @@ struct Clock {
 };
 
 inline Clock clockOf(const DeliverableProfile& p) {
-    const double rate = dispatch::simulatorPixelRateMax(p.deliverable);
+    const double rate = cache::simulatorPixelRateMax(p.deliverable);
     return {rate > 1e9 ? 12u : 8u, p.description.simulatorMaxWidth, rate};
 }
 

@@ -12,7 +12,7 @@
 #include "catalogue/EnumTables.h"
 #include "wrapper/ErrorCodes.h"
 
-namespace kelo::applet::dispatch {
+namespace kelo::applet::setter {
 
 using errors::kErrNotOnStep;
 using errors::kErrValueRefused;
@@ -83,4 +83,4 @@ void runSetter(bool throwOnError, Body&& body) {
     }
 }
 
-}  // namespace kelo::applet::dispatch
+}  // namespace kelo::applet::setter

@@ -15,7 +15,7 @@
 #include "catalogue/Deliverable.h"
 #include "catalogue/SdkCatalogue.h"
 
-namespace kelo::applet::dispatch {
+namespace kelo::applet::cache {
 
 using catalogue::SdkParam;
 
@@ -145,4 +145,4 @@ SimulatorState initialSimulatorState(Deliverable d);
 // A string read receives its text here before a copy is handed out.
 inline constexpr size_t kStringScratchSize = 640 * 1024 + 1;
 
-}  // namespace kelo::applet::dispatch
+}  // namespace kelo::applet::cache

@@ -1,4 +1,4 @@
-#include "dispatch/AppletState.h"
+#include "cache/ParameterCache.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "profile/DeliverableProfile.h"
 #include "wrapper/ErrorCodes.h"
 
-namespace kelo::applet::dispatch {
+namespace kelo::applet::cache {
 namespace {
 
 using catalogue::ReadKind;
@@ -111,4 +111,4 @@ SimulatorState initialSimulatorState(Deliverable d) {
     return state;
 }
 
-}  // namespace kelo::applet::dispatch
+}  // namespace kelo::applet::cache

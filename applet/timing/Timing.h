@@ -9,7 +9,7 @@
 
 #include "wrapper/ErrorCodes.h"
 
-namespace kelo::applet::dispatch {
+namespace kelo::applet::timing {
 
 inline constexpr long double kTickSeconds = static_cast<long double>(8e-9);
 
@@ -21,13 +21,13 @@ inline double rateThroughTicks(double rate) {
     return static_cast<double>(1.0L / (ticks * kTickSeconds));
 }
 
-}  // namespace kelo::applet::dispatch
+}  // namespace kelo::applet::timing
 
 // ---- camera simulator ----
 // Counts are read from and written to the design as unsigned 32-bit values;
 // products of two counts are formed exactly before they enter the
 // floating-point steps. Every quotient below refuses a zero divisor.
-namespace kelo::applet::dispatch::simulator_timing {
+namespace kelo::applet::timing::simulator {
 
 using errors::kErrValueRefused;
 inline constexpr uint32_t kSequenceCycles = 2000;  // clock cycles of a pixel-frequency sequence
@@ -124,4 +124,4 @@ inline int64_t heightCapFrameMode(double pixelRateMax, uint32_t height, uint32_t
     return truncated(over(pixelRateMax, frameRateOf(height, sequence) * (uint64_t(width) + pixelsPerCycle)));
 }
 
-}  // namespace kelo::applet::dispatch::simulator_timing
+}  // namespace kelo::applet::timing::simulator

@@ -1,0 +1,151 @@
+// What a parameter family sees of the applet object.
+//
+// A parameter family (the image geometry, the camera simulator, the lookup
+// tables, ...) is a class of its own. It owns the per-port state of its
+// parameters (an array indexed by port, so a rule of one port can read the
+// other port's state), and it reaches the rest of the applet only through
+// `family::Services`: design parameters by catalogue slot, SDK parameters the
+// host answers by id, the per-port cache, the description records of a port
+// (limits and access words), the board-wide values, the profile and the
+// logger. FgQorWrapperImpl owns one object of every family and implements
+// the services.
+//
+// Adding a family:
+//   1. Add its id to FamilyId below (at the end).
+//   2. Write applet/<family>/<Name>Family.h and .cpp: a class deriving from
+//      family::Family, `static constexpr FamilyId kId`, a constructor taking
+//      `family::Services&`, its setters and getters (shapes in
+//      dispatch/Bindings.h), and after the class its binding table
+//      `inline constexpr dispatch::Binding k<Name>Bindings[]`.
+//   3. In FgQorWrapperImpl.h add the member `<Name>Family <name>{*this};`
+//      and register it in the constructor (FgQorWrapperImpl.cpp); add the
+//      table to the list in dispatch/Bindings.cpp.
+//   4. Override the hooks the family needs (start-up of a port, the image
+//      geometry of a port changed, end of a port's configuration load).
+//   5. The per-port names of its setters (set_sdk_param_<NAME>_P0/_P1 ...)
+//      are one-line forwarders of FgQorWrapperImpl to the family's member
+//      (see dispatch/ProcessNames.inc).
+//
+// Adding a parameter:
+//   1. Its catalogue row (catalogue/SdkRows.h), start values
+//      (catalogue/StartValues.h), its configuration key (catalogue/ConfigKeys.h)
+//      and description row (description/DescriptionRows.cpp).
+//   2. Its setter (and getter, if the read is not the cached value) in the
+//      family; the setter checks only what depends on other values.
+//   3. One line in the family's binding table; its place in the order lists
+//      (default order, key order). The build checks that every setter takes
+//      the type its row is written with and that a binding covers whole rows.
+//
+// A setter raises failures as int codes (see setter/SetterSupport.h for
+// runSetter, storeThenApply and the value rules); a hook raises them too,
+// and the caller decides what a failure means.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cache/ParameterCache.h"
+#include "catalogue/QorParams.h"
+#include "catalogue/SdkCatalogue.h"
+#include "kelo/register_info.h"
+#include "kelo/types.h"
+#include "profile/DeliverableProfile.h"
+
+namespace kelo::tools::logging {
+class Logger;
+}
+
+namespace kelo::applet::family {
+
+// The families of the applet, in the order their hooks run.
+enum class FamilyId : uint8_t {
+    timeout,  // acquisition timeout and image selector
+    geometry,
+    simulator,
+    lut,
+    status,
+    debug,
+    areaTrigger,
+    lineScan,
+};
+inline constexpr size_t kFamilyCount = 8;
+
+class Family;
+
+// Values one board shares between its ports: either port writes them, the
+// last write wins, and both read them.
+struct BoardValues {
+    explicit BoardValues(Deliverable d) : outputRouting(d) {}
+    // The effective output routing (the routing parameters read it back on
+    // either port).
+    cache::BoardOutputRouting outputRouting;
+    // The trigger-input debounce time last set on either port, in
+    // microseconds; it decides the shared debounce prescaler of the inputs.
+    double triggerInputDebounce = 0;
+};
+
+// The applet as a family sees it.
+class Services {
+public:
+    // Design parameter `q` of a port, written or read with the port's DMA
+    // index. A null value gives -2070; with throwOnError a nonzero result is
+    // raised, else returned.
+    virtual int setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
+                            bool throwOnError = true) = 0;
+    virtual int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) = 0;
+    // An SDK parameter the host itself answers (FG_TIMEOUT, ...), by its id
+    // and with the port's DMA index; the host's result.
+    virtual int setHostParameter(int id, const void* value, int port, FgParamTypes type) = 0;
+    virtual int getHostParameter(int id, void* value, int port, FgParamTypes type) = 0;
+
+    // The cached SDK parameter values of a port.
+    virtual cache::PortCache& cache(int port) = 0;
+    // The description record of an SDK parameter on a port (its limits and
+    // access word), or null where the port does not describe it.
+    virtual RegisterInfo* parameterRecord(int port, catalogue::SdkParam param) const = 0;
+    virtual BoardValues& board() = 0;
+
+    virtual const DeliverableProfile& profile() const = 0;
+    virtual kelo::tools::logging::Logger* logger() = 0;
+
+    // Another family of the applet object.
+    virtual Family& family(FamilyId id) = 0;
+    template <class F>
+    F& family() {
+        return static_cast<F&>(family(F::kId));
+    }
+
+    // Runs every family's imageGeometryChanged hook for the port; a failure
+    // passes on to the caller.
+    virtual void imageGeometryChanged(int port) = 0;
+
+protected:
+    ~Services() = default;
+};
+
+// The base of every family: the services, and the hooks the applet runs.
+// The default hooks do nothing.
+class Family {
+public:
+    explicit Family(Services& services) : services(services) {}
+    virtual ~Family() = default;
+    Family(const Family&) = delete;
+    Family& operator=(const Family&) = delete;
+
+    // Start-up, once per port in port order, after the design's tables were
+    // read and before the defaults are written. A failure ends the start-up
+    // routines quietly.
+    virtual void startPort(int) {}
+    // The image geometry of a port changed (FG_HEIGHT or FG_YOFFSET of a
+    // line-scan port, after the buffer geometry was written); a failure
+    // fails the geometry setter.
+    virtual void imageGeometryChanged(int) {}
+    // End of one port's configuration load, after its keys were applied; a
+    // failure fails the load.
+    virtual void configurationLoaded(int) {}
+
+protected:
+    Services& services;
+};
+
+}  // namespace kelo::applet::family
