@@ -35,6 +35,7 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
     families[size_t(TimeoutFamily::kId)] = &timeoutFamily;
+    families[size_t(LineScanFamily::kId)] = &lineScanFamily;
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {

@@ -21,6 +21,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
+#include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "wrapper/FgQorWrapper.h"
 
@@ -301,6 +302,7 @@ private:
     // The parameter families, and each one by its id (null for a family the
     // applet does not hold yet).
     TimeoutFamily timeoutFamily{*this};
+    LineScanFamily lineScanFamily{*this};
     std::array<family::Family*, family::kFamilyCount> families{};
 };
 

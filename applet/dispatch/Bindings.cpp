@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "FgQorWrapperImpl.h"
+#include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "catalogue/SdkRows.h"
 
@@ -125,7 +126,7 @@ constexpr auto joined(const Binding (&... tables)[N]) {
     return all;
 }
 
-constexpr auto kBindings = joined(kTimeoutBindings, kAppletBindings);
+constexpr auto kBindings = joined(kTimeoutBindings, kLineScanBindings, kAppletBindings);
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 

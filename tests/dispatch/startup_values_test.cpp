@@ -158,6 +158,19 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         // debug
         "FG_DEBUGSOURCE", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGINSERT", "FG_DEBUGWRITEPIXEL",
         "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE"};
+    // The line-scan rows of names the area-scan deliverables also have
+    // (FG_SENDSOFTWARETRIGGER) count only where the deliverable scans lines.
+    const std::set<std::string> boundLineScanSetters = {
+        // line trigger, ExSync, shaft encoder
+        "FG_LINETRIGGERMODE", "FG_EXSYNCON", "FG_LINETRIGGERINSRC", "FG_LINETRIGGERINPOLARITY",
+        "FG_LINETRIGGERDEBOUNCING", "FG_LINE_DOWNSCALE", "FG_LINE_DOWNSCALEINIT", "FG_SHAFTENCODERON",
+        "FG_SHAFTENCODERMODE", "FG_SHAFTENCODERINSRC", "FG_SHAFTENCODERLEADING", "FG_SHAFTENCODER_COMPENSATION_ENABLE",
+        "FG_SHAFTENCODER_COMPENSATION_COUNT", "FG_LINEPERIODE", "FG_LINEEXPOSURE", "FG_EXSYNCPOLARITY",
+        "FG_LINETRIGGERDELAY",
+        // image trigger, flash, software trigger
+        "FG_IMGTRIGGERMODE", "FG_IMGTRIGGERON", "FG_FLASHON", "FG_IMGTRIGGER_ASYNC_HEIGHT", "FG_IMGTRIGGERINSRC",
+        "FG_IMGTRIGGERINPOLARITY", "FG_IMGTRIGGERGATEDELAY", "FG_IMGTRIGGERDEBOUNCING", "FG_FLASH_POLARITY",
+        "FG_STROBEPULSEDELAY", "FG_SENDSOFTWARETRIGGER", "FG_SETSOFTWARETRIGGER"};
     const std::set<std::string> unboundGetters = {
         // area trigger
         "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
@@ -167,8 +180,8 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS", "FG_TRIGGERIN_STATS_PULSECOUNT", "FG_TRIGGERIN_STATS_FREQUENCY",
         "FG_TRIGGERIN_STATS_MINFREQUENCY", "FG_TRIGGERIN_STATS_MAXFREQUENCY", "FG_TRIGGERQUEUE_FILLLEVEL",
         "FG_TRIGGEROUT_STATS_PULSECOUNT", "FG_MISSING_CAMERA_FRAME_RESPONSE",
-        // line trigger
-        "FG_SHAFTENCODER_COMPENSATION_COUNT", "FG_DIGIO_INPUT", "FG_IMGTRIGGER_IS_BUSY",
+        // line-scan signal analyzers and inputs
+        "FG_DIGIO_INPUT",
         "FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_0_PERIOD_MAX", "FG_SIGNAL_ANALYZER_0_PERIOD_MIN",
         "FG_SIGNAL_ANALYZER_0_PULSE_COUNT", "FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_1_PERIOD_MAX",
         "FG_SIGNAL_ANALYZER_1_PERIOD_MIN", "FG_SIGNAL_ANALYZER_1_PULSE_COUNT",
@@ -180,7 +193,9 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
     for (const SdkRow& row : catalogue::kSdkRows) {
         if (!row.in.contains(d)) continue;
         const bool writable = row.write != WriteType::readOnly;
-        if (writable && !boundSetters.contains(row.name())) expectedSetters.insert(row.name());
+        const bool bound =
+            boundSetters.contains(row.name()) || (deliverables::scan.contains(d) && boundLineScanSetters.contains(row.name()));
+        if (writable && !bound) expectedSetters.insert(row.name());
         if (unboundGetters.contains(row.name())) expectedGetters.insert(row.name());
         // Zeroed storage large enough for any answer; text rows read "".
         alignas(8) char value[256] = {};
@@ -224,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(All, EachDeliverable, ::testing::ValuesIn(kAllDeliverab
 // rate in area scan, line rate in line scan) and its trigger mode; the image
 // selector; the white-balance factors, green-red-blue in the Bayer and
 // red-blue-green in the RGB deliverables, after the lookup table in area and
-// before it in line scan. (The line-scan image-trigger
-// window that height and y offset rewrite belongs to a family not bound yet.)
+// before it in line scan; in line scan height and y offset also rewrite the
+// image-trigger window, and the line and image trigger defaults follow the
+// lookup table.
 TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
     using Writes = std::vector<std::pair<std::string, unsigned>>;
     struct Case {
@@ -271,9 +287,15 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             design("Buffer_0_PixelFormat");
             bayerInit();
             buffer();
+            const auto window = [&] {
+                for (const char* name : {"Trigger_Trigger_YOffset", "Trigger_Trigger_YLength", "Trigger_Trigger_YOffset",
+                                         "ImageHeight_ImageHeight"})
+                    design(name);
+            };
             for (int i = 0; i < 7; ++i) {  // vantage point, sensor width and height, region
                 buffer();
                 bayerInit();
+                if (!c.areaScan && (i == 4 || i == 6)) window();  // height, y offset
             }
             for (int i = 0; i < 3; ++i) route();  // format, alignment, custom shift
             const auto simulator = [&](std::initializer_list<const char*> names) {
@@ -297,6 +319,27 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             for (const std::string& factor : c.factors)
                 design((c.bayer ? "Bayer_White_" : "WhiteBalance_White_") + factor);
             if (!c.bayer) lut();
+            if (c.areaScan) continue;
+            // Line trigger, ExSync and encoder (off: its filter mode waits),
+            // the debounce time with the board's prescaler.
+            const auto trigger = [&](std::initializer_list<const char*> names) {
+                for (const char* name : names) design(std::string("Trigger_") + name);
+            };
+            trigger({"Trigger_LineTriggerMode", "Trigger_ExsyncEnable", "Trigger_LineTrgInSourceA",
+                     "InputSignal_LineTrgInSourceA_Input_Select", "Trigger_LineTrgInPolarity",
+                     "Trigger_LineTrgDebouncingTime"});
+            add("Device1_Process2_Trigger_Inputs_Debounce8_Prescale_Period", port);
+            trigger({"Trigger_LineTrgDownscaler", "Trigger_LineTrgPhase", "Trigger_EncoderABMode",
+                     "Trigger_LineTrgInSourceB", "InputSignal_LineTrgInSourceB_Input_Select", "Trigger_EncoderABLead",
+                     "Trigger_EncoderCompensation", "Trigger_EncoderCompensationCount", "Trigger_ExsyncPeriod",
+                     "Trigger_ExsyncExposure", "Trigger_ExsyncPolarity", "Trigger_Exsync2Delay",
+                     "Trigger_ImgTriggerMode", "Trigger_MaxGatedHeight"});
+            window();
+            // The asynchronous height waits for its mode.
+            trigger({"Trigger_ImgTriggerEnable", "Trigger_FlashEnable", "Trigger_ImgTrgInSource",
+                     "InputSignal_ImgTrgInSource_Input_Select", "Trigger_ImgTrgInPolarity", "Trigger_ImgTrgDelay",
+                     "Trigger_ImgTrgDebouncingTime", "Trigger_FlashPolarity", "Trigger_FlashDelay",
+                     "Trigger_SoftwareTrgInput"});
         }
 
         host::reset();

@@ -1,24 +1,27 @@
 // The line-scan trigger family. The rules (what a mode writes, which
 // parameters it makes writable, the window, the select codes) are data in
 // LineScanRules.h; this file applies them in the setters' common sequence.
-#include "linescan/LineScan.h"
+#include "linescan/LineScanFamily.h"
 
 #include <cstring>
 #include <span>
 
 #include "catalogue/EnumTables.h"
-#include "dispatch/SetterSupport.h"
+#include "setter/SetterSupport.h"
 #include "kelo/register_info.h"
 
-namespace kelo::applet::linescan {
+namespace kelo::applet {
 namespace {
 
+using namespace linescan;
+
 using catalogue::EnumTableEntry;
-using dispatch::inRange;
-using dispatch::oneOf;
-using dispatch::runSetter;
-using dispatch::storeThenApply;
-using dispatch::validate;
+using catalogue::SdkParam;
+using setter::inRange;
+using setter::oneOf;
+using setter::runSetter;
+using setter::storeThenApply;
+using setter::validate;
 using enum SdkParam;
 namespace tables = catalogue::enum_tables;
 
@@ -61,13 +64,13 @@ const PlainRule& plainRuleOf(SdkParam param) {
 }
 
 template <class T>
-dispatch::ValueRule<T> valueRuleOf(const PlainRule& rule) {
+setter::ValueRule<T> valueRuleOf(const PlainRule& rule) {
     if constexpr (std::is_same_v<T, int32_t>) return oneOf(rule.table);
     else return inRange(T(rule.min), T(rule.max));
 }
 
 template <class T>
-T& cached(dispatch::PortCache& cache, SdkParam param) {
+T& cached(cache::PortCache& cache, SdkParam param) {
     if constexpr (std::is_same_v<T, int32_t>) return cache.i32(param);
     else if constexpr (std::is_same_v<T, uint32_t>) return cache.u32(param);
     else return cache.f64(param);
@@ -81,11 +84,11 @@ constexpr uint32_t kAsyncHeightMax = 0x1000000;
 
 // ---------------------------------------------------------------- line trigger
 
-void LineScan::setLineTriggerMode(int port, int32_t mode, bool throwOnError) {
+void LineScanFamily::setLineTriggerMode(int port, int32_t mode, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(mode, oneOf(tables::LineTriggerModes));
         const LineTriggerMode& m = lineTriggerModeOf(mode);
-        dispatch::PortCache& c = cache(port);
+        cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_LINETRIGGERMODE), mode, [&] {
             for (SdkParam p : kLineInputParams) setAccess(port, p, m.dependentAccess);
             if (c.i32(FG_SHAFTENCODERON) == 1)
@@ -96,34 +99,34 @@ void LineScan::setLineTriggerMode(int port, int32_t mode, bool throwOnError) {
     });
 }
 
-double LineScan::exposureLimit(int port) {
-    const dispatch::PortCache& c = cache(port);
+double LineScanFamily::exposureLimit(int port) {
+    const cache::PortCache& c = services.cache(port);
     return exposureMaximum(c.i32(FG_LINETRIGGERMODE), c.f64(FG_LINEPERIODE));
 }
 
-void LineScan::setLinePeriod(int port, double microseconds, bool throwOnError) {
+void LineScanFamily::setLinePeriod(int port, double microseconds, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(microseconds, inRange(kLinePeriodMin, kLinePeriodMax));
         // A larger exposure or delay already set stays until it is set again.
-        storeThenApply(cache(port).f64(FG_LINEPERIODE), microseconds,
+        storeThenApply(services.cache(port).f64(FG_LINEPERIODE), microseconds,
                        [&] { write(Qor::Trigger_Trigger_ExsyncPeriod, port, microseconds); });
         updateExposureRange(port);
         updateDelayRange(port);
     });
 }
 
-void LineScan::setLineExposure(int port, double microseconds, bool throwOnError) {
+void LineScanFamily::setLineExposure(int port, double microseconds, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(microseconds, inRange(kLineExposureMin, exposureLimit(port)));
-        storeThenApply(cache(port).f64(FG_LINEEXPOSURE), microseconds,
+        storeThenApply(services.cache(port).f64(FG_LINEEXPOSURE), microseconds,
                        [&] { write(Qor::Trigger_Trigger_ExsyncExposure, port, microseconds); });
         updateExposureRange(port);
     });
 }
 
-void LineScan::setLineTriggerDelay(int port, double microseconds, bool throwOnError) {
+void LineScanFamily::setLineTriggerDelay(int port, double microseconds, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        dispatch::PortCache& c = cache(port);
+        cache::PortCache& c = services.cache(port);
         validate(microseconds, inRange(0.0, c.f64(FG_LINEPERIODE)));
         storeThenApply(c.f64(FG_LINETRIGGERDELAY), microseconds,
                        [&] { write(Qor::Trigger_Trigger_Exsync2Delay, port, microseconds); });
@@ -132,32 +135,32 @@ void LineScan::setLineTriggerDelay(int port, double microseconds, bool throwOnEr
 
 // The port's debounce time, and the prescaler of all the board's trigger
 // inputs: the port set last decides it.
-void LineScan::setLineDebouncing(int port, double microseconds, bool throwOnError) {
+void LineScanFamily::setLineDebouncing(int port, double microseconds, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(microseconds, inRange(kDebounceMin, kDebounceMax));
-        storeThenApply(cache(port).f64(FG_LINETRIGGERDEBOUNCING), microseconds, [&] {
+        storeThenApply(services.cache(port).f64(FG_LINETRIGGERDEBOUNCING), microseconds, [&] {
             write(Qor::Trigger_Trigger_LineTrgDebouncingTime, port, microseconds);
             write(Qor::Trigger_Inputs_Debounce8_Prescale_Period, port, debouncePrescaler(microseconds));
         });
     });
 }
 
-void LineScan::updateExposureRange(int port) noexcept {
-    if (RegisterInfo* r = record(port, FG_LINEEXPOSURE)) r->value.dbl.max = publishedMaximum(exposureLimit(port));
+void LineScanFamily::updateExposureRange(int port) noexcept {
+    if (RegisterInfo* r = services.parameterRecord(port, FG_LINEEXPOSURE)) r->value.dbl.max = publishedMaximum(exposureLimit(port));
 }
 
-void LineScan::updateDelayRange(int port) noexcept {
-    if (RegisterInfo* r = record(port, FG_LINETRIGGERDELAY))
-        r->value.dbl.max = publishedMaximum(cache(port).f64(FG_LINEPERIODE));
+void LineScanFamily::updateDelayRange(int port) noexcept {
+    if (RegisterInfo* r = services.parameterRecord(port, FG_LINETRIGGERDELAY))
+        r->value.dbl.max = publishedMaximum(services.cache(port).f64(FG_LINEPERIODE));
 }
 
-void LineScan::setTriggerInput(int port, SdkParam param, int32_t source, bool throwOnError) {
+void LineScanFamily::setTriggerInput(int port, SdkParam param, int32_t source, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(source, oneOf(param == FG_IMGTRIGGERINSRC ? std::span<const EnumTableEntry>(
                                                                  tables::TriggerInSource8Plus4Software)
                                                            : tables::TriggerInSource8Plus4));
         const InputWrite w = inputWriteOf(param, source);
-        storeThenApply(cache(port).i32(param), source, [&] {
+        storeThenApply(services.cache(port).i32(param), source, [&] {
             write(w.kindParam, port, w.kind);
             write(w.selectParam, port, w.select);
         });
@@ -169,23 +172,23 @@ void LineScan::setTriggerInput(int port, SdkParam param, int32_t source, bool th
 // On, the encoder takes the filter mode waiting in the cache and hands its
 // own access word (the line trigger mode's) on to its parameters; off, they
 // become read-only.
-void LineScan::setEncoderOn(int port, int32_t on, bool throwOnError) {
+void LineScanFamily::setEncoderOn(int port, int32_t on, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(on, oneOf(tables::OnOff));
-        dispatch::PortCache& c = cache(port);
+        cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_SHAFTENCODERON), on, [&] {
             write(Qor::Trigger_Trigger_EncoderABMode, port, on == 1 ? uint32_t(c.i32(FG_SHAFTENCODERMODE)) : 0u);
         });
-        const RegisterInfo* own = record(port, FG_SHAFTENCODERON);
+        const RegisterInfo* own = services.parameterRecord(port, FG_SHAFTENCODERON);
         const int32_t word = on == 1 && own != nullptr ? own->access : kReadOnly;
         for (SdkParam p : kEncoderParams) setAccess(port, p, word);
     });
 }
 
-void LineScan::setEncoderMode(int port, int32_t mode, bool throwOnError) {
+void LineScanFamily::setEncoderMode(int port, int32_t mode, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(mode, oneOf(tables::ShaftEncoderMode));
-        dispatch::PortCache& c = cache(port);
+        cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_SHAFTENCODERMODE), mode, [&] {
             if (c.i32(FG_SHAFTENCODERON) != 0) write(Qor::Trigger_Trigger_EncoderABMode, port, uint32_t(mode));
         });
@@ -195,11 +198,11 @@ void LineScan::setEncoderMode(int port, int32_t mode, bool throwOnError) {
 // ---------------------------------------------------------------- plain values
 
 template <class T>
-void LineScan::applyPlain(int port, SdkParam param, T value, bool throwOnError) {
+void LineScanFamily::setPlain(int port, SdkParam param, T value, bool throwOnError) {
     runSetter(throwOnError, [&] {
         const PlainRule& rule = plainRuleOf(param);
         validate(value, valueRuleOf<T>(rule));
-        storeThenApply(cached<T>(cache(port), param), value, [&] {
+        storeThenApply(cached<T>(services.cache(port), param), value, [&] {
             if constexpr (std::is_same_v<T, double>)
                 write(rule.design, port, value);
             else
@@ -208,23 +211,17 @@ void LineScan::applyPlain(int port, SdkParam param, T value, bool throwOnError) 
     });
 }
 
-void LineScan::setPlain(int port, SdkParam param, int32_t value, bool throwOnError) {
-    applyPlain(port, param, value, throwOnError);
-}
-void LineScan::setPlain(int port, SdkParam param, uint32_t value, bool throwOnError) {
-    applyPlain(port, param, value, throwOnError);
-}
-void LineScan::setPlain(int port, SdkParam param, double value, bool throwOnError) {
-    applyPlain(port, param, value, throwOnError);
-}
+template void LineScanFamily::setPlain<int32_t>(int, SdkParam, int32_t, bool);
+template void LineScanFamily::setPlain<uint32_t>(int, SdkParam, uint32_t, bool);
+template void LineScanFamily::setPlain<double>(int, SdkParam, double, bool);
 
 // ---------------------------------------------------------------- image trigger
 
-void LineScan::setImageTriggerMode(int port, int32_t mode, bool throwOnError) {
+void LineScanFamily::setImageTriggerMode(int port, int32_t mode, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(mode, oneOf(tables::ImageTriggerModesWithMultiBuffer));
         const ImageTriggerMode& m = imageTriggerModeOf(mode);
-        storeThenApply(cache(port).i32(FG_IMGTRIGGERMODE), mode, [&] {
+        storeThenApply(services.cache(port).i32(FG_IMGTRIGGERMODE), mode, [&] {
             for (SdkParam p : kImageInputParams) setAccess(port, p, m.inputAccess);
             setAccess(port, FG_IMGTRIGGER_ASYNC_HEIGHT, m.asyncHeightAccess);
             write(Qor::Trigger_Trigger_ImgTriggerMode, port, m.design);
@@ -236,20 +233,22 @@ void LineScan::setImageTriggerMode(int port, int32_t mode, bool throwOnError) {
 
 // Takes effect at once only in the mode that uses it; otherwise it waits in
 // the cache for that mode.
-void LineScan::setAsyncHeight(int port, uint32_t lines, bool throwOnError) {
+void LineScanFamily::setAsyncHeight(int port, uint32_t lines, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(lines, inRange(1u, kAsyncHeightMax));
-        dispatch::PortCache& c = cache(port);
+        cache::PortCache& c = services.cache(port);
         storeThenApply(c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT), lines, [&] {
             if (c.i32(FG_IMGTRIGGERMODE) == kAsyncMultiBufferMode) writeWindow(port, kAsyncHeightWriteCount);
         });
     });
 }
 
-void LineScan::rewriteImageTriggerWindow(int port) { writeWindow(port, kWindowWriteCount); }
+void LineScanFamily::imageGeometryChanged(int port) {
+    if (services.profile().scan == ScanKind::line) writeWindow(port, kWindowWriteCount);
+}
 
-void LineScan::writeWindow(int port, size_t writes) {
-    const dispatch::PortCache& c = cache(port);
+void LineScanFamily::writeWindow(int port, size_t writes) {
+    const cache::PortCache& c = services.cache(port);
     const auto window = windowWrites({c.i32(FG_IMGTRIGGERMODE), c.u32(FG_HEIGHT), c.u32(FG_YOFFSET),
                                       c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT)});
     for (size_t i = 0; i < writes; ++i) write(window[i].param, port, window[i].value);
@@ -262,32 +261,32 @@ void LineScan::writeWindow(int port, size_t writes) {
 // force. The port's own output takes both from the port's cache, a board
 // output from the board's block, which takes the new value only once both
 // writes went through.
-void LineScan::setRouting(int port, SdkParam param, int32_t value, bool throwOnError) {
+void LineScanFamily::setRouting(int port, SdkParam param, int32_t value, bool throwOnError) {
     runSetter(throwOnError, [&] {
         const RoutedOutput* output = routedOutputOf(param);
         if (output == nullptr) throw errors::kErrInvalidParameter;
         const bool source = param == output->source;
-        const PortTables& signals = profile().description.ports[size_t(port)];
+        const PortTables& signals = services.profile().description.ports[size_t(port)];
         validate(value, oneOf(!source                    ? std::span<const EnumTableEntry>(tables::LowOnZero)
                               : output->analyzerSignals ? signals.analyzerSignals
                                                         : signals.outputSignals));
-        dispatch::PortCache& c = cache(port);
+        cache::PortCache& c = services.cache(port);
         const auto inForce = [&](SdkParam p) {
             if (p == param) return value;
-            return output->scope == Scope::port ? c.i32(p) : routing()[p];
+            return output->scope == Scope::port ? c.i32(p) : services.board().outputRouting[p];
         };
         storeThenApply(c.i32(param), value, [&] {
-            const OutputMapping m = outputMapping(inForce(output->source), inForce(output->polarity), cameraCount());
+            const OutputMapping m = outputMapping(inForce(output->source), inForce(output->polarity), services.profile().portCount);
             write(output->select, port, m.select);
             write(output->invert, port, m.invert);
         });
-        if (output->scope == Scope::board) routing()[param] = value;
+        if (output->scope == Scope::board) services.board().outputRouting[param] = value;
     });
 }
 
 // Bit 0 drives GPO 3, bit 1 GPO 7, each to VCC or GND through its source
 // setter; -1 leaves both as they are. A GPO 3 change stays when GPO 7 fails.
-void LineScan::setDigitalOutput(int port, int32_t value, bool throwOnError) {
+void LineScanFamily::setDigitalOutput(int port, int32_t value, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(value, inRange(-1, 3));
         if (value == -1) return;
@@ -297,10 +296,10 @@ void LineScan::setDigitalOutput(int port, int32_t value, bool throwOnError) {
 }
 
 // One clear pulse per call.
-void LineScan::setAnalyzerClear(int port, int32_t value, bool throwOnError) {
+void LineScanFamily::setAnalyzerClear(int port, int32_t value, bool throwOnError) {
     runSetter(throwOnError, [&] {
         validate(value, oneOf(tables::Apply));
-        storeThenApply(cache(port).i32(FG_SIGNAL_ANALYZER_CLEAR), value, [&] {
+        storeThenApply(services.cache(port).i32(FG_SIGNAL_ANALYZER_CLEAR), value, [&] {
             write(Qor::Trigger_Analyzer_Clear_Value, port, 1u);
             write(Qor::Trigger_Analyzer_Clear_Value, port, 0u);
         });
@@ -339,24 +338,40 @@ Qor statusOf(SdkParam param) {
 
 // Periods are doubles; the rest 32-bit values, taken from the low word.
 template <class T>
-void LineScan::getStatus(int port, SdkParam param, T* out) {
+void LineScanFamily::getStatus(int port, SdkParam param, T* out) {
     const Qor q = statusOf(param);
     if constexpr (std::is_same_v<T, double>) {
         double value = 0;
-        applet.getQorParam(q, port, &value, FG_PARAM_TYPE_DOUBLE);
+        services.getQorParam(q, port, &value, FG_PARAM_TYPE_DOUBLE);
         *out = value;
     } else {
         *out = T(uint32_t(read(q, port, FG_PARAM_TYPE_UINT32_T)));
     }
 }
-template void LineScan::getStatus<uint32_t>(int, SdkParam, uint32_t*);
-template void LineScan::getStatus<int32_t>(int, SdkParam, int32_t*);
-template void LineScan::getStatus<double>(int, SdkParam, double*);
+template void LineScanFamily::getStatus<uint32_t>(int, SdkParam, uint32_t*);
+template void LineScanFamily::getStatus<int32_t>(int, SdkParam, int32_t*);
+template void LineScanFamily::getStatus<double>(int, SdkParam, double*);
 
-void LineScan::getPulseCountDifference(int port, int64_t* out) {
+void LineScanFamily::getPulseCountDifference(int port, int64_t* out) {
     *out = pulseCountDifference(read(Qor::Trigger_Analyzer_Difference_Status, port, FG_PARAM_TYPE_INT64_T));
 }
 
-// ---------------------------------------------------------------- access to the applet
+// ---------------------------------------------------------------- design access
 
-}  // namespace kelo::applet::linescan
+void LineScanFamily::write(Qor q, int port, uint32_t value) {
+    services.setQorParam(q, port, &value, FG_PARAM_TYPE_UINT32_T);
+}
+
+void LineScanFamily::write(Qor q, int port, double value) { services.setQorParam(q, port, &value, FG_PARAM_TYPE_DOUBLE); }
+
+uint64_t LineScanFamily::read(Qor q, int port, FgParamTypes type) {
+    uint64_t value = 0;
+    services.getQorParam(q, port, &value, type);
+    return value;
+}
+
+void LineScanFamily::setAccess(int port, SdkParam param, int32_t word) {
+    if (RegisterInfo* r = services.parameterRecord(port, param)) r->access = word;
+}
+
+}  // namespace kelo::applet
