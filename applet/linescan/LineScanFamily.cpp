@@ -295,6 +295,11 @@ void LineScanFamily::setDigitalOutput(int port, int32_t value, bool throwOnError
     });
 }
 
+void LineScanFamily::getDigitalOutput(int, int32_t* out) {
+    const cache::BoardOutputRouting& block = services.board().outputRouting;
+    *out = digitalOutputOf(block[kDigitalOutputs[0]], block[kDigitalOutputs[1]]);
+}
+
 // One clear pulse per call.
 void LineScanFamily::setAnalyzerClear(int port, int32_t value, bool throwOnError) {
     runSetter(throwOnError, [&] {

@@ -57,6 +57,8 @@ public:
     // front GPO, signal analyzer, custom signal event).
     void setRouting(int port, catalogue::SdkParam param, int32_t value, bool throwOnError);
     void setDigitalOutput(int port, int32_t value, bool throwOnError);
+    // From the board's GPO 3 and GPO 7 sources: -1 unless both are constant.
+    void getDigitalOutput(int port, int32_t* out);
     void setAnalyzerClear(int port, int32_t value, bool throwOnError);
 
     // Values only the design knows, read afresh: the encoder's compensation
@@ -126,6 +128,52 @@ inline constexpr dispatch::Binding kLineScanBindings[] = {
     {FG_STROBEPULSEDELAY, scan, setter<&F::setPlain<uint32_t>>()},
     {FG_SENDSOFTWARETRIGGER, scan, setter<&F::setPlain<int32_t>>()},
     {FG_SETSOFTWARETRIGGER, scan, setter<&F::setPlain<int32_t>>()},
+
+    // Signal routing: the camera trigger of the port, the board's outputs.
+    {FG_TRIGGERCAMERA_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGERCAMERA_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_0_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_0_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_1_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_1_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_2_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_2_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_3_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_3_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_4_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_4_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_5_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_5_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_6_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_6_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_7_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_GPO_7_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_FRONT_GPO_0_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_FRONT_GPO_0_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_FRONT_GPO_1_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_TRIGGEROUT_FRONT_GPO_1_POLARITY, scan, setter<&F::setRouting>()},
+
+    // Digital I/O, signal analyzers and custom signal events.
+    {FG_DIGIO_OUTPUT, scan, setter<&F::setDigitalOutput>(), getter<&F::getDigitalOutput>()},
+    {FG_DIGIO_INPUT, scan, {}, getter<&F::getStatus<uint32_t>>()},
+    {FG_SIGNAL_ANALYZER_0_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_SIGNAL_ANALYZER_0_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, scan, {}, getter<&F::getStatus<double>>()},
+    {FG_SIGNAL_ANALYZER_0_PERIOD_MAX, scan, {}, getter<&F::getStatus<double>>()},
+    {FG_SIGNAL_ANALYZER_0_PERIOD_MIN, scan, {}, getter<&F::getStatus<double>>()},
+    {FG_SIGNAL_ANALYZER_0_PULSE_COUNT, scan, {}, getter<&F::getStatus<uint32_t>>()},
+    {FG_SIGNAL_ANALYZER_1_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_SIGNAL_ANALYZER_1_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT, scan, {}, getter<&F::getStatus<double>>()},
+    {FG_SIGNAL_ANALYZER_1_PERIOD_MAX, scan, {}, getter<&F::getStatus<double>>()},
+    {FG_SIGNAL_ANALYZER_1_PERIOD_MIN, scan, {}, getter<&F::getStatus<double>>()},
+    {FG_SIGNAL_ANALYZER_1_PULSE_COUNT, scan, {}, getter<&F::getStatus<uint32_t>>()},
+    {FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, scan, {}, getter<&F::getPulseCountDifference>()},
+    {FG_SIGNAL_ANALYZER_CLEAR, scan, setter<&F::setAnalyzerClear>()},
+    {FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, scan, setter<&F::setRouting>()},
+    {FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, scan, setter<&F::setRouting>()},
+    {FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, scan, setter<&F::setRouting>()},
 };
 // clang-format on
 }  // namespace linescan_bindings

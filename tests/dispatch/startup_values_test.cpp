@@ -170,7 +170,19 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         // image trigger, flash, software trigger
         "FG_IMGTRIGGERMODE", "FG_IMGTRIGGERON", "FG_FLASHON", "FG_IMGTRIGGER_ASYNC_HEIGHT", "FG_IMGTRIGGERINSRC",
         "FG_IMGTRIGGERINPOLARITY", "FG_IMGTRIGGERGATEDELAY", "FG_IMGTRIGGERDEBOUNCING", "FG_FLASH_POLARITY",
-        "FG_STROBEPULSEDELAY", "FG_SENDSOFTWARETRIGGER", "FG_SETSOFTWARETRIGGER"};
+        "FG_STROBEPULSEDELAY", "FG_SENDSOFTWARETRIGGER", "FG_SETSOFTWARETRIGGER",
+        // signal routing, digital I/O, signal analyzers, custom signal events
+        "FG_TRIGGERCAMERA_SOURCE", "FG_TRIGGERCAMERA_POLARITY", "FG_TRIGGEROUT_GPO_0_SOURCE",
+        "FG_TRIGGEROUT_GPO_0_POLARITY", "FG_TRIGGEROUT_GPO_1_SOURCE", "FG_TRIGGEROUT_GPO_1_POLARITY",
+        "FG_TRIGGEROUT_GPO_2_SOURCE", "FG_TRIGGEROUT_GPO_2_POLARITY", "FG_TRIGGEROUT_GPO_3_SOURCE",
+        "FG_TRIGGEROUT_GPO_3_POLARITY", "FG_TRIGGEROUT_GPO_4_SOURCE", "FG_TRIGGEROUT_GPO_4_POLARITY",
+        "FG_TRIGGEROUT_GPO_5_SOURCE", "FG_TRIGGEROUT_GPO_5_POLARITY", "FG_TRIGGEROUT_GPO_6_SOURCE",
+        "FG_TRIGGEROUT_GPO_6_POLARITY", "FG_TRIGGEROUT_GPO_7_SOURCE", "FG_TRIGGEROUT_GPO_7_POLARITY",
+        "FG_TRIGGEROUT_FRONT_GPO_0_SOURCE", "FG_TRIGGEROUT_FRONT_GPO_0_POLARITY", "FG_TRIGGEROUT_FRONT_GPO_1_SOURCE",
+        "FG_TRIGGEROUT_FRONT_GPO_1_POLARITY", "FG_DIGIO_OUTPUT", "FG_SIGNAL_ANALYZER_0_SOURCE",
+        "FG_SIGNAL_ANALYZER_0_POLARITY", "FG_SIGNAL_ANALYZER_1_SOURCE", "FG_SIGNAL_ANALYZER_1_POLARITY",
+        "FG_SIGNAL_ANALYZER_CLEAR", "FG_CUSTOM_SIGNAL_EVENT_0_SOURCE", "FG_CUSTOM_SIGNAL_EVENT_0_POLARITY",
+        "FG_CUSTOM_SIGNAL_EVENT_1_SOURCE", "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY"};
     const std::set<std::string> unboundGetters = {
         // area trigger
         "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
@@ -180,12 +192,6 @@ TEST_P(EachDeliverable, RowsStillUnbound) {
         "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS", "FG_TRIGGERIN_STATS_PULSECOUNT", "FG_TRIGGERIN_STATS_FREQUENCY",
         "FG_TRIGGERIN_STATS_MINFREQUENCY", "FG_TRIGGERIN_STATS_MAXFREQUENCY", "FG_TRIGGERQUEUE_FILLLEVEL",
         "FG_TRIGGEROUT_STATS_PULSECOUNT", "FG_MISSING_CAMERA_FRAME_RESPONSE",
-        // line-scan signal analyzers and inputs
-        "FG_DIGIO_INPUT",
-        "FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_0_PERIOD_MAX", "FG_SIGNAL_ANALYZER_0_PERIOD_MIN",
-        "FG_SIGNAL_ANALYZER_0_PULSE_COUNT", "FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_1_PERIOD_MAX",
-        "FG_SIGNAL_ANALYZER_1_PERIOD_MIN", "FG_SIGNAL_ANALYZER_1_PULSE_COUNT",
-        "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE",
     };
     const Deliverable d = GetParam();
     auto a = started(profile().name, 1);
@@ -340,6 +346,26 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                      "InputSignal_ImgTrgInSource_Input_Select", "Trigger_ImgTrgInPolarity", "Trigger_ImgTrgDelay",
                      "Trigger_ImgTrgDebouncingTime", "Trigger_FlashPolarity", "Trigger_FlashDelay",
                      "Trigger_SoftwareTrgInput"});
+            // The routing, each setter writing its output's selector and
+            // inverter in the board's trigger process with the port's DMA
+            // index: the port's camera trigger, GPO 0 to 7 and the front
+            // GPOs, the digital output (GPO 3 and 7 again), the analyzers,
+            // one clear pulse, the custom events.
+            const auto routed = [&](const std::string& output, int times = 2) {
+                for (int i = 0; i < times; ++i) {
+                    add("Device1_Process2_Trigger_" + output + "_SelectSignal_Select", port);
+                    add("Device1_Process2_Trigger_" + output + "_Polarity_Invert", port);
+                }
+            };
+            routed("OutputMapping_CamTrigger" + std::to_string(port) + "_SelectTrigger");
+            for (int k = 0; k < 8; ++k) routed("OutputMapping_SelectGPO_Select" + std::to_string(k));
+            for (int k = 0; k < 2; ++k) routed("OutputMapping_SelectFrontGPO_Select" + std::to_string(k));
+            routed("OutputMapping_SelectGPO_Select3", 1);
+            routed("OutputMapping_SelectGPO_Select7", 1);
+            for (int k = 0; k < 2; ++k) routed("Analyzer_Analyzer" + std::to_string(k) + "_Select");
+            add("Device1_Process2_Trigger_Analyzer_Clear_Value", port);
+            add("Device1_Process2_Trigger_Analyzer_Clear_Value", port);
+            for (int k = 0; k < 2; ++k) routed("Events_SelectCustomSignalEvent" + std::to_string(k));
         }
 
         host::reset();

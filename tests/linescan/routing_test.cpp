@@ -270,3 +270,29 @@ TEST(SignalRouting, NonDefaultRoutingLoadsBack) {
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Every deliverable loads back what it saved: a fresh object's file, loaded
+// into another fresh object, saves the same file again.
+TEST(ConfigurationRoundTrip, EveryDeliverableLoadsBackWhatItSaved) {
+    TempDir dir;
+    for (applet::Deliverable d : applet::kAllDeliverables) {
+        const applet::DeliverableProfile* profile = &applet::profileOf(d);
+        SCOPED_TRACE(profile->name);
+        const std::string first = dir.path(std::string(profile->name) + "-1.mcf");
+        const std::string second = dir.path(std::string(profile->name) + "-2.mcf");
+        {
+            GeometryHost g(profile->name);
+            ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), first.c_str()), 0);
+        }
+        GeometryHost g(profile->name);
+        ASSERT_EQ(g.plugin->x().Fg_loadConfig(g.plugin->fg(), first.c_str()), 0);
+        ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), second.c_str()), 0);
+        EXPECT_EQ(readBytes(second), readBytes(first));
+    }
+}
+
+}  // namespace
+}  // namespace kelo::test
