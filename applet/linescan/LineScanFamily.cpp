@@ -3,8 +3,8 @@
 // LineScanRules.h; this file applies them in the setters' common sequence.
 #include "linescan/LineScanFamily.h"
 
-#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "catalogue/EnumTables.h"
 #include "setter/SetterSupport.h"
@@ -24,6 +24,11 @@ using setter::storeThenApply;
 using setter::validate;
 using enum SdkParam;
 namespace tables = catalogue::enum_tables;
+
+// Debounce times of the trigger inputs, in microseconds.
+constexpr double kDebounceMin = 0.008;
+constexpr double kDebounceMax = 30.0;
+constexpr uint32_t kAsyncHeightMax = 0x1000000;  // lines
 
 // A parameter written to one design value, as it is or inverted (a low
 // active polarity is the design's inverter on).
@@ -48,7 +53,7 @@ constexpr PlainRule kPlainRules[] = {
     {FG_IMGTRIGGERINPOLARITY, Qor::Trigger_Trigger_ImgTrgInPolarity, false, tables::HighOnZero},
     {FG_IMGTRIGGERGATEDELAY, Qor::Trigger_Trigger_ImgTrgDelay, false, {}, 0, 65535},
     // Leaves the shared prescaler of the trigger inputs alone.
-    {FG_IMGTRIGGERDEBOUNCING, Qor::Trigger_Trigger_ImgTrgDebouncingTime, false, {}, 0.008, 30.0},
+    {FG_IMGTRIGGERDEBOUNCING, Qor::Trigger_Trigger_ImgTrgDebouncingTime, false, {}, kDebounceMin, kDebounceMax},
     {FG_FLASHON, Qor::Trigger_Trigger_FlashEnable, false, tables::OnOff},
     {FG_FLASH_POLARITY, Qor::Trigger_Trigger_FlashPolarity, true, tables::LowOnZero},
     {FG_STROBEPULSEDELAY, Qor::Trigger_Trigger_FlashDelay, false, {}, 0, 65535},
@@ -75,10 +80,6 @@ T& cached(cache::PortCache& cache, SdkParam param) {
     else if constexpr (std::is_same_v<T, uint32_t>) return cache.u32(param);
     else return cache.f64(param);
 }
-
-constexpr double kDebounceMin = 0.008;
-constexpr double kDebounceMax = 30.0;
-constexpr uint32_t kAsyncHeightMax = 0x1000000;
 
 }  // namespace
 
