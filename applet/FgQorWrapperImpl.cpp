@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "description/DirectAccess.h"
+#include "description/Fg_ParameterInfo.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/kelo_hw.h"
 #include "logging/Logging.h"
@@ -34,8 +36,14 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     directRegisterAccessEnabled = description::environmentSwitch("KELO_ENABLE_DRA");
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
-    families[size_t(TimeoutFamily::kId)] = &timeoutFamily;
-    families[size_t(LineScanFamily::kId)] = &lineScanFamily;
+    const auto add = [this](auto& f) { families[size_t(std::remove_reference_t<decltype(f)>::kId)] = &f; };
+    add(timeoutFamily);
+    add(debugFamily);
+    add(geometryFamily);
+    add(simulatorFamily);
+    add(lutFamily);
+    add(statusFamily);
+    add(lineScanFamily);
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {
@@ -60,6 +68,12 @@ int FgQorWrapperImpl::setHostParameter(int id, const void* value, int port, FgPa
 
 int FgQorWrapperImpl::getHostParameter(int id, void* value, int port, FgParamTypes type) {
     return getUnwrappedParameterWithType(id, value, unsigned(port), type);
+}
+
+int FgQorWrapperImpl::designParameterId(const char* name) { return getParameterIdByName(name); }
+
+RegisterInfo* FgQorWrapperImpl::designParameterRecord(int id) {
+    return findRegisterInfoByParamId(getUnwrappedParameterInfo(), id);
 }
 
 RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, catalogue::SdkParam param) const {

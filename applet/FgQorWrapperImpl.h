@@ -21,15 +21,16 @@
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
+#include "debug/DebugFamily.h"
+#include "geometry/GeometryFamily.h"
+#include "lut/LutFamily.h"
+#include "simulator/SimulatorFamily.h"
+#include "status/StatusFamily.h"
 #include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "wrapper/FgQorWrapper.h"
 
 namespace kelo::applet {
-
-namespace geometry {
-struct State;
-}
 
 // Ids above these address design parameters (through the host) and design
 // registers (while direct register access is on), less the base.
@@ -68,6 +69,9 @@ public:
     kelo::tools::logging::Logger* logger() override { return getDefaultLogger(); }
     int setHostParameter(int id, const void* value, int port, FgParamTypes type) override;
     int getHostParameter(int id, void* value, int port, FgParamTypes type) override;
+    int designParameterId(const char* name) override;
+    RegisterInfo* designParameterRecord(int id) override;
+    bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity) override;
     cache::PortCache& cache(int port) override { return sdkParamCache[port]; }
     RegisterInfo* parameterRecord(int port, catalogue::SdkParam param) const override;
     family::BoardValues& board() override { return boardValues; }
@@ -110,109 +114,13 @@ public:
     int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) override;
     // Texts the object holds, copied into `out` (at most capacity bytes).
     void getDesignFileName(int port, char* out, size_t capacity);
-    void getCachedText(int port, catalogue::SdkParam param, char* out, size_t capacity);
 #include "dispatch/ProcessNames.inc"
 
-    // ---- image geometry, output format, white balance and Bayer start
-    // pattern of a port (applet/geometry) ----
-    void setPixelFormat(int port, int32_t code, bool throwOnError);
-    void setVantagePoint(int port, int32_t vantagePoint, bool throwOnError);
-    // FG_SENSORWIDTH, FG_SENSORHEIGHT, FG_WIDTH, FG_HEIGHT, FG_XOFFSET, FG_YOFFSET.
-    void setSizeOrOffset(int port, catalogue::SdkParam param, uint32_t value, bool throwOnError);
-    // Writes the port's frame-buffer parameters; raises the host's code of
-    // the first write that fails.
-    void setBufferGeometry(int port, uint32_t sensorWidth, uint32_t sensorHeight, int32_t previousVantagePoint,
-                           int32_t vantagePoint, uint32_t xOffset, uint32_t width, uint32_t yOffset, uint32_t height,
-                           uint32_t depth);
-    // Republishes the maximum of one size or offset in the port's
-    // description; never raises.
-    void updateDynamicRange(int port, catalogue::SdkParam param) noexcept;
-    // -6000 unless the region lies within the sensor (horizontally,
-    // vertically) in the cached geometry.
-    void checkHorizontal(int port) const;
-    void checkVertical(int port) const;
-    // Keeps `pattern` as the port's Bayer pattern and writes the start code
-    // that the pattern, the vantage point and the region give.
-    void updateBayerInit(int port, int32_t pattern, int32_t vantagePoint);
-    void setOutputFormat(int port, int32_t format, bool throwOnError);
-    void setBitAlignment(int port, int32_t alignment, bool throwOnError);
-    void setCustomBitShiftRight(int port, uint32_t shift, bool throwOnError);
-    void setScalingFactor(int port, catalogue::SdkParam factor, double value, bool throwOnError);
+    // The per-port names of the families' setters and getters.
 #include "geometry/ProcessNames.inc"
-
-    // ---- camera simulator of a port: switches, sizes and timing
-    // (applet/simulator) ----
-    // FG_CAMERASIMULATOR_ENABLE, _PATTERN, _ROLL and _TRIGGER_MODE.
-    void setSimulatorSwitch(int port, catalogue::SdkParam param, int32_t value, bool throwOnError);
-    void setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError);
-    // FG_CAMERASIMULATOR_WIDTH, _LINE_GAP, _HEIGHT and _FRAME_GAP.
-    void setSimulatorSize(int port, catalogue::SdkParam param, uint32_t value, bool throwOnError);
-    // The line-size and frame-size writes: round to whole clock cycles,
-    // keep the applied sizes and write them; raise -6000 or the host's code.
-    void writeSimulatorLineSize(int port, uint32_t width, uint32_t gap);
-    void writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap);
-    void writeSimulatorRateSequence(int port, uint32_t sequence);
-    // Republishes the maximum of a simulator size or rate for the current
-    // mode; never raises.
-    void updateSimulatorRange(int port, catalogue::SdkParam param) noexcept;
-    void setSimulatorMode(int port, int32_t mode, bool throwOnError);
-    void setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError);
-    void setSimulatorLineRate(int port, double hertz, bool throwOnError);
-    void setSimulatorFrameRate(int port, double hertz, bool throwOnError);
-    // FG_CAMERASIMULATOR_PIXEL_FREQUENCY, _LINERATE and _FRAMERATE.
-    void getSimulatorRate(int port, catalogue::SdkParam param, double* out);
-    // Outside the pixel-frequency mode these leave the caller's value as it is.
-    void getSimulatorActive(int port, void* out, FgParamTypes type);
-    void getSimulatorPassive(int port, void* out, FgParamTypes type);
 #include "simulator/ProcessNames.inc"
-
-    // ---- board status and buffer fill level of a port (applet/status) ----
-    // Reads of one design value into `out`, in the row's type.
-    template <class T>
-    void getBoardValue(int port, catalogue::SdkParam param, T* out);
-    // FG_APPLET_ID and FG_APPLET_BUILD_TIME.
-    void getDesignText(int port, catalogue::SdkParam param, char* out, size_t capacity);
-    void getAlternativeBoardDetection(int port, int32_t* out);
-    // FG_FILLLEVEL, FG_CAMSTATUS and FG_CAMSTATUS_EXTENDED.
-    void getBufferStatus(int port, catalogue::SdkParam param, uint32_t* out);
-    // The PoCXP channel arrays: one element, or a run with type 4096.
-    void getChannelValues(int port, catalogue::SdkParam param, void* out, FgParamTypes type);
 #include "status/ProcessNames.inc"
-
-    // ---- lookup tables of a port (applet/lut) ----
-    void setLutType(int port, int32_t type, bool throwOnError);
-    void setLutEnable(int port, int32_t enable, bool throwOnError);
-    // FG_PROCESSING_OFFSET, _GAIN and _GAMMA.
-    void setProcessingValue(int port, catalogue::SdkParam param, double value, bool throwOnError);
-    void setProcessingInvert(int port, int32_t invert, bool throwOnError);
-    // FG_LUT_VALUE_RED, _GREEN, _BLUE and FG_LUT_VALUE: one element or a run.
-    void setLutValues(int port, catalogue::SdkParam param, dispatch::LutFieldValue value, bool throwOnError);
-    void setLutCustomFile(int port, const char* path, bool throwOnError);
-    void setLutSaveFile(int port, const char* path, bool throwOnError);
-    // Computes the processing table from the cached values and writes every
-    // table of the port; raises the host's code of the first failed write.
-    void updateLutProcessing(int port);
-    // Reads a lookup-table file into the port's tables and writes them:
-    // -2076 for a missing file, -5001 for one that cannot be read.
-    void loadLutFile(int port, const char* path);
 #include "lut/ProcessNames.inc"
-
-    // ---- debug inject and monitor interface of a port (applet/debug) ----
-    void setDebugSource(int port, uint32_t index, bool throwOnError);
-    // FG_DEBUGINENABLE and FG_DEBUGOUTENABLE.
-    void setDebugEnable(int port, catalogue::SdkParam param, int32_t enable, bool throwOnError);
-    void setDebugFile(int port, const char* path, bool throwOnError);
-    void setDebugInsert(int port, int32_t insert, bool throwOnError);
-    void setDebugWritePixel(int port, uint64_t pixel, bool throwOnError);
-    void setDebugWriteFlag(int port, int32_t flag, bool throwOnError);
-    void getDebugSourceName(int port, char* out, size_t capacity);
-    void getDebugFile(int port, char* out, size_t capacity);
-    void getDebugEnable(int port, catalogue::SdkParam param, int32_t* out);
-    // FG_DEBUGOUTXPOS, FG_DEBUGOUTYPOS and FG_DEBUGOUTPIXEL.
-    void getDebugMonitor(int port, catalogue::SdkParam param, uint32_t* out);
-    void getDebugReady(int port, int32_t* out);
-    // Republishes the maximum of FG_DEBUGOUTPIXEL; never raises.
-    void updateDebugOutPixelRange(int port) noexcept;
 #include "debug/ProcessNames.inc"
 
 private:
@@ -222,32 +130,6 @@ private:
     void answerComputed(int port, catalogue::SdkParam param, void* value);
     void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void handOutString(const char* text, void* value);
-    bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity);
-    void readDebugEntries(int port);
-    void readOutputFormatInputs(int port);
-    // The cached geometry of a port and the output route (applet/geometry).
-    geometry::State geometryOf(int port) const;
-    void updateOutputRoute(int port, int32_t format);
-    // The simulator's current mode values (applet/simulator).
-    uint32_t simulatorSequence(int port);
-    uint32_t simulatorActiveCycles(int port);
-    double simulatorFrameRate(int port);
-    int64_t simulatorMaximum(int port, catalogue::SdkParam param);
-    void writeSimulatorAccessWords(int port, int32_t mode);
-    // The port's buffer fill level in percent (applet/status).
-    uint32_t bufferFillLevel(int port);
-    template <class T>
-    void readChannel(catalogue::SdkParam param, uint32_t channel, T* out);
-    // The port's tables to the design, and the access words the table's
-    // source gives (applet/lut).
-    void writeLutTables(int port);
-    void writeLutAccessWords(int port, bool customFile);
-    // The port's selected debug entry and its design parameters, resolved
-    // by name; a refused access is -2031 (applet/debug).
-    const cache::DebugEntry& selectedDebugEntry(int port) const;
-    int debugParameterId(int port, const char* suffix);
-    void writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type);
-    uint32_t readDebugValue(int port, const char* suffix);
     // Direct register and design-parameter access (applet/description).
     void markDirectDesignParameters();
     void addDirectAccessNames();
@@ -289,19 +171,19 @@ private:
     // catalogue::qorSlot); below 1 where the design lacks the name.
     catalogue::QorIds qorParamIds{};
 
-    // Cached values, board-wide routing and start-up tables (applet/dispatch).
+    // Cached values and the values both ports share.
     cache::SdkParamCache sdkParamCache{deliverable.deliverable};
     family::BoardValues boardValues{deliverable.deliverable};
-    std::array<cache::DebugEntries, kMaxPorts> debugEntries{};
-    std::array<cache::OutputFormatInputs, kMaxPorts> outputFormatInputs{};
-    std::array<cache::SimulatorState, kMaxPorts> simulatorState{
-        cache::initialSimulatorState(deliverable.deliverable), cache::initialSimulatorState(deliverable.deliverable)};
-    std::array<int32_t, kMaxPorts> bayerPatternCode{2, 2};
     std::unique_ptr<char[]> stringScratchBuffer{new char[cache::kStringScratchSize]};
 
     // The parameter families, and each one by its id (null for a family the
     // applet does not hold yet).
     TimeoutFamily timeoutFamily{*this};
+    DebugFamily debugFamily{*this};
+    GeometryFamily geometryFamily{*this};
+    SimulatorFamily simulatorFamily{*this};
+    LutFamily lutFamily{*this};
+    StatusFamily statusFamily{*this};
     LineScanFamily lineScanFamily{*this};
     std::array<family::Family*, family::kFamilyCount> families{};
 };

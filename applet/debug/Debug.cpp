@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "FgQorWrapperImpl.h"
+#include "debug/DebugFamily.h"
 #include "description/Fg_ParameterInfo.h"
+#include "design/DesignTexts.h"
 #include "setter/SetterSupport.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -29,49 +30,49 @@ constexpr size_t kDebugFileCapacity = 256;
 constexpr uint32_t kDebugInputBit = 1;
 constexpr uint32_t kDebugOutputBit = 2;
 
-std::string processPrefix(int port) { return "Device1_Process" + std::to_string(port) + "_"; }
+using design::processPrefix;
 
 }  // namespace
 
-const cache::DebugEntry& FgQorWrapperImpl::selectedDebugEntry(int port) const {
+const cache::DebugEntry& DebugFamily::selectedDebugEntry(int port) const {
     const cache::DebugEntries& table = debugEntries[size_t(port)];
-    const uint32_t index = sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE);
+    const uint32_t index = services.cache(port).u32(SdkParam::FG_DEBUGSOURCE);
     // Before any entry could be selected (a design without entries).
     if (index >= uint32_t(table.count)) throw kErrAccessRefused;
     return table.entries[index];
 }
 
-int FgQorWrapperImpl::debugParameterId(int port, const char* suffix) {
+int DebugFamily::debugParameterId(int port, const char* suffix) {
     const std::string name = processPrefix(port) + selectedDebugEntry(port).path + suffix;
-    return getParameterIdByName(name.c_str());
+    return services.designParameterId(name.c_str());
 }
 
-void FgQorWrapperImpl::writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type) {
-    if (setUnwrappedParameterWithType(debugParameterId(port, suffix), value, unsigned(port), type) != 0)
+void DebugFamily::writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type) {
+    if (services.setHostParameter(debugParameterId(port, suffix), value, port, type) != 0)
         throw kErrAccessRefused;
 }
 
-uint32_t FgQorWrapperImpl::readDebugValue(int port, const char* suffix) {
+uint32_t DebugFamily::readDebugValue(int port, const char* suffix) {
     uint32_t value = 0;
-    if (getUnwrappedParameterWithType(debugParameterId(port, suffix), &value, unsigned(port),
+    if (services.getHostParameter(debugParameterId(port, suffix), &value, port,
                                       FG_PARAM_TYPE_UINT32_T) != 0)
         throw kErrAccessRefused;
     return value;
 }
 
-void FgQorWrapperImpl::setDebugSource(int port, uint32_t index, bool throwOnError) {
+void DebugFamily::setDebugSource(int port, uint32_t index, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         // The design's count, never beyond the entries read at start-up.
         const cache::DebugEntries& table = debugEntries[size_t(port)];
         std::array<char, 8> text{};
         int32_t count = table.count;
-        if (readDesignText(processPrefix(port) + "Debug_Entries", port, text.data(), text.size()))
+        if (services.readDesignText(processPrefix(port) + "Debug_Entries", port, text.data(), text.size()))
             count = std::min(count, int32_t(text[0]) - '0');
         if (count <= 0 || index >= uint32_t(count)) throw kErrValueRefused;
-        storeThenApply(sdkParamCache[port].u32(SdkParam::FG_DEBUGSOURCE), index, [&] {
+        storeThenApply(services.cache(port).u32(SdkParam::FG_DEBUGSOURCE), index, [&] {
             const int32_t kind = table.entries[index].kind;
             if (kind != kInject && kind != kInjectMonitor) throw kErrAccessRefused;
-            if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(SdkParam::FG_DEBUGOUTENABLE)))
+            if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_DEBUGOUTENABLE))
                 r->access = kind == kInjectMonitor ? 7 : 1;
         });
         updateDebugOutPixelRange(port);
@@ -80,25 +81,25 @@ void FgQorWrapperImpl::setDebugSource(int port, uint32_t index, bool throwOnErro
 
 // The monitored pixel's maximum is that of the design's "_PixelValue" of an
 // InjectMonitor entry, 0 for an Inject entry or when the design has none.
-void FgQorWrapperImpl::updateDebugOutPixelRange(int port) noexcept {
+void DebugFamily::updateDebugOutPixelRange(int port) noexcept {
     try {
         uint32_t maximum = 0;
         if (selectedDebugEntry(port).kind == kInjectMonitor) {
             const int id = debugParameterId(port, "_PixelValue");
-            if (RegisterInfo* record = findRegisterInfoByParamId(getUnwrappedParameterInfo(), id))
+            if (RegisterInfo* record = services.designParameterRecord(id))
                 maximum = record->value.u32.max;
         }
-        if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(SdkParam::FG_DEBUGOUTPIXEL)))
+        if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_DEBUGOUTPIXEL))
             r->value.u32.max = maximum;
     } catch (...) {
         // The record keeps its maximum.
     }
 }
 
-void FgQorWrapperImpl::setDebugEnable(int port, SdkParam param, int32_t enable, bool throwOnError) {
+void DebugFamily::setDebugEnable(int port, SdkParam param, int32_t enable, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(enable, setter::oneOf(catalogue::enum_tables::OnOff));
-        storeThenApply(sdkParamCache[port].i32(param), enable, [&] {
+        storeThenApply(services.cache(port).i32(param), enable, [&] {
             const bool monitor = selectedDebugEntry(port).kind == kInjectMonitor;
             if (param == SdkParam::FG_DEBUGINENABLE) {
                 const uint32_t kept = monitor ? readDebugValue(port, "_OperationMode") & kDebugOutputBit : 0;
@@ -113,18 +114,18 @@ void FgQorWrapperImpl::setDebugEnable(int port, SdkParam param, int32_t enable, 
     });
 }
 
-void FgQorWrapperImpl::setDebugFile(int port, const char* path, bool throwOnError) {
+void DebugFamily::setDebugFile(int port, const char* path, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;
-        storeThenApply(sdkParamCache[port].text(SdkParam::FG_DEBUGFILE), std::string(path),
+        storeThenApply(services.cache(port).text(SdkParam::FG_DEBUGFILE), std::string(path),
                        [&] { writeDebugParameter(port, "_DebugFile", path, FG_PARAM_TYPE_CHAR_PTR); });
     });
 }
 
-void FgQorWrapperImpl::setDebugInsert(int port, int32_t insert, bool throwOnError) {
+void DebugFamily::setDebugInsert(int port, int32_t insert, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(insert, setter::oneOf(catalogue::enum_tables::Apply));
-        storeThenApply(sdkParamCache[port].i32(SdkParam::FG_DEBUGINSERT), insert, [&] {
+        storeThenApply(services.cache(port).i32(SdkParam::FG_DEBUGINSERT), insert, [&] {
             readDebugValue(port, "_OperationMode");
             const uint32_t one = 1;
             writeDebugParameter(port, "_Insert", &one, FG_PARAM_TYPE_UINT32_T);
@@ -132,26 +133,26 @@ void FgQorWrapperImpl::setDebugInsert(int port, int32_t insert, bool throwOnErro
     });
 }
 
-void FgQorWrapperImpl::setDebugWritePixel(int port, uint64_t pixel, bool throwOnError) {
+void DebugFamily::setDebugWritePixel(int port, uint64_t pixel, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         if (pixel > kWritePixelMax) throw kErrValueRefused;
-        storeThenApply(sdkParamCache[port].u64(SdkParam::FG_DEBUGWRITEPIXEL), pixel, [&] {
+        storeThenApply(services.cache(port).u64(SdkParam::FG_DEBUGWRITEPIXEL), pixel, [&] {
             writeDebugParameter(port, "_Inject_WritePixel", &pixel, FG_PARAM_TYPE_UINT64_T);
         });
     });
 }
 
-void FgQorWrapperImpl::setDebugWriteFlag(int port, int32_t flag, bool throwOnError) {
+void DebugFamily::setDebugWriteFlag(int port, int32_t flag, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(flag, setter::oneOf(catalogue::enum_tables::EnumWriteFlag));
-        storeThenApply(sdkParamCache[port].i32(SdkParam::FG_DEBUGWRITEFLAG), flag, [&] {
+        storeThenApply(services.cache(port).i32(SdkParam::FG_DEBUGWRITEFLAG), flag, [&] {
             const uint32_t value = uint32_t(flag);
             writeDebugParameter(port, "_Inject_WriteFlag", &value, FG_PARAM_TYPE_UINT32_T);
         });
     });
 }
 
-void FgQorWrapperImpl::getDebugSourceName(int port, char* out, size_t capacity) {
+void DebugFamily::getDebugSourceName(int port, char* out, size_t capacity) {
     if (out == nullptr) throw kErrInvalidParameter;
     const char* name = selectedDebugEntry(port).name;
     const size_t length = std::min(std::strlen(name), capacity - 1);
@@ -159,17 +160,17 @@ void FgQorWrapperImpl::getDebugSourceName(int port, char* out, size_t capacity) 
     out[length] = '\0';
 }
 
-void FgQorWrapperImpl::getDebugFile(int port, char* out, size_t capacity) {
+void DebugFamily::getDebugFile(int port, char* out, size_t capacity) {
     if (out == nullptr) throw kErrInvalidParameter;
     const std::string name = processPrefix(port) + selectedDebugEntry(port).path + "_DebugFile";
     std::array<char, kDebugFileCapacity> text{};
-    if (!readDesignText(name, port, text.data(), text.size())) throw kErrAccessRefused;
+    if (!services.readDesignText(name, port, text.data(), text.size())) throw kErrAccessRefused;
     const size_t length = std::min(std::strlen(text.data()), capacity - 1);
     std::memcpy(out, text.data(), length);
     out[length] = '\0';
 }
 
-void FgQorWrapperImpl::getDebugEnable(int port, SdkParam param, int32_t* out) {
+void DebugFamily::getDebugEnable(int port, SdkParam param, int32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     if (param == SdkParam::FG_DEBUGINENABLE) {
         *out = int32_t(readDebugValue(port, "_OperationMode") & kDebugInputBit);
@@ -179,7 +180,7 @@ void FgQorWrapperImpl::getDebugEnable(int port, SdkParam param, int32_t* out) {
     *out = monitor ? int32_t((readDebugValue(port, "_OperationMode") & kDebugOutputBit) >> 1) : 0;
 }
 
-void FgQorWrapperImpl::getDebugMonitor(int port, SdkParam param, uint32_t* out) {
+void DebugFamily::getDebugMonitor(int port, SdkParam param, uint32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     if (selectedDebugEntry(port).kind != kInjectMonitor) {
         *out = 0;
@@ -191,9 +192,34 @@ void FgQorWrapperImpl::getDebugMonitor(int port, SdkParam param, uint32_t* out) 
     *out = readDebugValue(port, suffix);
 }
 
-void FgQorWrapperImpl::getDebugReady(int port, int32_t* out) {
+void DebugFamily::getDebugReady(int port, int32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     *out = int32_t(readDebugValue(port, "_Inject_ReadyForInjection"));
+}
+
+void DebugFamily::startPort(int port) { readDebugEntries(port); }
+
+void DebugFamily::readDebugEntries(int port) {
+    const std::string prefix = design::processPrefix(port) + "Debug_";
+    cache::DebugEntries& table = debugEntries[size_t(port)];
+    std::array<char, design::kCountSize> count{};
+    table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size()) ? design::countOf(count.data())
+                                                                                        : 0;
+    for (int k = 0; k < table.count; ++k) {
+        cache::DebugEntry& entry = table.entries[size_t(k)];
+        std::array<char, design::kTextSize> kind{};
+        if (!services.readDesignText(prefix + "Name" + design::indexDigit(k), port, entry.name, sizeof entry.name) ||
+            !services.readDesignText(prefix + "Type" + design::indexDigit(k), port, kind.data(), kind.size()))
+            throw kErrAccessRefused;
+        if (std::string_view(kind.data()) == "Inject")
+            entry.kind = 0;
+        else if (std::string_view(kind.data()) == "InjectMonitor")
+            entry.kind = 1;
+        else
+            throw kErrAccessRefused;
+        if (!services.readDesignText(prefix + "Path" + design::indexDigit(k), port, entry.path, sizeof entry.path))
+            throw kErrAccessRefused;
+    }
 }
 
 }  // namespace kelo::applet

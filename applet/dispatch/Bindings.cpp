@@ -13,6 +13,7 @@
 #include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "catalogue/SdkRows.h"
+#include "setter/SetterSupport.h"
 
 namespace kelo::applet::dispatch {
 namespace {
@@ -25,95 +26,9 @@ using namespace deliverables;
 
 // clang-format off
 constexpr Binding kAppletBindings[] = {
-    // Image geometry, output format and white balance (applet/geometry).
-    {FG_PIXELFORMAT, all, setter<&Applet::setPixelFormat>()},
-    {FG_VANTAGEPOINT, all, setter<&Applet::setVantagePoint>()},
-    {FG_SENSORWIDTH, all, setter<&Applet::setSizeOrOffset>()},
-    {FG_SENSORHEIGHT, all, setter<&Applet::setSizeOrOffset>()},
-    {FG_WIDTH, all, setter<&Applet::setSizeOrOffset>()},
-    {FG_HEIGHT, all, setter<&Applet::setSizeOrOffset>()},
-    {FG_XOFFSET, all, setter<&Applet::setSizeOrOffset>()},
-    {FG_YOFFSET, all, setter<&Applet::setSizeOrOffset>()},
-    {FG_FORMAT, all, setter<&Applet::setOutputFormat>()},
-    {FG_BITALIGNMENT, all, setter<&Applet::setBitAlignment>()},
-    {FG_CUSTOM_BIT_SHIFT_RIGHT, all, setter<&Applet::setCustomBitShiftRight>()},
-    {FG_SCALINGFACTOR_RED, mosaic | color, setter<&Applet::setScalingFactor>()},
-    {FG_SCALINGFACTOR_GREEN, mosaic | color, setter<&Applet::setScalingFactor>()},
-    {FG_SCALINGFACTOR_BLUE, mosaic | color, setter<&Applet::setScalingFactor>()},
-
-    // Camera simulator (applet/simulator).
-    {FG_CAMERASIMULATOR_ENABLE, all, setter<&Applet::setSimulatorSwitch>()},
-    {FG_CAMERASIMULATOR_WIDTH, all, setter<&Applet::setSimulatorSize>()},
-    {FG_CAMERASIMULATOR_LINE_GAP, all, setter<&Applet::setSimulatorSize>()},
-    {FG_CAMERASIMULATOR_HEIGHT, all, setter<&Applet::setSimulatorSize>()},
-    {FG_CAMERASIMULATOR_FRAME_GAP, all, setter<&Applet::setSimulatorSize>()},
-    {FG_CAMERASIMULATOR_PATTERN, all, setter<&Applet::setSimulatorSwitch>()},
-    {FG_CAMERASIMULATOR_PATTERN_OFFSET, all, setter<&Applet::setSimulatorPatternOffset>()},
-    {FG_CAMERASIMULATOR_ROLL, all, setter<&Applet::setSimulatorSwitch>()},
-    {FG_CAMERASIMULATOR_SELECT_MODE, all, setter<&Applet::setSimulatorMode>()},
-    {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, all, setter<&Applet::setSimulatorPixelFrequency>(),
-     getter<&Applet::getSimulatorRate>()},
-    {FG_CAMERASIMULATOR_LINERATE, all, setter<&Applet::setSimulatorLineRate>(), getter<&Applet::getSimulatorRate>()},
-    {FG_CAMERASIMULATOR_FRAMERATE, all, setter<&Applet::setSimulatorFrameRate>(),
-     getter<&Applet::getSimulatorRate>()},
-    {FG_CAMERASIMULATOR_TRIGGER_MODE, all, setter<&Applet::setSimulatorSwitch>()},
-    {FG_CAMERASIMULATOR_ACTIVE, all, {}, getter<&Applet::getSimulatorActive>()},
-    {FG_CAMERASIMULATOR_PASSIVE, all, {}, getter<&Applet::getSimulatorPassive>()},
-
-    // Lookup tables (applet/lut).
-    {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, setter<&Applet::setLutEnable>()},
-    {FG_LUT_TYPE, all, setter<&Applet::setLutType>()},
-    {FG_LUT_VALUE_RED, mosaic | color, setter<&Applet::setLutValues>()},
-    {FG_LUT_VALUE_GREEN, mosaic | color, setter<&Applet::setLutValues>()},
-    {FG_LUT_VALUE_BLUE, mosaic | color, setter<&Applet::setLutValues>()},
-    {FG_LUT_VALUE, mono, setter<&Applet::setLutValues>()},
-    {FG_LUT_CUSTOM_FILE, all, setter<&Applet::setLutCustomFile>(), getter<&Applet::getCachedText>()},
-    {FG_LUT_SAVE_FILE, all, setter<&Applet::setLutSaveFile>(), getter<&Applet::getCachedText>()},
-    {FG_PROCESSING_OFFSET, all, setter<&Applet::setProcessingValue>()},
-    {FG_PROCESSING_GAIN, all, setter<&Applet::setProcessingValue>()},
-    {FG_PROCESSING_GAMMA, all, setter<&Applet::setProcessingValue>()},
-    {FG_PROCESSING_INVERT, all, setter<&Applet::setProcessingInvert>()},
-
-    // Board status and buffer fill level (applet/status).
-    {FG_APPLET_ID, all, {}, getter<&Applet::getDesignText>()},
-    {FG_APPLET_BUILD_TIME, all, {}, getter<&Applet::getDesignText>()},
-    {FG_SYSTEMMONITOR_FPGA_TEMPERATURE, all, {}, getter<&Applet::getBoardValue<double>>()},
-    {FG_SYSTEMMONITOR_FPGA_VCC_INT, all, {}, getter<&Applet::getBoardValue<double>>()},
-    {FG_SYSTEMMONITOR_FPGA_VCC_AUX, all, {}, getter<&Applet::getBoardValue<double>>()},
-    {FG_SYSTEMMONITOR_FPGA_VCC_BRAM, all, {}, getter<&Applet::getBoardValue<double>>()},
-    {FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH, all, {}, getter<&Applet::getBoardValue<uint32_t>>()},
-    {FG_SYSTEMMONITOR_CURRENT_LINK_SPEED, all, {}, getter<&Applet::getBoardValue<double>>()},
-    {FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE, all, {}, getter<&Applet::getBoardValue<int32_t>>()},
-    {FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE, all, {}, getter<&Applet::getBoardValue<int32_t>>()},
-    {FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE, all, {}, getter<&Applet::getBoardValue<uint32_t>>()},
-    {FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT, all, {}, getter<&Applet::getBoardValue<int32_t>>()},
-    {FG_ALTERNATIVE_BOARD_DETECTION, all, {}, getter<&Applet::getAlternativeBoardDetection>()},
-    {FG_SYSTEMMONITOR_FPGA_DNA, all, {}, getter<&Applet::getBoardValue<uint64_t>>()},
-    {FG_SYSTEMMONITOR_CHANNEL_CURRENT, all, {}, getter<&Applet::getChannelValues>()},
-    {FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, all, {}, getter<&Applet::getChannelValues>()},
-    {FG_SYSTEMMONITOR_CHANNEL_STATE, all, {}, getter<&Applet::getChannelValues>()},
-    {FG_OVERFLOW, all, {}, getter<&Applet::getBoardValue<uint32_t>>()},
-    {FG_FILLLEVEL, all, {}, getter<&Applet::getBufferStatus>()},
-    {FG_CAMSTATUS, all, {}, getter<&Applet::getBufferStatus>()},
-    {FG_CAMSTATUS_EXTENDED, all, {}, getter<&Applet::getBufferStatus>()},
-
-    // Debug inject and monitor interface (applet/debug).
-    {FG_DEBUGSOURCE, all, setter<&Applet::setDebugSource>()},
-    {FG_DEBUGSOURCENAME, all, {}, getter<&Applet::getDebugSourceName>()},
-    {FG_DEBUGINENABLE, all, setter<&Applet::setDebugEnable>(), getter<&Applet::getDebugEnable>()},
-    {FG_DEBUGFILE, all, setter<&Applet::setDebugFile>(), getter<&Applet::getDebugFile>()},
-    {FG_DEBUGINSERT, all, setter<&Applet::setDebugInsert>()},
-    {FG_DEBUGWRITEPIXEL, all, setter<&Applet::setDebugWritePixel>()},
-    {FG_DEBUGWRITEFLAG, all, setter<&Applet::setDebugWriteFlag>()},
-    {FG_DEBUGOUTENABLE, all, setter<&Applet::setDebugEnable>(), getter<&Applet::getDebugEnable>()},
-    {FG_DEBUGOUTXPOS, all, {}, getter<&Applet::getDebugMonitor>()},
-    {FG_DEBUGOUTYPOS, all, {}, getter<&Applet::getDebugMonitor>()},
-    {FG_DEBUGOUTPIXEL, all, {}, getter<&Applet::getDebugMonitor>()},
-    {FG_DEBUGREADY, all, {}, getter<&Applet::getDebugReady>()},
-
     // Texts answered from what the object holds.
     {FG_HAP_FILE, all, {}, getter<&Applet::getDesignFileName>()},
-    {FG_DEBUGSAVECONFIG, all, {}, getter<&Applet::getCachedText>()},
+    {FG_DEBUGSAVECONFIG, all, {}, &cachedText},
 };
 // clang-format on
 
@@ -126,7 +41,8 @@ constexpr auto joined(const Binding (&... tables)[N]) {
     return all;
 }
 
-constexpr auto kBindings = joined(kTimeoutBindings, kLineScanBindings, kAppletBindings);
+constexpr auto kBindings = joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings,
+                                   kStatusBindings, kDebugBindings, kLineScanBindings, kAppletBindings);
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 
@@ -166,6 +82,10 @@ constexpr bool bindingsFitTheirRows() {
 static_assert(bindingsFitTheirRows());
 
 }  // namespace
+
+void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes, size_t capacity) {
+    setter::copyText(applet.cache(port).text(param), static_cast<char*>(out), capacity);
+}
 
 const Binding* bindingOf(const catalogue::SdkRow& row) {
     const catalogue::SdkRow* first = std::data(catalogue::kSdkRows);

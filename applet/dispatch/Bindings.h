@@ -61,6 +61,9 @@ struct Binding {
     GetThunk get = nullptr;
 };
 
+// The getter of a text the port's cache holds (a path a setter stored).
+void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes type, size_t capacity);
+
 // The binding of a catalogue row, or null when the row has none yet.
 const Binding* bindingOf(const catalogue::SdkRow& row);
 

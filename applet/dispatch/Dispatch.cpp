@@ -123,7 +123,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
         std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
         return;
     case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
-    case ReadKind::appliedSimulatorWidth: return answer(value, simulatorState[size_t(process)].width);
+    case ReadKind::appliedSimulatorWidth: return answer(value, simulatorFamily.state(process).width);
     case ReadKind::getter:
         if (getter == nullptr) throw kErrNotImplemented;
         return getter(*this, process, row.param, value, type, kUnbounded);
@@ -191,7 +191,7 @@ void FgQorWrapperImpl::answerParameterDescription(int port, void* value, FgParam
 // Answers computed from values the object holds; the design is not asked.
 void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
     const cache::PortCache& cache = sdkParamCache[port];
-    const cache::SimulatorState& simulator = simulatorState[size_t(port)];
+    const cache::SimulatorState& simulator = simulatorFamily.state(port);
     switch (param) {
     case SdkParam::FG_TRIGGER_FRAMESPERSECOND:
         return answer(value, timing::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));

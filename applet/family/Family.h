@@ -43,6 +43,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "cache/ParameterCache.h"
 #include "catalogue/QorParams.h"
@@ -60,11 +61,11 @@ namespace kelo::applet::family {
 // The families of the applet, in the order their hooks run.
 enum class FamilyId : uint8_t {
     timeout,  // acquisition timeout and image selector
+    debug,
     geometry,
     simulator,
     lut,
     status,
-    debug,
     areaTrigger,
     lineScan,
 };
@@ -97,6 +98,13 @@ public:
     // and with the port's DMA index; the host's result.
     virtual int setHostParameter(int id, const void* value, int port, FgParamTypes type) = 0;
     virtual int getHostParameter(int id, void* value, int port, FgParamTypes type) = 0;
+    // A design parameter by its full name: its id (0 for an unknown name),
+    // its record in the design's tree (or null), and a text it publishes,
+    // copied into `out` (at most capacity bytes, always terminated); false
+    // when the design does not answer.
+    virtual int designParameterId(const char* name) = 0;
+    virtual RegisterInfo* designParameterRecord(int id) = 0;
+    virtual bool readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity) = 0;
 
     // The cached SDK parameter values of a port.
     virtual cache::PortCache& cache(int port) = 0;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "FgQorWrapperImpl.h"
+#include "geometry/GeometryFamily.h"
 #include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
 
@@ -51,7 +51,7 @@ std::span<const SdkParam> refreshedBy(SdkParam param) {
 bool isHorizontal(SdkParam param) { return param == FG_SENSORWIDTH || param == FG_WIDTH || param == FG_XOFFSET; }
 
 // The design's DRAM and link values a maximum needs, read afresh each time.
-Memory readMemory(FgQorWrapperImpl& applet, int port, MemoryNeed need) {
+Memory readMemory(family::Services& applet, int port, MemoryNeed need) {
     Memory m{};
     if (need == MemoryNeed::all)
         applet.getQorParam(Qor::Buffer_0_LinkPixelSpace_Parallelism, port, &m.parallelism, FG_PARAM_TYPE_UINT32_T);
@@ -63,7 +63,7 @@ Memory readMemory(FgQorWrapperImpl& applet, int port, MemoryNeed need) {
     return m;
 }
 
-int64_t currentMaximum(FgQorWrapperImpl& applet, int port, SdkParam param, const State& s,
+int64_t currentMaximum(family::Services& applet, int port, SdkParam param, const State& s,
                        const geometry::Limits& limits) {
     const Memory memory = readMemory(applet, port, geometry::memoryNeedOf(param, s));
     return geometry::maximumOf(param, s, limits, memory);
@@ -71,21 +71,21 @@ int64_t currentMaximum(FgQorWrapperImpl& applet, int port, SdkParam param, const
 
 }  // namespace
 
-geometry::State FgQorWrapperImpl::geometryOf(int port) const {
-    const cache::PortCache& c = sdkParamCache[port];
+geometry::State GeometryFamily::geometryOf(int port) const {
+    const cache::PortCache& c = services.cache(port);
     return {c.i32(FG_PIXELFORMAT), c.i32(FG_VANTAGEPOINT), c.u32(FG_SENSORWIDTH), c.u32(FG_SENSORHEIGHT),
             c.u32(FG_WIDTH),       c.u32(FG_HEIGHT),       c.u32(FG_XOFFSET),     c.u32(FG_YOFFSET)};
 }
 
-void FgQorWrapperImpl::setPixelFormat(int port, int32_t code, bool throwOnError) {
+void GeometryFamily::setPixelFormat(int port, int32_t code, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(code, setter::oneOf(deliverable.description.pixelFormats));
-        cache::PortCache& cache = sdkParamCache[port];
+        setter::validate(code, setter::oneOf(services.profile().description.pixelFormats));
+        cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.i32(FG_PIXELFORMAT), code, [&] {
             const uint32_t depth = geometry::componentDepth(code);
-            setQorParam(Qor::Buffer_0_PixelFormat, port, &depth, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::Buffer_0_PixelFormat, port, &depth, FG_PARAM_TYPE_UINT32_T);
             const int32_t vantagePoint = cache.i32(FG_VANTAGEPOINT);
-            if (deliverable.colour == ColourKind::mosaic)
+            if (services.profile().colour == ColourKind::mosaic)
                 updateBayerInit(port, geometry::bayerPatternOf(code), vantagePoint);
             const State s = geometryOf(port);
             setBufferGeometry(port, s.sensorWidth, s.sensorHeight, vantagePoint, vantagePoint, s.xOffset, s.width,
@@ -95,10 +95,10 @@ void FgQorWrapperImpl::setPixelFormat(int port, int32_t code, bool throwOnError)
     });
 }
 
-void FgQorWrapperImpl::setVantagePoint(int port, int32_t vantagePoint, bool throwOnError) {
+void GeometryFamily::setVantagePoint(int port, int32_t vantagePoint, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(vantagePoint, setter::oneOf(catalogue::enum_tables::VantagPointsAll));
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         const int32_t previous = cache.i32(FG_VANTAGEPOINT);
         storeThenApply(cache.i32(FG_VANTAGEPOINT), vantagePoint, [&] {
             checkHorizontal(port);
@@ -106,22 +106,22 @@ void FgQorWrapperImpl::setVantagePoint(int port, int32_t vantagePoint, bool thro
             const State s = geometryOf(port);
             setBufferGeometry(port, s.sensorWidth, s.sensorHeight, previous, vantagePoint, s.xOffset, s.width,
                               s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
-            if (deliverable.colour == ColourKind::mosaic)
+            if (services.profile().colour == ColourKind::mosaic)
                 updateBayerInit(port, bayerPatternCode[size_t(port)], vantagePoint);
         });
         for (SdkParam dependent : refreshedBy(FG_VANTAGEPOINT)) updateDynamicRange(port, dependent);
     });
 }
 
-void FgQorWrapperImpl::setSizeOrOffset(int port, SdkParam param, uint32_t value, bool throwOnError) {
+void GeometryFamily::setSizeOrOffset(int port, SdkParam param, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        const geometry::Limits limits = geometry::limitsOf(deliverable);
-        cache::PortCache& cache = sdkParamCache[port];
+        const geometry::Limits limits = geometry::limitsOf(services.profile());
+        cache::PortCache& cache = services.cache(port);
         // The minimum goes first: below it the value is refused without
         // asking the design for the maximum.
         const uint32_t minimum = geometry::minimumOf(param, limits);
         if (value < minimum) throw kErrValueRefused;
-        const int64_t maximum = currentMaximum(*this, port, param, geometryOf(port), limits);
+        const int64_t maximum = currentMaximum(services, port, param, geometryOf(port), limits);
         if (maximum < int64_t(minimum)) throw kErrValueRefused;  // no value fits
         setter::validate(value, setter::inRange(minimum, uint32_t(maximum), geometry::stepOf(param, limits)));
 
@@ -133,20 +133,20 @@ void FgQorWrapperImpl::setSizeOrOffset(int port, SdkParam param, uint32_t value,
             const State s = geometryOf(port);
             setBufferGeometry(port, s.sensorWidth, s.sensorHeight, s.vantagePoint, s.vantagePoint, s.xOffset,
                               s.width, s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
-            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) imageGeometryChanged(port);
+            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) services.imageGeometryChanged(port);
             if (limits.bayer) updateBayerInit(port, bayerPatternCode[size_t(port)], s.vantagePoint);
         });
         for (SdkParam dependent : refreshedBy(param)) updateDynamicRange(port, dependent);
     });
 }
 
-void FgQorWrapperImpl::checkHorizontal(int port) const {
-    if (!geometry::horizontallyContained(geometryOf(port), geometry::limitsOf(deliverable)))
+void GeometryFamily::checkHorizontal(int port) const {
+    if (!geometry::horizontallyContained(geometryOf(port), geometry::limitsOf(services.profile())))
         throw kErrValueRefused;
 }
 
-void FgQorWrapperImpl::checkVertical(int port) const {
-    if (!geometry::verticallyContained(geometryOf(port), geometry::limitsOf(deliverable)))
+void GeometryFamily::checkVertical(int port) const {
+    if (!geometry::verticallyContained(geometryOf(port), geometry::limitsOf(services.profile())))
         throw kErrValueRefused;
 }
 
@@ -154,7 +154,7 @@ void FgQorWrapperImpl::checkVertical(int port) const {
 // frame taller than the sensor height it knows: from a top vantage point the
 // real height goes first and the vertical mirror after it, back to a top one
 // the mirror goes off before the height becomes 1.
-void FgQorWrapperImpl::setBufferGeometry(int port, uint32_t sensorWidth, uint32_t sensorHeight,
+void GeometryFamily::setBufferGeometry(int port, uint32_t sensorWidth, uint32_t sensorHeight,
                                          int32_t previousVantagePoint, int32_t vantagePoint, uint32_t xOffset,
                                          uint32_t width, uint32_t yOffset, uint32_t height, uint32_t depth) {
     const bool right = geometry::isRight(vantagePoint);
@@ -176,7 +176,7 @@ void FgQorWrapperImpl::setBufferGeometry(int port, uint32_t sensorWidth, uint32_
                              {Qor::Buffer_0_YMirror, bottom ? 1u : 0u, FG_PARAM_TYPE_INT32_T}};
     const bool heightFirst = !geometry::isBottom(previousVantagePoint);
 
-    const auto write = [&](const Write& w) { setQorParam(w.param, port, &w.value, w.type); };
+    const auto write = [&](const Write& w) { services.setQorParam(w.param, port, &w.value, w.type); };
     write({Qor::Buffer_0_SensorWidth, right ? sensorWidth : uint32_t(rightEdge)});
     if (heightFirst) write(sensorHeightWrite);
     for (const Write& w : mirrors) write(w);
@@ -185,15 +185,15 @@ void FgQorWrapperImpl::setBufferGeometry(int port, uint32_t sensorWidth, uint32_
     write({Qor::Buffer_0_XLength, width});
     write({Qor::Buffer_0_XOffset, xOffset});
     write({Qor::Buffer_0_YLength, height});
-    if (deliverable.scan == ScanKind::area) write({Qor::Buffer_0_YOffset, yOffset});
+    if (services.profile().scan == ScanKind::area) write({Qor::Buffer_0_YOffset, yOffset});
 }
 
-void FgQorWrapperImpl::updateDynamicRange(int port, SdkParam param) noexcept {
+void GeometryFamily::updateDynamicRange(int port, SdkParam param) noexcept {
     try {
-        RegisterInfo* record = parameterRecord(port, catalogue::sdkId(param));
+        RegisterInfo* record = services.parameterRecord(port, param);
         if (record == nullptr) return;
         const int64_t maximum =
-            currentMaximum(*this, port, param, geometryOf(port), geometry::limitsOf(deliverable));
+            currentMaximum(services, port, param, geometryOf(port), geometry::limitsOf(services.profile()));
         // A region that leaves no room publishes nothing rather than a
         // wrapped maximum.
         if (maximum >= 0 && maximum <= int64_t(UINT32_MAX)) record->value.u32.max = uint32_t(maximum);

@@ -1,6 +1,6 @@
 // White balance of the colour deliverables and the start pattern of the
 // Bayer deliverables' demosaicing.
-#include "FgQorWrapperImpl.h"
+#include "geometry/GeometryFamily.h"
 #include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
 
@@ -27,11 +27,11 @@ Qor coefficientOf(SdkParam factor, bool bayer) {
 
 }  // namespace
 
-void FgQorWrapperImpl::setScalingFactor(int port, SdkParam factor, double value, bool throwOnError) {
+void GeometryFamily::setScalingFactor(int port, SdkParam factor, double value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(value, kFactorRule);
-        setter::storeThenApply(sdkParamCache[port].f64(factor), value, [&] {
-            setQorParam(coefficientOf(factor, deliverable.colour == ColourKind::mosaic), port, &value,
+        setter::storeThenApply(services.cache(port).f64(factor), value, [&] {
+            services.setQorParam(coefficientOf(factor, services.profile().colour == ColourKind::mosaic), port, &value,
                         FG_PARAM_TYPE_DOUBLE);
         });
     });
@@ -39,11 +39,11 @@ void FgQorWrapperImpl::setScalingFactor(int port, SdkParam factor, double value,
 
 // The pattern is kept even when a write fails: the caller restores its own
 // value, and the next geometry change writes the pattern again.
-void FgQorWrapperImpl::updateBayerInit(int port, int32_t pattern, int32_t vantagePoint) {
+void GeometryFamily::updateBayerInit(int port, int32_t pattern, int32_t vantagePoint) {
     bayerPatternCode[size_t(port)] = pattern;
     const int32_t code = geometry::bayerStartCode(pattern, vantagePoint, geometryOf(port));
-    setQorParam(Qor::Bayer_White_BayerInit, port, &code, FG_PARAM_TYPE_INT32_T);
-    setQorParam(Qor::Bayer_Bayer_BayerInit, port, &code, FG_PARAM_TYPE_INT32_T);
+    services.setQorParam(Qor::Bayer_White_BayerInit, port, &code, FG_PARAM_TYPE_INT32_T);
+    services.setQorParam(Qor::Bayer_Bayer_BayerInit, port, &code, FG_PARAM_TYPE_INT32_T);
 }
 
 }  // namespace kelo::applet

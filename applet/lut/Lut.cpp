@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FgQorWrapperImpl.h"
+#include "lut/LutFamily.h"
 #include "setter/SetterSupport.h"
 #include "files/Fg_LutFileParser.h"
 #include "wrapper/ErrorCodes.h"
@@ -79,26 +79,26 @@ int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t inv
 
 }  // namespace
 
-void FgQorWrapperImpl::writeLutTables(int port) {
-    cache::PortCache& cache = sdkParamCache[port];
-    for (const ChannelTarget& t : targetsOf(deliverable)) {
+void LutFamily::writeLutTables(int port) {
+    cache::PortCache& cache = services.cache(port);
+    for (const ChannelTarget& t : targetsOf(services.profile())) {
         std::vector<int32_t>& table = cache.lut(t.channel);
         FieldParameterAccess run{FG_PARAM_TYPE_UINT32_T, 0, uint32_t(table.size()), {}};
         run.p_int32_t = table.data();
-        setQorParam(t.content, port, &run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
+        services.setQorParam(t.content, port, &run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
     }
 }
 
-void FgQorWrapperImpl::updateLutProcessing(int port) {
-    cache::PortCache& cache = sdkParamCache[port];
-    const auto targets = targetsOf(deliverable);
+void LutFamily::updateLutProcessing(int port) {
+    cache::PortCache& cache = services.cache(port);
+    const auto targets = targetsOf(services.profile());
     std::vector<int32_t>& first = cache.lut(targets[0].channel);
     const uint32_t n = uint32_t(first.size());
     const double offset = cache.f64(SdkParam::FG_PROCESSING_OFFSET);
     const double gain = cache.f64(SdkParam::FG_PROCESSING_GAIN);
     const double gamma = cache.f64(SdkParam::FG_PROCESSING_GAMMA);
     const int32_t invert = cache.i32(SdkParam::FG_PROCESSING_INVERT);
-    const uint32_t maximum = deliverable.description.lutMaximum;
+    const uint32_t maximum = services.profile().description.lutMaximum;
     for (uint32_t i = 0; i < n; ++i)
         first[i] = lutProcessingEntry(offset, gain, gamma, invert, i, n - 1, maximum);
     // Every channel gets the same table.
@@ -109,14 +109,14 @@ void FgQorWrapperImpl::updateLutProcessing(int port) {
 // Reads the port's custom file into its tables and writes them to the
 // design. The tables hold the file's entries from index 0 on, as many as
 // the file has (at most the table's length); the others stay.
-void FgQorWrapperImpl::loadLutFile(int port, const char* path) {
-    cache::PortCache& cache = sdkParamCache[port];
+void LutFamily::loadLutFile(int port, const char* path) {
+    cache::PortCache& cache = services.cache(port);
     Fg_LutFileParser parser;
     if (!Fg_LutFileParser::checkFileExist(path)) throw kErrNoSuchFile;
-    const auto targets = targetsOf(deliverable);
+    const auto targets = targetsOf(services.profile());
     LookupTable_s tables[3] = {};
     for (size_t i = 0; i < targets.size(); ++i)
-        tables[i] = {nullptr, int32_t(targets[i].channel), deliverable.description.lutElements, 0, 0};
+        tables[i] = {nullptr, int32_t(targets[i].channel), services.profile().description.lutElements, 0, 0};
     const int result = targets.size() == 1
                            ? parser.getLutFromFile(path, &tables[0], "[gray]")
                            : parser.getLutFromFile(path, &tables[0], &tables[1], &tables[2]);
@@ -132,24 +132,24 @@ void FgQorWrapperImpl::loadLutFile(int port, const char* path) {
     writeLutTables(port);
 }
 
-void FgQorWrapperImpl::writeLutAccessWords(int port, bool customFile) {
-    const cache::PortCache& cache = sdkParamCache[port];
+void LutFamily::writeLutAccessWords(int port, bool customFile) {
+    const cache::PortCache& cache = services.cache(port);
     const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
     if (customFile) {
-        if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(SdkParam::FG_LUT_CUSTOM_FILE)))
+        if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_LUT_CUSTOM_FILE))
             r->access = type == kLutTypeUserFile ? kWritable : kReadOnly;
     }
     const bool hasEnable =
-        catalogue::sdkCatalogue(deliverable.deliverable).findId(catalogue::sdkId(SdkParam::FG_LUT_ENABLE)) != nullptr;
+        catalogue::sdkCatalogue(services.profile().deliverable).findId(catalogue::sdkId(SdkParam::FG_LUT_ENABLE)) != nullptr;
     const bool open = type == kLutTypeProcessing && (!hasEnable || cache.i32(SdkParam::FG_LUT_ENABLE) == 1);
     for (SdkParam p : kProcessingParams)
-        if (RegisterInfo* r = parameterRecord(port, catalogue::sdkId(p))) r->access = open ? kWritable : kReadOnly;
+        if (RegisterInfo* r = services.parameterRecord(port, p)) r->access = open ? kWritable : kReadOnly;
 }
 
-void FgQorWrapperImpl::setLutType(int port, int32_t type, bool throwOnError) {
+void LutFamily::setLutType(int port, int32_t type, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(type, setter::oneOf(catalogue::enum_tables::AcqLutTypes));
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.i32(SdkParam::FG_LUT_TYPE), type, [&] {
             if (type == kLutTypeProcessing)
                 updateLutProcessing(port);
@@ -160,7 +160,7 @@ void FgQorWrapperImpl::setLutType(int port, int32_t type, bool throwOnError) {
     });
 }
 
-void FgQorWrapperImpl::setProcessingValue(int port, SdkParam param, double value, bool throwOnError) {
+void LutFamily::setProcessingValue(int port, SdkParam param, double value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         switch (param) {
         case SdkParam::FG_PROCESSING_OFFSET: setter::validate(value, setter::inRange(-1.0, 1.0)); break;
@@ -168,30 +168,30 @@ void FgQorWrapperImpl::setProcessingValue(int port, SdkParam param, double value
         case SdkParam::FG_PROCESSING_GAMMA: setter::validate(value, setter::inRange(-1000.0, 1000.0)); break;
         default: throw kErrInvalidParameter;
         }
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.f64(param), value, [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
         });
     });
 }
 
-void FgQorWrapperImpl::setProcessingInvert(int port, int32_t invert, bool throwOnError) {
+void LutFamily::setProcessingInvert(int port, int32_t invert, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(invert, setter::oneOf(catalogue::enum_tables::OnOff));
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.i32(SdkParam::FG_PROCESSING_INVERT), invert, [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
         });
     });
 }
 
-void FgQorWrapperImpl::setLutEnable(int port, int32_t enable, bool throwOnError) {
+void LutFamily::setLutEnable(int port, int32_t enable, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(enable, setter::oneOf(catalogue::enum_tables::OnOff));
-        storeThenApply(sdkParamCache[port].i32(SdkParam::FG_LUT_ENABLE), enable, [&] {
+        storeThenApply(services.cache(port).i32(SdkParam::FG_LUT_ENABLE), enable, [&] {
             writeLutAccessWords(port, false);
             const uint32_t value = uint32_t(enable);
-            setQorParam(Qor::LookupTable_EnableLUT_Value, port, &value, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::LookupTable_EnableLUT_Value, port, &value, FG_PARAM_TYPE_UINT32_T);
         });
     });
 }
@@ -199,17 +199,17 @@ void FgQorWrapperImpl::setLutEnable(int port, int32_t enable, bool throwOnError)
 // One element (FieldParameterInt_s) or a run (FieldParameterAccess) of a
 // channel: the cache takes the new values, the caller's record goes to the
 // design unchanged, and a refused write puts the old entries back.
-void FgQorWrapperImpl::setLutValues(int port, SdkParam param, dispatch::LutFieldValue value, bool throwOnError) {
+void LutFamily::setLutValues(int port, SdkParam param, dispatch::LutFieldValue value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        std::vector<int32_t>& table = sdkParamCache[port].lut(cache::lutChannelOf(param));
+        std::vector<int32_t>& table = services.cache(port).lut(cache::lutChannelOf(param));
         const uint32_t n = uint32_t(table.size());
-        const uint32_t maximum = deliverable.description.lutMaximum;
+        const uint32_t maximum = services.profile().description.lutMaximum;
         const Qor content = contentOf(param);
         if (const FieldParameterInt_s* element = value.element; value.range == nullptr) {
             if (element == nullptr || element->index >= n || uint32_t(element->value) > maximum)
                 throw kErrValueRefused;
             storeThenApply(table[element->index], element->value,
-                           [&] { setQorParam(content, port, element, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT); });
+                           [&] { services.setQorParam(content, port, element, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT); });
             return;
         }
         const FieldParameterAccess* run = value.range;
@@ -221,7 +221,7 @@ void FgQorWrapperImpl::setLutValues(int port, SdkParam param, dispatch::LutField
         const std::vector<int32_t> old(first, first + run->count);
         std::copy_n(run->p_int32_t, run->count, first);
         try {
-            setQorParam(content, port, run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
+            services.setQorParam(content, port, run, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS);
         } catch (...) {
             std::copy(old.begin(), old.end(), first);
             throw;
@@ -229,23 +229,23 @@ void FgQorWrapperImpl::setLutValues(int port, SdkParam param, dispatch::LutField
     });
 }
 
-void FgQorWrapperImpl::setLutCustomFile(int port, const char* path, bool throwOnError) {
+void LutFamily::setLutCustomFile(int port, const char* path, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.text(SdkParam::FG_LUT_CUSTOM_FILE), std::string(path), [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeUserFile && path[0] != '\0') loadLutFile(port, path);
         });
     });
 }
 
-void FgQorWrapperImpl::setLutSaveFile(int port, const char* path, bool throwOnError) {
+void LutFamily::setLutSaveFile(int port, const char* path, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.text(SdkParam::FG_LUT_SAVE_FILE), std::string(path), [&] {
             if (path[0] == '\0') return;
-            const auto targets = targetsOf(deliverable);
+            const auto targets = targetsOf(services.profile());
             LookupTable_s tables[3] = {};
             for (size_t i = 0; i < targets.size(); ++i) {
                 std::vector<int32_t>& table = cache.lut(targets[i].channel);

@@ -3,7 +3,10 @@
 // `throwOnError`.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -81,6 +84,15 @@ void runSetter(bool throwOnError, Body&& body) {
     } catch (int) {
         if (throwOnError) throw;
     }
+}
+
+// Copies `text` with its terminating zero into a getter's buffer of
+// `capacity` bytes, cut to fit; a missing buffer is -2070.
+inline void copyText(std::string_view text, char* out, size_t capacity) {
+    if (out == nullptr || capacity == 0) throw errors::kErrInvalidParameter;
+    const size_t length = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
 }
 
 }  // namespace kelo::applet::setter

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <span>
 
-#include "FgQorWrapperImpl.h"
+#include "simulator/SimulatorFamily.h"
 #include "setter/SetterSupport.h"
 #include "timing/Timing.h"
 #include "simulator/SimulatorRules.h"
@@ -53,7 +53,19 @@ std::span<const SdkParam> refreshedBy(SdkParam param) {
 
 // ---------------------------------------------------------------- switches
 
-void FgQorWrapperImpl::setSimulatorSwitch(int port, SdkParam param, int32_t value, bool throwOnError) {
+SimulatorFamily::SimulatorFamily(family::Services& services)
+    : Family(services),
+      simulatorState{cache::initialSimulatorState(services.profile().deliverable),
+                     cache::initialSimulatorState(services.profile().deliverable)} {}
+
+void SimulatorFamily::startPort(int port) {
+    cache::SimulatorState& simulator = simulatorState[size_t(port)];
+    simulator = cache::initialSimulatorState(services.profile().deliverable);
+    if (RegisterInfo* record = services.parameterRecord(port, SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY))
+        record->value.dbl.max = simulator.pixelRateMax / 1000000;
+}
+
+void SimulatorFamily::setSimulatorSwitch(int port, SdkParam param, int32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         const SwitchRule* rule = switchRuleOf(param);
         if (rule == nullptr) throw kErrValueRefused;
@@ -61,26 +73,26 @@ void FgQorWrapperImpl::setSimulatorSwitch(int port, SdkParam param, int32_t valu
         uint32_t design[2] = {uint32_t(value), 0};
         for (const SwitchValue& v : rule->values)
             if (v.value == value) std::memcpy(design, v.design, sizeof design);
-        storeThenApply(sdkParamCache[port].i32(param), value, [&] {
+        storeThenApply(services.cache(port).i32(param), value, [&] {
             for (int k = 0; k < rule->designCount; ++k)
-                setQorParam(rule->design[k], port, &design[k], FG_PARAM_TYPE_UINT32_T);
+                services.setQorParam(rule->design[k], port, &design[k], FG_PARAM_TYPE_UINT32_T);
         });
     });
 }
 
-void FgQorWrapperImpl::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
+void SimulatorFamily::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(offset, setter::inRange(0u, 255u));
-        storeThenApply(sdkParamCache[port].u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
-            setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
+        storeThenApply(services.cache(port).u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
+            services.setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
         });
     });
 }
 
 // ---------------------------------------------------------------- sizes
 
-void FgQorWrapperImpl::writeSimulatorLineSize(int port, uint32_t width, uint32_t gap) {
-    const Clock clock = clockOf(deliverable);
+void SimulatorFamily::writeSimulatorLineSize(int port, uint32_t width, uint32_t gap) {
+    const Clock clock = clockOf(services.profile());
     const uint64_t w = roundUp(width, clock.pixelsPerCycle);
     const uint64_t g = roundUp(gap, clock.pixelsPerCycle);
     if (w + g > clock.maxLineLength) throw kErrValueRefused;
@@ -89,38 +101,38 @@ void FgQorWrapperImpl::writeSimulatorLineSize(int port, uint32_t width, uint32_t
     s.lineGap = uint32_t(g);
     const uint32_t lineUnits = uint32_t((w + g) / clock.pixelsPerCycle);
     const uint32_t widthUnits = uint32_t(w / clock.pixelsPerCycle);
-    setQorParam(Qor::CameraSimulator_Size_ImageWidth, port, &lineUnits, FG_PARAM_TYPE_UINT32_T);
-    setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_Size_ImageWidth, port, &lineUnits, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_LineGap_Number, port, &widthUnits, FG_PARAM_TYPE_UINT32_T);
 }
 
-void FgQorWrapperImpl::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
+void SimulatorFamily::writeSimulatorFrameSize(int port, uint32_t height, uint32_t gap) {
     if (uint64_t(height) + gap > kMaxFrameLength) throw kErrValueRefused;
     simulatorState[size_t(port)].frameGap = gap;
     const uint32_t frameLength = height + gap;
-    setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
-    setQorParam(Qor::CameraSimulator_FrameGap_Number, port, &height, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_Size_ImageHeight, port, &frameLength, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_FrameGap_Number, port, &height, FG_PARAM_TYPE_UINT32_T);
 }
 
-uint32_t FgQorWrapperImpl::simulatorSequence(int port) {
+uint32_t SimulatorFamily::simulatorSequence(int port) {
     uint32_t sequence = 0;
-    getQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+    services.getQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
                 FG_PARAM_TYPE_UINT32_T);
     return sequence;
 }
 
-uint32_t FgQorWrapperImpl::simulatorActiveCycles(int port) {
+uint32_t SimulatorFamily::simulatorActiveCycles(int port) {
     uint32_t active = 0;
-    getQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
+    services.getQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
     return active;
 }
 
 // The maximum of a size or rate in the current mode, reading S from the
 // design where the mode needs it. Negative where no value fits.
-int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
-    const Clock c = clockOf(deliverable);
+int64_t SimulatorFamily::simulatorMaximum(int port, SdkParam param) {
+    const Clock c = clockOf(services.profile());
     const cache::SimulatorState& s = simulatorState[size_t(port)];
-    const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
-    const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+    const int32_t mode = services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
     const int64_t L = c.maxLineLength;
     // A cap below 0 does not limit the width.
     const auto widthCap = [&](int64_t cap) { return cap < 0 ? L : std::min(cap, L); };
@@ -152,14 +164,14 @@ int64_t FgQorWrapperImpl::simulatorMaximum(int port, SdkParam param) {
     }
 }
 
-void FgQorWrapperImpl::setSimulatorSize(int port, SdkParam param, uint32_t value, bool throwOnError) {
+void SimulatorFamily::setSimulatorSize(int port, SdkParam param, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         const bool isSize = param == FG_CAMERASIMULATOR_WIDTH || param == FG_CAMERASIMULATOR_HEIGHT;
         if (isSize && value == 0) throw kErrValueRefused;
         const int64_t maximum = simulatorMaximum(port, param);
         if (maximum < 0 || value > maximum) throw kErrValueRefused;
 
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         const cache::SimulatorState& s = simulatorState[size_t(port)];
         const int32_t mode = cache.i32(FG_CAMERASIMULATOR_SELECT_MODE);
         const uint32_t height = cache.u32(FG_CAMERASIMULATOR_HEIGHT);
@@ -181,18 +193,18 @@ void FgQorWrapperImpl::setSimulatorSize(int port, SdkParam param, uint32_t value
     });
 }
 
-void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
+void SimulatorFamily::updateSimulatorRange(int port, SdkParam param) noexcept {
     try {
-        RegisterInfo* record = parameterRecord(port, catalogue::sdkId(param));
+        RegisterInfo* record = services.parameterRecord(port, param);
         if (record == nullptr) return;
-        const Clock c = clockOf(deliverable);
+        const Clock c = clockOf(services.profile());
         const uint32_t width = simulatorState[size_t(port)].width;
         if (param == FG_CAMERASIMULATOR_LINERATE) {
             record->value.dbl.max = ticks::lineRateMaximum(c.pixelRateMax, width, c.pixelsPerCycle);
             return;
         }
         if (param == FG_CAMERASIMULATOR_FRAMERATE) {
-            const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+            const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
             record->value.dbl.max = ticks::frameRateMaximum(c.pixelRateMax, width, height, c.pixelsPerCycle);
             return;
         }
@@ -208,12 +220,12 @@ void FgQorWrapperImpl::updateSimulatorRange(int port, SdkParam param) noexcept {
 // ---------------------------------------------------------------- timing
 
 // The frame rate of the current mode from the counts in the design.
-double FgQorWrapperImpl::simulatorFrameRate(int port) {
-    const Clock c = clockOf(deliverable);
+double SimulatorFamily::simulatorFrameRate(int port) {
+    const Clock c = clockOf(services.profile());
     const cache::SimulatorState& s = simulatorState[size_t(port)];
-    const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+    const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
     const uint64_t frameLength = uint64_t(height) + s.frameGap;
-    switch (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
+    switch (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
     case pixelFrequency:
         return ticks::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
                                           uint64_t(s.width) + s.lineGap, frameLength);
@@ -223,23 +235,23 @@ double FgQorWrapperImpl::simulatorFrameRate(int port) {
     }
 }
 
-void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
+void SimulatorFamily::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(megahertz, setter::inRange(0.0, 4000.0));
-        const Clock c = clockOf(deliverable);
+        const Clock c = clockOf(services.profile());
         // A sequence has between 1 and 2000 active cycles: a frequency that
         // rounds to none cannot divide the sequence, and one beyond the
         // clock would leave a divisor of 0 and a negative passive count.
         const int64_t active = ticks::activeCycles(megahertz, c.pixelsPerCycle);
         if (active < 1 || active > ticks::kSequenceCycles) throw kErrValueRefused;
-        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), megahertz, [&] {
+        storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), megahertz, [&] {
             const uint32_t a = uint32_t(active);
             const uint32_t divisor = ticks::kSequenceCycles / a;
             const uint32_t sequence = ticks::kSequenceCycles;
-            setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
-            setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
                         FG_PARAM_TYPE_UINT32_T);
-            setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
                         FG_PARAM_TYPE_UINT32_T);
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
@@ -248,21 +260,21 @@ void FgQorWrapperImpl::setSimulatorPixelFrequency(int port, double megahertz, bo
 
 // The line- and frame-rate modes share the sequence length, a single active
 // pixel and lines without a gap.
-void FgQorWrapperImpl::writeSimulatorRateSequence(int port, uint32_t sequence) {
+void SimulatorFamily::writeSimulatorRateSequence(int port, uint32_t sequence) {
     const uint32_t active = 1;
-    setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
+    services.setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
                 FG_PARAM_TYPE_UINT32_T);
-    setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
+    services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
     writeSimulatorLineSize(port, simulatorState[size_t(port)].width, 0);
 }
 
-void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
+void SimulatorFamily::setSimulatorLineRate(int port, double hertz, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        const Clock c = clockOf(deliverable);
+        const Clock c = clockOf(services.profile());
         const cache::SimulatorState& s = simulatorState[size_t(port)];
         setter::validate(hertz, setter::inRange(0.1, ticks::lineRateMaximum(c.pixelRateMax, s.width,
                                                                                  c.pixelsPerCycle)));
-        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
+        storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
             writeSimulatorRateSequence(port, uint32_t(ticks::lineSequence(hertz)));
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
@@ -271,14 +283,14 @@ void FgQorWrapperImpl::setSimulatorLineRate(int port, double hertz, bool throwOn
     });
 }
 
-void FgQorWrapperImpl::setSimulatorFrameRate(int port, double hertz, bool throwOnError) {
+void SimulatorFamily::setSimulatorFrameRate(int port, double hertz, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        const Clock c = clockOf(deliverable);
+        const Clock c = clockOf(services.profile());
         const cache::SimulatorState& s = simulatorState[size_t(port)];
-        const uint32_t height = sdkParamCache[port].u32(FG_CAMERASIMULATOR_HEIGHT);
+        const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
         setter::validate(hertz, setter::inRange(0.1, ticks::frameRateMaximum(c.pixelRateMax, s.width, height,
                                                                                   c.pixelsPerCycle)));
-        storeThenApply(sdkParamCache[port].f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
+        storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
             writeSimulatorRateSequence(port, uint32_t(ticks::frameSequence(hertz, height)));
             writeSimulatorFrameSize(port, height, 0);
             simulatorState[size_t(port)].frameRate = ticks::frameRateFrameMode(height, simulatorSequence(port));
@@ -288,22 +300,22 @@ void FgQorWrapperImpl::setSimulatorFrameRate(int port, double hertz, bool throwO
     });
 }
 
-void FgQorWrapperImpl::writeSimulatorAccessWords(int port, int32_t mode) {
+void SimulatorFamily::writeSimulatorAccessWords(int port, int32_t mode) {
     for (const AccessWords& a : kModeAccess)
-        if (RegisterInfo* record = parameterRecord(port, catalogue::sdkId(a.param)))
+        if (RegisterInfo* record = services.parameterRecord(port, a.param))
             record->access = a.words[mode];
 }
 
-void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
+void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::validate(mode, setter::oneOf(catalogue::enum_tables::CameraSimulatorMode));
-        cache::PortCache& cache = sdkParamCache[port];
+        cache::PortCache& cache = services.cache(port);
         const cache::SimulatorState& s = simulatorState[size_t(port)];
-        const Clock c = clockOf(deliverable);
+        const Clock c = clockOf(services.profile());
         storeThenApply(cache.i32(FG_CAMERASIMULATOR_SELECT_MODE), mode, [&] {
             writeSimulatorAccessWords(port, mode);
             const uint32_t clockMode = mode == pixelFrequency ? 0 : 1;
-            setQorParam(Qor::CameraSimulator_ControlPixelClock_Mode, port, &clockMode, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::CameraSimulator_ControlPixelClock_Mode, port, &clockMode, FG_PARAM_TYPE_UINT32_T);
             writeSimulatorLineSize(port, s.width, cache.u32(FG_CAMERASIMULATOR_LINE_GAP));
             writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT), cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
             if (mode == lineRate)
@@ -322,11 +334,11 @@ void FgQorWrapperImpl::setSimulatorMode(int port, int32_t mode, bool throwOnErro
 
 // ---------------------------------------------------------------- getters
 
-void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
+void SimulatorFamily::getSimulatorRate(int port, SdkParam param, double* out) {
     if (out == nullptr) throw kErrInvalidParameter;
-    const Clock c = clockOf(deliverable);
+    const Clock c = clockOf(services.profile());
     const cache::SimulatorState& s = simulatorState[size_t(port)];
-    const int32_t mode = sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    const int32_t mode = services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE);
     switch (param) {
     case FG_CAMERASIMULATOR_PIXEL_FREQUENCY:
         *out = mode == pixelFrequency
@@ -347,16 +359,16 @@ void FgQorWrapperImpl::getSimulatorRate(int port, SdkParam param, double* out) {
     }
 }
 
-void FgQorWrapperImpl::getSimulatorActive(int port, void* out, FgParamTypes) {
+void SimulatorFamily::getSimulatorActive(int port, void* out, FgParamTypes) {
     if (out == nullptr) throw kErrInvalidParameter;
-    if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
+    if (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
     const uint32_t active = simulatorActiveCycles(port);
     std::memcpy(out, &active, sizeof active);
 }
 
-void FgQorWrapperImpl::getSimulatorPassive(int port, void* out, FgParamTypes) {
+void SimulatorFamily::getSimulatorPassive(int port, void* out, FgParamTypes) {
     if (out == nullptr) throw kErrInvalidParameter;
-    if (sdkParamCache[port].i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
+    if (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;
     const uint32_t passive = ticks::kSequenceCycles - simulatorActiveCycles(port);
     std::memcpy(out, &passive, sizeof passive);
 }

@@ -3,7 +3,7 @@
 // Nothing is cached; a getter has no side effect on the applet object.
 #include <cstdio>
 
-#include "FgQorWrapperImpl.h"
+#include "status/StatusFamily.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
@@ -83,43 +83,43 @@ const ChannelSource& channelSourceOf(SdkParam param) {
 }  // namespace
 
 template <class T>
-void FgQorWrapperImpl::getBoardValue(int port, SdkParam param, T* out) {
+void StatusFamily::getBoardValue(int port, SdkParam param, T* out) {
     const PlainRead& read = plainReadOf(param);
-    getQorParam(read.source, port, out, read.type);
+    services.getQorParam(read.source, port, out, read.type);
 }
-template void FgQorWrapperImpl::getBoardValue(int, SdkParam, int32_t*);
-template void FgQorWrapperImpl::getBoardValue(int, SdkParam, uint32_t*);
-template void FgQorWrapperImpl::getBoardValue(int, SdkParam, double*);
-template void FgQorWrapperImpl::getBoardValue(int, SdkParam, uint64_t*);
+template void StatusFamily::getBoardValue(int, SdkParam, int32_t*);
+template void StatusFamily::getBoardValue(int, SdkParam, uint32_t*);
+template void StatusFamily::getBoardValue(int, SdkParam, double*);
+template void StatusFamily::getBoardValue(int, SdkParam, uint64_t*);
 
-void FgQorWrapperImpl::getDesignText(int port, SdkParam param, char* out, size_t) {
+void StatusFamily::getDesignText(int port, SdkParam param, char* out, size_t) {
     const PlainRead& read = plainReadOf(param);
-    getQorParam(read.source, port, out, read.type);
+    services.getQorParam(read.source, port, out, read.type);
 }
 
-void FgQorWrapperImpl::getAlternativeBoardDetection(int port, int32_t* out) {
+void StatusFamily::getAlternativeBoardDetection(int port, int32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     uint32_t detected = 0;
-    getQorParam(Qor::BoardStatus_AlternativeBoardDetection, port, &detected, FG_PARAM_TYPE_UINT32_T);
+    services.getQorParam(Qor::BoardStatus_AlternativeBoardDetection, port, &detected, FG_PARAM_TYPE_UINT32_T);
     if (detected > 1) throw kErrAccessRefused;
     *out = detected == 0 ? 1 : 0;
 }
 
-uint32_t FgQorWrapperImpl::bufferFillLevel(int port) {
+uint32_t StatusFamily::bufferFillLevel(int port) {
     uint32_t overflow = 0;
-    getQorParam(Qor::Overflow_OverflowOccurred, port, &overflow, FG_PARAM_TYPE_UINT32_T);
+    services.getQorParam(Qor::Overflow_OverflowOccurred, port, &overflow, FG_PARAM_TYPE_UINT32_T);
     if (overflow == 1) return 100;
-    const size_t banks = deliverable.portCount == 1 ? 4 : 2;
+    const size_t banks = services.profile().portCount == 1 ? 4 : 2;
     uint32_t highest = 0;
     for (size_t bank = 0; bank < banks; ++bank) {
         uint32_t level = 0;
-        getQorParam(kBankFillLevels[bank], port, &level, FG_PARAM_TYPE_UINT32_T);
+        services.getQorParam(kBankFillLevels[bank], port, &level, FG_PARAM_TYPE_UINT32_T);
         if (bank == 0 || level > highest) highest = level;
     }
     return highest;
 }
 
-void FgQorWrapperImpl::getBufferStatus(int port, SdkParam param, uint32_t* out) {
+void StatusFamily::getBufferStatus(int port, SdkParam param, uint32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     const uint32_t fill = bufferFillLevel(port);
     if (param == SdkParam::FG_FILLLEVEL) {
@@ -127,7 +127,7 @@ void FgQorWrapperImpl::getBufferStatus(int port, SdkParam param, uint32_t* out) 
         return;
     }
     uint32_t overflow = 0;
-    getQorParam(Qor::Overflow_OverflowOccurred, port, &overflow, FG_PARAM_TYPE_UINT32_T);
+    services.getQorParam(Qor::Overflow_OverflowOccurred, port, &overflow, FG_PARAM_TYPE_UINT32_T);
     if (param == SdkParam::FG_CAMSTATUS) {
         *out = 1;
         return;
@@ -139,19 +139,19 @@ void FgQorWrapperImpl::getBufferStatus(int port, SdkParam param, uint32_t* out) 
 // One channel of a PoCXP parameter, as the caller's element type holds it:
 // the current in amperes, the voltage in volts, the state as it is.
 template <class T>
-void FgQorWrapperImpl::readChannel(SdkParam param, uint32_t channel, T* out) {
+void StatusFamily::readChannel(SdkParam param, uint32_t channel, T* out) {
     const ChannelSource& source = channelSourceOf(param);
     char name[64];
     std::snprintf(name, sizeof name, source.pattern, channel);
-    const int id = getParameterIdByName(name);
+    const int id = services.designParameterId(name);
     T value{};
     // The channels are board-wide: read with DMA index 0 on either port.
-    if (getUnwrappedParameterWithType(id, &value, 0, source.type) != 0) throw kErrAccessRefused;
+    if (services.getHostParameter(id, &value, 0, source.type) != 0) throw kErrAccessRefused;
     if (param == SdkParam::FG_SYSTEMMONITOR_CHANNEL_CURRENT) value = T(value / 1000);
     *out = value;
 }
 
-void FgQorWrapperImpl::getChannelValues(int, SdkParam param, void* out, FgParamTypes type) {
+void StatusFamily::getChannelValues(int, SdkParam param, void* out, FgParamTypes type) {
     if (out == nullptr) throw kErrInvalidParameter;
     const bool state = param == SdkParam::FG_SYSTEMMONITOR_CHANNEL_STATE;
     if (type != FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {

@@ -20,11 +20,18 @@ public:
     void setImageSelect(int port, uint32_t value, bool throwOnError);
 };
 
+namespace bindings {
+using enum catalogue::SdkParam;
+using namespace deliverables;
+using dispatch::setter;
+using T = TimeoutFamily;
+
 inline constexpr dispatch::Binding kTimeoutBindings[] = {
-    {catalogue::SdkParam::FG_TIMEOUT, deliverables::all, dispatch::setter<&TimeoutFamily::setTimeout>()},
-    {catalogue::SdkParam::FG_IMG_SELECT_PERIOD, deliverables::all,
-     dispatch::setter<&TimeoutFamily::setImageSelectPeriod>()},
-    {catalogue::SdkParam::FG_IMG_SELECT, deliverables::all, dispatch::setter<&TimeoutFamily::setImageSelect>()},
+    {FG_TIMEOUT, all, setter<&T::setTimeout>()},
+    {FG_IMG_SELECT_PERIOD, all, setter<&T::setImageSelectPeriod>()},
+    {FG_IMG_SELECT, all, setter<&T::setImageSelect>()},
 };
+}  // namespace bindings
+using bindings::kTimeoutBindings;
 
 }  // namespace kelo::applet
