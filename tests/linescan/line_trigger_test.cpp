@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -398,20 +400,20 @@ TEST(ImageTrigger, RegionOfInterestRewritesTheWindow) {
     ASSERT_EQ(g.set(FG_IMGTRIGGERMODE, 6, port), 0);
     ASSERT_EQ(g.set(FG_YOFFSET, 7, port), 0);
 
+    // The window's four writes close the setter's writes.
+    const auto lastFour = [] {
+        const std::vector<DesignWrite> written = GeometryHost::writes();
+        return std::vector<DesignWrite>(written.end() - std::min<ptrdiff_t>(4, ptrdiff_t(written.size())),
+                                        written.end());
+    };
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_HEIGHT, 2000, port), 0);
-    std::vector<DesignWrite> written = GeometryHost::writes();
-    ASSERT_GE(written.size(), 4u);
-    EXPECT_THAT(std::vector<DesignWrite>(written.end() - 4, written.end()),
-                ElementsAreArray(windowWrites("8388607", "7", "2000", port)));
+    EXPECT_THAT(lastFour(), ElementsAreArray(windowWrites("8388607", "7", "2000", port)));
 
     ASSERT_EQ(g.set(FG_IMGTRIGGERMODE, 2, port), 0);
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_YOFFSET, 9, port), 0);
-    written = GeometryHost::writes();
-    ASSERT_GE(written.size(), 4u);
-    EXPECT_THAT(std::vector<DesignWrite>(written.end() - 4, written.end()),
-                ElementsAreArray(windowWrites("2000", "9", "2000", port)));
+    EXPECT_THAT(lastFour(), ElementsAreArray(windowWrites("2000", "9", "2000", port)));
 
     // The third write (YOffset := Y) fails.
     const std::string yOffset = GeometryHost::designName("Trigger_Trigger_YOffset", port);

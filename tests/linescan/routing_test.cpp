@@ -27,6 +27,11 @@ std::vector<DesignWrite> selectWrites(const std::string& output, const char* sel
             {"Trigger_" + output + "_Polarity_Invert", invert, port}};
 }
 
+std::vector<DesignWrite> operator+(std::vector<DesignWrite> a, const std::vector<DesignWrite>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The select code a source parameter writes, for every signal of the
 // two-camera analyzer table and a few outside it; one and two cameras.
 TEST(SignalRouting, SelectCodesPerSignalAndCameraCount) {
@@ -77,10 +82,9 @@ TEST(SignalRouting, CameraTriggerBelongsToItsPort) {
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_TRIGGERCAMERA_POLARITY, 0, 0), 0);
     ASSERT_EQ(g.set(FG_TRIGGERCAMERA_SOURCE, 1031, 1), 0);
-    std::vector<DesignWrite> expected = selectWrites("OutputMapping_CamTrigger0_SelectTrigger", "1", "1", 0);
-    for (const DesignWrite& w : selectWrites("OutputMapping_CamTrigger1_SelectTrigger", "24", "0", 1))
-        expected.push_back(w);
-    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
+    EXPECT_THAT(GeometryHost::writes(),
+                ElementsAreArray(selectWrites("OutputMapping_CamTrigger0_SelectTrigger", "1", "1", 0) +
+                                 selectWrites("OutputMapping_CamTrigger1_SelectTrigger", "24", "0", 1)));
     EXPECT_EQ(g.get(FG_TRIGGERCAMERA_SOURCE, 0), 2000);
     EXPECT_EQ(g.get(FG_TRIGGERCAMERA_SOURCE, 1), 1031);
     EXPECT_EQ(g.get(FG_TRIGGERCAMERA_POLARITY, 1), 1);
@@ -105,10 +109,10 @@ TEST(SignalRouting, BoardWideBlockSharedByBothPorts) {
     ASSERT_EQ(g.set(FG_TRIGGEROUT_GPO_0_SOURCE, 5, 1), 0);
     ASSERT_EQ(g.set(FG_TRIGGEROUT_GPO_0_POLARITY, 0, 1), 0);
     ASSERT_EQ(g.set(FG_TRIGGEROUT_FRONT_GPO_1_SOURCE, 4, 0), 0);
-    std::vector<DesignWrite> expected = selectWrites("OutputMapping_SelectGPO_Select0", "0", "1", 1);
-    for (const auto& w : selectWrites("OutputMapping_SelectGPO_Select0", "0", "1", 1)) expected.push_back(w);
-    for (const auto& w : selectWrites("OutputMapping_SelectFrontGPO_Select1", "0", "0", 0)) expected.push_back(w);
-    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
+    EXPECT_THAT(GeometryHost::writes(),
+                ElementsAreArray(selectWrites("OutputMapping_SelectGPO_Select0", "0", "1", 1) +
+                                 selectWrites("OutputMapping_SelectGPO_Select0", "0", "1", 1) +
+                                 selectWrites("OutputMapping_SelectFrontGPO_Select1", "0", "0", 0)));
 
     // A refused design write keeps the block; the port's cache returns.
     sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select6_Polarity_Invert", kInjected,
@@ -124,9 +128,8 @@ TEST(DigitalIo, OutputDrivesGpo3AndGpo7) {
     GeometryHost g("twin_scan_color");
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_DIGIO_OUTPUT, 2, 1), 0);
-    std::vector<DesignWrite> expected = selectWrites("OutputMapping_SelectGPO_Select3", "0", "0", 1);
-    for (const auto& w : selectWrites("OutputMapping_SelectGPO_Select7", "0", "1", 1)) expected.push_back(w);
-    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
+    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(selectWrites("OutputMapping_SelectGPO_Select3", "0", "0", 1) +
+                                                         selectWrites("OutputMapping_SelectGPO_Select7", "0", "1", 1)));
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 0), 2);
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 1), 2);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_3_SOURCE, 0), 4);
@@ -208,9 +211,8 @@ TEST(CustomSignalEvents, SourcesAndPolarities) {
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, 2112, 1), 0);
     ASSERT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 0, 0), 0);
-    std::vector<DesignWrite> expected = selectWrites("Events_SelectCustomSignalEvent1", "39", "0", 1);
-    for (const auto& w : selectWrites("Events_SelectCustomSignalEvent1", "39", "1", 0)) expected.push_back(w);
-    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
+    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(selectWrites("Events_SelectCustomSignalEvent1", "39", "0", 1) +
+                                                         selectWrites("Events_SelectCustomSignalEvent1", "39", "1", 0)));
     EXPECT_EQ(g.get(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 1), 0);
     EXPECT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, 2, 0), kRefused);
 }
