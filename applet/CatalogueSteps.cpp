@@ -42,9 +42,6 @@ void FgQorWrapperImpl::initInternalMaps() {
 
     markDirectDesignParameters();
 
-    for (int port = 0; port < deliverable.portCount; ++port)
-        dmaToProcessMap.emplace(port, port);
-
     for (const catalogue::SdkRow* row : fixed.rows())
         paramNameToId.emplace(row->name(), row->id());
 
@@ -79,11 +76,11 @@ void FgQorWrapperImpl::retrieveIds() {
 
 // ---------------------------------------------------------------- lookups
 
+// Port n is process n.
 int FgQorWrapperImpl::mapDmaToProcess(int port) const {
-    auto it = dmaToProcessMap.find(port);
-    if (it == dmaToProcessMap.end())
+    if (port < 0 || port >= deliverable.portCount)
         throw kErrInvalidParameter;
-    return it->second;
+    return port;
 }
 
 const char* FgQorWrapperImpl::parameterDescription(int port, std::string_view name) const {

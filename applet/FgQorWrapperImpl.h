@@ -114,14 +114,22 @@ public:
     int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) override;
     // Texts the object holds, copied into `out` (at most capacity bytes).
     void getDesignFileName(int port, char* out, size_t capacity);
-#include "dispatch/ProcessNames.inc"
 
-    // The per-port names of the families' setters and getters.
-#include "geometry/ProcessNames.inc"
-#include "simulator/ProcessNames.inc"
-#include "status/ProcessNames.inc"
-#include "lut/ProcessNames.inc"
-#include "debug/ProcessNames.inc"
+    // The typed write of a parameter on a port (static check, then the
+    // setter), honouring throwOnError, and the typed read; the per-port
+    // names forward to them.
+    void setSdkParam(int port, catalogue::SdkParam param, const void* value, FgParamTypes type, bool throwOnError);
+    void getSdkParam(int port, catalogue::SdkParam param, void* out, FgParamTypes type);
+    // Design parameter `q` of `slotPort`'s slot, written or read with the
+    // given DMA index; null value and throwOnError as setQorParam.
+    int setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex, FgParamTypes type,
+                      bool throwOnError);
+    int getQorParamAt(catalogue::Qor q, int slotPort, void* value, int dmaIndex, FgParamTypes type,
+                      bool throwOnError);
+
+    // The per-port names (set_sdk_param_<NAME>_P0, get_sdk_param_..._P1,
+    // update_dynamic_range_..., set_qor_param_...), generated.
+#include "forwarders/PortForwarders.inc"
 
 private:
     // Parts of the typed read and of the start-up routines (applet/dispatch).
@@ -136,6 +144,12 @@ private:
     void appendDirectAccessOrdinals(int first);
     void describeDirectRegisters(int port);
     void describeDirectQorParameters(int port);
+
+    // Checks a value against the row's published static rule on the port
+    // and hands it to the row's setter. A refused value raises its code
+    // with throwOnError and is dropped (false) without.
+    bool checkAndSet(int port, const catalogue::SdkRow& row, const dispatch::Binding& binding, const void* value,
+                     FgParamTypes type, bool throwOnError);
 
     // Runs one typed read or write under the parameter lock; its result is
     // the entry's answer and the new last error.
@@ -158,7 +172,6 @@ private:
     std::mutex ownedStringsLock;
 
     // Catalogue maps.
-    std::map<int, int> dmaToProcessMap;
     std::map<std::string, int, std::less<>> paramNameToId;
     std::map<std::string, int> directQorNameToId;
     std::map<int, std::string> paramIndexToName;

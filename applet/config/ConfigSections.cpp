@@ -16,6 +16,8 @@
 #include "FgQorWrapperImpl.h"
 #include "catalogue/ConfigKeys.h"
 #include "files/Fg_ConfigFileParser.h"
+#include "logging/LogMessage.h"
+#include "rules/StaticRules.h"
 
 namespace kelo::applet {
 namespace {
@@ -25,6 +27,8 @@ using catalogue::Persist;
 using catalogue::ReadKind;
 using catalogue::SdkRow;
 using catalogue::WriteType;
+
+constexpr unsigned int kWarningLevel = 4;
 
 // Text values pass through a buffer of this size; a longer text is cut.
 constexpr size_t kTextCapacity = 1024;
@@ -152,6 +156,26 @@ struct KeyValue {
     }
 };
 
+// Checks a value read from the file against the row's static rule; an
+// integer key of an unsigned row holds the value's bits.
+void checkKey(const rules::StaticRule& rule, const SdkRow& row, const KeyValue& value) {
+    switch (keyOf(row).form) {
+    case KeyForm::integer:
+        return rules::check(rule, row.write == WriteType::u32 ? int64_t(uint32_t(value.integer))
+                                                              : int64_t(value.integer));
+    case KeyForm::real: return rules::check(rule, value.real);
+    case KeyForm::text: return rules::check(rule, std::string_view(value.text));
+    case KeyForm::int64: return;
+    }
+}
+
+void logRefusedKey(const kelo::tools::logging::Logger* logger, int port, const SdkRow& row) {
+    kelo::tools::logging::logMessage(logger, kWarningLevel, [&] {
+        return std::string("configuration key '") + row.name() + "' of port " + std::to_string(port) +
+               ": value refused, the parameter keeps its previous value";
+    });
+}
+
 // Reads a key of a port section: 0, or the reader's nonzero result.
 int readKey(Fg_ConfigFileParser& parser, int port, const SdkRow& row, KeyValue& value) {
     switch (keyOf(row).form) {
@@ -230,8 +254,7 @@ void FgQorWrapperImpl::saveConfig(Fg_ConfigFileParser& parser) {
 // ---------------------------------------------------------------- loading
 
 bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
-    // Stores a value read from the file as the port's cached value,
-    // unchecked.
+    // Stores a value read from the file as the port's cached value.
     const auto cacheValue = [this](int port, const SdkRow& row, const KeyValue& value) {
         cache::PortCache& cache = sdkParamCache[port];
         switch (row.write) {
@@ -246,11 +269,17 @@ bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
     try {
         for (int port = 0; port < deliverable.portCount; ++port) {
             // Phase 1: every setter called afterwards sees the whole file in
-            // the cache.
+            // the cache. A value its static rule refuses does not enter it.
             for (const SdkRow* row : rows.rows()) {
                 if (!catalogue::cachedOnLoad(keyOf(*row).persist)) continue;
                 KeyValue value;
                 if (readKey(parser, port, *row, value) != 0) return false;
+                try {
+                    checkKey(rules::staticRule(deliverable, port, row->param), *row, value);
+                } catch (int) {
+                    logRefusedKey(getDefaultLogger(), port, *row);
+                    continue;
+                }
                 cacheValue(port, *row, value);
             }
             // Phase 2: the setters, in the order of the file. A row whose
@@ -260,9 +289,11 @@ bool FgQorWrapperImpl::loadConfig(Fg_ConfigFileParser& parser) {
                 KeyValue value;
                 if (readKey(parser, port, *row, value) != 0) return false;
                 const dispatch::Binding* binding = dispatch::bindingOf(*row);
-                if (binding != nullptr && binding->set.call != nullptr)
-                    binding->set.call(*this, port, row->param, value.forSetter(keyOf(*row).form), typeOf(*row),
-                                      false);
+                // (A refusal of a key phase 1 read was logged there.)
+                if (binding != nullptr && binding->set.call != nullptr &&
+                    !checkAndSet(port, *row, *binding, value.forSetter(keyOf(*row).form), typeOf(*row), false) &&
+                    !catalogue::cachedOnLoad(keyOf(*row).persist))
+                    logRefusedKey(getDefaultLogger(), port, *row);
             }
             for (family::Family* f : families)
                 if (f != nullptr) f->configurationLoaded(port);

@@ -22,7 +22,6 @@ using namespace kelo::errors;
 
 constexpr int32_t kInject = 0;
 constexpr int32_t kInjectMonitor = 1;
-constexpr uint64_t kWritePixelMax = 0x1FFFFFFFFFFFFFFull;
 // The debug file is read back through a buffer of this size; a longer text
 // is cut.
 constexpr size_t kDebugFileCapacity = 256;
@@ -98,7 +97,6 @@ void DebugFamily::updateDebugOutPixelRange(int port) noexcept {
 
 void DebugFamily::setDebugEnable(int port, SdkParam param, int32_t enable, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(enable, setter::oneOf(catalogue::enum_tables::OnOff));
         storeThenApply(services.cache(port).i32(param), enable, [&] {
             const bool monitor = selectedDebugEntry(port).kind == kInjectMonitor;
             if (param == SdkParam::FG_DEBUGINENABLE) {
@@ -124,7 +122,6 @@ void DebugFamily::setDebugFile(int port, const char* path, bool throwOnError) {
 
 void DebugFamily::setDebugInsert(int port, int32_t insert, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(insert, setter::oneOf(catalogue::enum_tables::Apply));
         storeThenApply(services.cache(port).i32(SdkParam::FG_DEBUGINSERT), insert, [&] {
             readDebugValue(port, "_OperationMode");
             const uint32_t one = 1;
@@ -135,7 +132,6 @@ void DebugFamily::setDebugInsert(int port, int32_t insert, bool throwOnError) {
 
 void DebugFamily::setDebugWritePixel(int port, uint64_t pixel, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        if (pixel > kWritePixelMax) throw kErrValueRefused;
         storeThenApply(services.cache(port).u64(SdkParam::FG_DEBUGWRITEPIXEL), pixel, [&] {
             writeDebugParameter(port, "_Inject_WritePixel", &pixel, FG_PARAM_TYPE_UINT64_T);
         });
@@ -144,7 +140,6 @@ void DebugFamily::setDebugWritePixel(int port, uint64_t pixel, bool throwOnError
 
 void DebugFamily::setDebugWriteFlag(int port, int32_t flag, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(flag, setter::oneOf(catalogue::enum_tables::EnumWriteFlag));
         storeThenApply(services.cache(port).i32(SdkParam::FG_DEBUGWRITEFLAG), flag, [&] {
             const uint32_t value = uint32_t(flag);
             writeDebugParameter(port, "_Inject_WriteFlag", &value, FG_PARAM_TYPE_UINT32_T);

@@ -76,6 +76,19 @@ struct Row {
     DeliverableSet only = deliverables::all;
 };
 
+// A parameter whose published maximum is not the one its setter enforces,
+// and why; the static check leaves that maximum to the setter.
+struct MaximumDivergence {
+    catalogue::SdkParam param;
+    DeliverableSet in;
+    const char* reason;
+};
+
+inline constexpr MaximumDivergence kMaximumDivergences[] = {
+    {catalogue::SdkParam::FG_YOFFSET, deliverables::scan,
+     "a line-scan image has no buffer y offset, so the offset alone may reach Hmax; published is Hmax - 1"},
+};
+
 // Every row, in order of creation.
 std::span<const Row> descriptionRows();
 

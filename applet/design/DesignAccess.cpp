@@ -19,15 +19,25 @@ int settle(int result, bool throwOnError) {
 
 int FgQorWrapperImpl::setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
                                   bool throwOnError) {
-    if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
-    const int id = qorParamIds[size_t(catalogue::qorSlot(q, port))];
-    return settle(setUnwrappedParameterWithType(id, value, unsigned(port), type), throwOnError);
+    return setQorParamAt(q, port, value, port, type, throwOnError);
 }
 
 int FgQorWrapperImpl::getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError) {
+    return getQorParamAt(q, port, value, port, type, throwOnError);
+}
+
+int FgQorWrapperImpl::setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex,
+                                    FgParamTypes type, bool throwOnError) {
     if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
-    const int id = qorParamIds[size_t(catalogue::qorSlot(q, port))];
-    return settle(getUnwrappedParameterWithType(id, value, unsigned(port), type), throwOnError);
+    const int id = qorParamIds[size_t(catalogue::qorSlot(q, slotPort))];
+    return settle(setUnwrappedParameterWithType(id, value, unsigned(dmaIndex), type), throwOnError);
+}
+
+int FgQorWrapperImpl::getQorParamAt(catalogue::Qor q, int slotPort, void* value, int dmaIndex, FgParamTypes type,
+                                    bool throwOnError) {
+    if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
+    const int id = qorParamIds[size_t(catalogue::qorSlot(q, slotPort))];
+    return settle(getUnwrappedParameterWithType(id, value, unsigned(dmaIndex), type), throwOnError);
 }
 
 // The host hands out a copy of the text (type 22), so the applet bounds what

@@ -81,7 +81,40 @@ constexpr bool bindingsFitTheirRows() {
 }
 static_assert(bindingsFitTheirRows());
 
+// Per deliverable, its rows sorted by id, each with its binding.
+struct IdEntry {
+    int32_t id = 0;
+    int16_t row = -1;
+    int16_t binding = -1;
+};
+struct IdIndex {
+    std::array<IdEntry, kRowCount> entries{};
+    size_t count = 0;
+};
+
+constexpr std::array<IdIndex, kDeliverableCount> kIdIndex = [] {
+    std::array<IdIndex, kDeliverableCount> all{};
+    for (Deliverable d : kAllDeliverables) {
+        IdIndex& index = all[size_t(d)];
+        for (size_t r = 0; r < kRowCount; ++r)
+            if (catalogue::kSdkRows[r].in.contains(d))
+                index.entries[index.count++] = {catalogue::kSdkRows[r].id(), int16_t(r), kRowBindings[r]};
+        std::sort(index.entries.begin(), index.entries.begin() + index.count,
+                  [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; });
+    }
+    return all;
+}();
+
 }  // namespace
+
+BoundRow findBoundRow(Deliverable d, int id) {
+    const IdIndex& index = kIdIndex[size_t(d)];
+    const auto* first = index.entries.begin();
+    const auto* last = first + index.count;
+    const auto* it = std::lower_bound(first, last, id, [](const IdEntry& e, int key) { return e.id < key; });
+    if (it == last || it->id != id) return {};
+    return {&catalogue::kSdkRows[size_t(it->row)], it->binding < 0 ? nullptr : &kBindings[size_t(it->binding)]};
+}
 
 void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes, size_t capacity) {
     setter::copyText(applet.cache(port).text(param), static_cast<char*>(out), capacity);

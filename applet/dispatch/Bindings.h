@@ -67,6 +67,14 @@ void cachedText(family::Services& applet, int port, SdkParam param, void* out, F
 // The binding of a catalogue row, or null when the row has none yet.
 const Binding* bindingOf(const catalogue::SdkRow& row);
 
+// A deliverable's row of an SDK id and its binding (null where the row has
+// none yet), found in one search; row null for an unknown id.
+struct BoundRow {
+    const catalogue::SdkRow* row = nullptr;
+    const Binding* binding = nullptr;
+};
+BoundRow findBoundRow(Deliverable d, int id);
+
 namespace thunks {
 
 using catalogue::WriteType;

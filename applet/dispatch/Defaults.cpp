@@ -1,6 +1,7 @@
 // setDefaultValues: writes the start value of every parameter in the order
-// of the default list, port 0 first, each through the parameter's bound
-// setter with throwOnError false. Rows not bound yet are skipped.
+// of the default list, port 0 first, each through the static check and the
+// parameter's bound setter with throwOnError false. Rows not bound yet are
+// skipped.
 #include <cstring>
 
 #include "FgQorWrapperImpl.h"
@@ -71,7 +72,7 @@ void FgQorWrapperImpl::setDefaultValues() {
             const dispatch::Binding* binding = row != nullptr ? dispatch::bindingOf(*row) : nullptr;
             if (binding == nullptr || binding->set.call == nullptr) continue;
             const SetterArgument argument(*row, *catalogue::findStartValue(d, step.param, port));
-            binding->set.call(*this, port, step.param, argument.pointer(), FG_PARAM_TYPE_INT32_T, false);
+            checkAndSet(port, *row, *binding, argument.pointer(), FG_PARAM_TYPE_INT32_T, false);
         }
     }
 }

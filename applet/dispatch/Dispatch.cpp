@@ -9,6 +9,7 @@
 #include "FgQorWrapperImpl.h"
 #include "timing/Timing.h"
 #include "logging/LogMessage.h"
+#include "rules/StaticRules.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
@@ -29,9 +30,11 @@ constexpr int kParameterDescriptionId = 24114;
 constexpr const char* kParameterDescriptionName = "FG_PARAM_DESCR";
 constexpr size_t kUnbounded = SIZE_MAX;
 
-// A row of the dispatch table: a catalogue row, or FG_PARAM_DESCR (no row).
+// A row of the dispatch table: a catalogue row and its binding, or
+// FG_PARAM_DESCR (no row).
 struct Entry {
     const SdkRow* row = nullptr;
+    const dispatch::Binding* binding = nullptr;
     bool parameterDescription = false;
 
     explicit operator bool() const { return row != nullptr || parameterDescription; }
@@ -40,8 +43,9 @@ struct Entry {
 };
 
 Entry findEntry(Deliverable d, int id) {
-    if (id == kParameterDescriptionId) return {nullptr, true};
-    return {catalogue::sdkCatalogue(d).findId(id), false};
+    if (id == kParameterDescriptionId) return {nullptr, nullptr, true};
+    const dispatch::BoundRow bound = dispatch::findBoundRow(d, id);
+    return {bound.row, bound.binding, false};
 }
 
 // The entry of `id` on `process` for a typed call ("set" or "get"); a
@@ -101,9 +105,41 @@ void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned 
         });
         throw kErrNoAccess;
     }
-    const dispatch::Binding* binding = dispatch::bindingOf(*entry.row);
+    const dispatch::Binding* binding = entry.binding;
     if (binding == nullptr || binding->set.call == nullptr) throw kErrNotImplemented;
-    binding->set.call(*this, process, entry.row->param, value, type, true);
+    checkAndSet(process, *entry.row, *binding, value, type, true);
+}
+
+void FgQorWrapperImpl::setSdkParam(int port, SdkParam param, const void* value, FgParamTypes type,
+                                   bool throwOnError) {
+    try {
+        // An id that names another parameter in this deliverable is not this one.
+        if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+            bound.row == nullptr || bound.row->param != param)
+            throw kErrInvalidParameter;
+        setParameterWithType(catalogue::sdkId(param), value, unsigned(port), type);
+    } catch (int) {
+        if (throwOnError) throw;
+    }
+}
+
+void FgQorWrapperImpl::getSdkParam(int port, SdkParam param, void* out, FgParamTypes type) {
+    if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+        bound.row == nullptr || bound.row->param != param)
+        throw kErrInvalidParameter;
+    getParameterWithType(catalogue::sdkId(param), out, unsigned(port), type);
+}
+
+bool FgQorWrapperImpl::checkAndSet(int port, const SdkRow& row, const dispatch::Binding& binding, const void* value,
+                                   FgParamTypes type, bool throwOnError) {
+    try {
+        rules::checkWrite(rules::staticRule(deliverable, port, row.param), row.write, value);
+    } catch (int) {
+        if (throwOnError) throw;
+        return false;
+    }
+    binding.set.call(*this, port, row.param, value, type, throwOnError);
+    return true;
 }
 
 void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
@@ -115,8 +151,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     if (entry.parameterDescription) return answerParameterDescription(process, value, type);
 
     const SdkRow& row = *entry.row;
-    const dispatch::Binding* binding = dispatch::bindingOf(row);
-    const dispatch::GetThunk getter = binding != nullptr ? binding->get : nullptr;
+    const dispatch::GetThunk getter = entry.binding != nullptr ? entry.binding->get : nullptr;
     switch (row.answer()) {
     case ReadKind::implied:
     case ReadKind::cached:

@@ -22,9 +22,9 @@
 //      table to the list in dispatch/Bindings.cpp.
 //   4. Override the hooks the family needs (start-up of a port, the image
 //      geometry of a port changed, end of a port's configuration load).
-//   5. The per-port names of its setters (set_sdk_param_<NAME>_P0/_P1 ...)
-//      are one-line forwarders of FgQorWrapperImpl to the family's member
-//      (see dispatch/ProcessNames.inc).
+//   5. The per-port names of its parameters (set_sdk_param_<NAME>_P0/_P1,
+//      get_sdk_param_..., update_dynamic_range_...) are lines of
+//      forwarders/PortForwarders.txt; run forwarders/generate.py.
 //
 // Adding a parameter:
 //   1. Its catalogue row (catalogue/SdkRows.h), start values

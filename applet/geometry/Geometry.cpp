@@ -79,7 +79,6 @@ geometry::State GeometryFamily::geometryOf(int port) const {
 
 void GeometryFamily::setPixelFormat(int port, int32_t code, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(code, setter::oneOf(services.profile().description.pixelFormats));
         cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.i32(FG_PIXELFORMAT), code, [&] {
             const uint32_t depth = geometry::componentDepth(code);
@@ -97,7 +96,6 @@ void GeometryFamily::setPixelFormat(int port, int32_t code, bool throwOnError) {
 
 void GeometryFamily::setVantagePoint(int port, int32_t vantagePoint, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(vantagePoint, setter::oneOf(catalogue::enum_tables::VantagPointsAll));
         cache::PortCache& cache = services.cache(port);
         const int32_t previous = cache.i32(FG_VANTAGEPOINT);
         storeThenApply(cache.i32(FG_VANTAGEPOINT), vantagePoint, [&] {
@@ -117,13 +115,11 @@ void GeometryFamily::setSizeOrOffset(int port, SdkParam param, uint32_t value, b
     setter::runSetter(throwOnError, [&] {
         const geometry::Limits limits = geometry::limitsOf(services.profile());
         cache::PortCache& cache = services.cache(port);
-        // The minimum goes first: below it the value is refused without
-        // asking the design for the maximum.
-        const uint32_t minimum = geometry::minimumOf(param, limits);
-        if (value < minimum) throw kErrValueRefused;
+        // The static check took the published minimum and step; the maximum
+        // follows from the other sizes and the design's memory.
         const int64_t maximum = currentMaximum(services, port, param, geometryOf(port), limits);
-        if (maximum < int64_t(minimum)) throw kErrValueRefused;  // no value fits
-        setter::validate(value, setter::inRange(minimum, uint32_t(maximum), geometry::stepOf(param, limits)));
+        if (maximum < int64_t(geometry::minimumOf(param, limits))) throw kErrValueRefused;  // no value fits
+        if (value > maximum) throw kErrValueRefused;
 
         storeThenApply(cache.u32(param), value, [&] {
             if (isHorizontal(param))

@@ -207,7 +207,7 @@ constexpr int64_t maximumOf(SdkParam param, const State& s, const Limits& l, con
     }
 }
 
-// The smallest value and the step of the six sizes and offsets (step 0: any).
+// The smallest value of the six sizes and offsets.
 constexpr uint32_t minimumOf(SdkParam param, const Limits& l) {
     using enum SdkParam;
     switch (param) {
@@ -217,10 +217,6 @@ constexpr uint32_t minimumOf(SdkParam param, const Limits& l) {
     case FG_HEIGHT: return l.minHeight;
     default: return 0;
     }
-}
-
-constexpr uint32_t stepOf(SdkParam param, const Limits& l) {
-    return param == SdkParam::FG_WIDTH || param == SdkParam::FG_XOFFSET ? l.widthStep : 0;
 }
 
 // Containment of the region in the sensor: x offset + width within the

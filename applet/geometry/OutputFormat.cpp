@@ -60,7 +60,6 @@ void GeometryFamily::updateOutputRoute(int port, int32_t format) {
 
 void GeometryFamily::setOutputFormat(int port, int32_t format, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(format, setter::oneOf(services.profile().description.outputFormats));
         setter::storeThenApply(services.cache(port).i32(SdkParam::FG_FORMAT), format,
                                  [&] { updateOutputRoute(port, format); });
         // The custom shift may go up to the new format's bits less one.
@@ -71,7 +70,6 @@ void GeometryFamily::setOutputFormat(int port, int32_t format, bool throwOnError
 
 void GeometryFamily::setBitAlignment(int port, int32_t alignment, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(alignment, setter::oneOf(catalogue::enum_tables::AlignmentModesBothWithCustom));
         cache::PortCache& cache = services.cache(port);
         setter::storeThenApply(cache.i32(SdkParam::FG_BITALIGNMENT), alignment,
                                  [&] { setOutputFormat(port, cache.i32(SdkParam::FG_FORMAT), true); });
@@ -83,7 +81,7 @@ void GeometryFamily::setCustomBitShiftRight(int port, uint32_t shift, bool throw
         cache::PortCache& cache = services.cache(port);
         const auto largest = geometry::largestCustomShift(cache.i32(SdkParam::FG_FORMAT));
         if (!largest) throw kErrAccessRefused;
-        setter::validate(shift, setter::inRange(0u, *largest));
+        if (shift > *largest) throw kErrValueRefused;  // the format's bits less one
         setter::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift,
                                  [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });
     });

@@ -10,9 +10,6 @@ namespace {
 using catalogue::Qor;
 using catalogue::SdkParam;
 
-// 4 less one step of the design's coefficient (1/1024).
-constexpr auto kFactorRule = setter::inRange(0.0, 3.9990234375);
-
 // The design coefficient of a factor: in the demosaicing of the Bayer
 // deliverables, in the white balance of the RGB ones.
 Qor coefficientOf(SdkParam factor, bool bayer) {
@@ -29,7 +26,6 @@ Qor coefficientOf(SdkParam factor, bool bayer) {
 
 void GeometryFamily::setScalingFactor(int port, SdkParam factor, double value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(value, kFactorRule);
         setter::storeThenApply(services.cache(port).f64(factor), value, [&] {
             services.setQorParam(coefficientOf(factor, services.profile().colour == ColourKind::mosaic), port, &value,
                         FG_PARAM_TYPE_DOUBLE);

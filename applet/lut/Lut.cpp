@@ -132,6 +132,12 @@ void LutFamily::loadLutFile(int port, const char* path) {
     writeLutTables(port);
 }
 
+void LutFamily::loadUserFile(int port, const char* path) {
+    if (path == nullptr || path[0] == '\0' || services.cache(port).i32(SdkParam::FG_LUT_TYPE) != kLutTypeUserFile)
+        return;
+    loadLutFile(port, path);
+}
+
 void LutFamily::writeLutAccessWords(int port, bool customFile) {
     const cache::PortCache& cache = services.cache(port);
     const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
@@ -148,7 +154,6 @@ void LutFamily::writeLutAccessWords(int port, bool customFile) {
 
 void LutFamily::setLutType(int port, int32_t type, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(type, setter::oneOf(catalogue::enum_tables::AcqLutTypes));
         cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.i32(SdkParam::FG_LUT_TYPE), type, [&] {
             if (type == kLutTypeProcessing)
@@ -162,12 +167,6 @@ void LutFamily::setLutType(int port, int32_t type, bool throwOnError) {
 
 void LutFamily::setProcessingValue(int port, SdkParam param, double value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        switch (param) {
-        case SdkParam::FG_PROCESSING_OFFSET: setter::validate(value, setter::inRange(-1.0, 1.0)); break;
-        case SdkParam::FG_PROCESSING_GAIN: setter::validate(value, setter::inRange(0.0, 16384.0)); break;
-        case SdkParam::FG_PROCESSING_GAMMA: setter::validate(value, setter::inRange(-1000.0, 1000.0)); break;
-        default: throw kErrInvalidParameter;
-        }
         cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.f64(param), value, [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
@@ -177,7 +176,6 @@ void LutFamily::setProcessingValue(int port, SdkParam param, double value, bool 
 
 void LutFamily::setProcessingInvert(int port, int32_t invert, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(invert, setter::oneOf(catalogue::enum_tables::OnOff));
         cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.i32(SdkParam::FG_PROCESSING_INVERT), invert, [&] {
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeProcessing) updateLutProcessing(port);
@@ -187,7 +185,6 @@ void LutFamily::setProcessingInvert(int port, int32_t invert, bool throwOnError)
 
 void LutFamily::setLutEnable(int port, int32_t enable, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(enable, setter::oneOf(catalogue::enum_tables::OnOff));
         storeThenApply(services.cache(port).i32(SdkParam::FG_LUT_ENABLE), enable, [&] {
             writeLutAccessWords(port, false);
             const uint32_t value = uint32_t(enable);

@@ -29,6 +29,9 @@ public:
     // Reads a lookup-table file into the port's tables and writes them:
     // -2076 for a missing file, -5001 for one that cannot be read.
     void loadLutFile(int port, const char* path);
+    // The same for a port whose type is the user file; nothing for another
+    // type or a null or empty path.
+    void loadUserFile(int port, const char* path);
 
 private:
     // The port's tables to the design, and the access words the table's

@@ -69,7 +69,6 @@ void SimulatorFamily::setSimulatorSwitch(int port, SdkParam param, int32_t value
     setter::runSetter(throwOnError, [&] {
         const SwitchRule* rule = switchRuleOf(param);
         if (rule == nullptr) throw kErrValueRefused;
-        setter::validate(value, setter::oneOf(rule->table));
         uint32_t design[2] = {uint32_t(value), 0};
         for (const SwitchValue& v : rule->values)
             if (v.value == value) std::memcpy(design, v.design, sizeof design);
@@ -82,7 +81,6 @@ void SimulatorFamily::setSimulatorSwitch(int port, SdkParam param, int32_t value
 
 void SimulatorFamily::setSimulatorPatternOffset(int port, uint32_t offset, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(offset, setter::inRange(0u, 255u));
         storeThenApply(services.cache(port).u32(FG_CAMERASIMULATOR_PATTERN_OFFSET), offset, [&] {
             services.setQorParam(Qor::CameraSimulator_Offset_Value, port, &offset, FG_PARAM_TYPE_UINT32_T);
         });
@@ -237,7 +235,6 @@ double SimulatorFamily::simulatorFrameRate(int port) {
 
 void SimulatorFamily::setSimulatorPixelFrequency(int port, double megahertz, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(megahertz, setter::inRange(0.0, 4000.0));
         const Clock c = clockOf(services.profile());
         // A sequence has between 1 and 2000 active cycles: a frequency that
         // rounds to none cannot divide the sequence, and one beyond the
@@ -272,8 +269,7 @@ void SimulatorFamily::setSimulatorLineRate(int port, double hertz, bool throwOnE
     setter::runSetter(throwOnError, [&] {
         const Clock c = clockOf(services.profile());
         const cache::SimulatorState& s = simulatorState[size_t(port)];
-        setter::validate(hertz, setter::inRange(0.1, ticks::lineRateMaximum(c.pixelRateMax, s.width,
-                                                                                 c.pixelsPerCycle)));
+        if (hertz > ticks::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)) throw kErrValueRefused;
         storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_LINERATE), hertz, [&] {
             writeSimulatorRateSequence(port, uint32_t(ticks::lineSequence(hertz)));
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
@@ -288,8 +284,8 @@ void SimulatorFamily::setSimulatorFrameRate(int port, double hertz, bool throwOn
         const Clock c = clockOf(services.profile());
         const cache::SimulatorState& s = simulatorState[size_t(port)];
         const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
-        setter::validate(hertz, setter::inRange(0.1, ticks::frameRateMaximum(c.pixelRateMax, s.width, height,
-                                                                                  c.pixelsPerCycle)));
+        if (hertz > ticks::frameRateMaximum(c.pixelRateMax, s.width, height, c.pixelsPerCycle))
+            throw kErrValueRefused;
         storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
             writeSimulatorRateSequence(port, uint32_t(ticks::frameSequence(hertz, height)));
             writeSimulatorFrameSize(port, height, 0);
@@ -308,7 +304,6 @@ void SimulatorFamily::writeSimulatorAccessWords(int port, int32_t mode) {
 
 void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(mode, setter::oneOf(catalogue::enum_tables::CameraSimulatorMode));
         cache::PortCache& cache = services.cache(port);
         const cache::SimulatorState& s = simulatorState[size_t(port)];
         const Clock c = clockOf(services.profile());

@@ -63,7 +63,6 @@ struct SwitchValue {
 };
 struct SwitchRule {
     SdkParam param;
-    std::span<const catalogue::EnumTableEntry> table;
     Qor design[2];
     int designCount;
     std::span<const SwitchValue> values;  // empty: the value itself is written
@@ -76,13 +75,13 @@ inline constexpr SwitchValue kTriggerMode[] = {{0, {1, 2}}, {8, {0, 1}}, {9, {0,
 }  // namespace switch_values
 
 inline constexpr SwitchRule kSwitches[] = {
-    {SdkParam::FG_CAMERASIMULATOR_ENABLE, catalogue::enum_tables::CameraSimulatorSource,
+    {SdkParam::FG_CAMERASIMULATOR_ENABLE,
      {Qor::CameraSimulator_Enable_SelectSource}, 1, {}},
-    {SdkParam::FG_CAMERASIMULATOR_PATTERN, catalogue::enum_tables::CameraSimulatorPattern,
+    {SdkParam::FG_CAMERASIMULATOR_PATTERN,
      {Qor::CameraSimulator_EnableX_Enable_Value, Qor::CameraSimulator_Y_Divisor}, 2, switch_values::kPattern},
-    {SdkParam::FG_CAMERASIMULATOR_ROLL, catalogue::enum_tables::OnOff, {Qor::CameraSimulator_Frame_Divisor}, 1,
+    {SdkParam::FG_CAMERASIMULATOR_ROLL, {Qor::CameraSimulator_Frame_Divisor}, 1,
      switch_values::kRoll},
-    {SdkParam::FG_CAMERASIMULATOR_TRIGGER_MODE, catalogue::enum_tables::CameraSimulatorTriggerMode,
+    {SdkParam::FG_CAMERASIMULATOR_TRIGGER_MODE,
      {Qor::CameraSimulator_TriggerValve_FreeRun_Select, Qor::CameraSimulator_TriggerValve_TriggerValve_Mode}, 2,
      switch_values::kTriggerMode},
 };

@@ -12,15 +12,10 @@ using setter::storeThenApply;
 
 constexpr int kHostTimeoutId = 600;
 
-constexpr auto kTimeoutRule = setter::inRange<uint32_t>(2, 2147483646);
-constexpr auto kPeriodRule = setter::inRange<uint32_t>(1, 256);
-constexpr auto kPhaseRule = setter::inRange<uint32_t>(0, 255);
-
 }  // namespace
 
 void TimeoutFamily::setTimeout(int port, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(value, kTimeoutRule);
         storeThenApply(services.cache(port).u32(SdkParam::FG_TIMEOUT), value, [&] {
             if (int result = services.setHostParameter(kHostTimeoutId, &value, port, FG_PARAM_TYPE_UINT32_T);
                 result != 0)
@@ -31,7 +26,6 @@ void TimeoutFamily::setTimeout(int port, uint32_t value, bool throwOnError) {
 
 void TimeoutFamily::setImageSelectPeriod(int port, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(value, kPeriodRule);
         cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.u32(SdkParam::FG_IMG_SELECT_PERIOD), value, [&] {
             if (cache.u32(SdkParam::FG_IMG_SELECT) >= value) throw kErrValueRefused;
@@ -42,7 +36,6 @@ void TimeoutFamily::setImageSelectPeriod(int port, uint32_t value, bool throwOnE
 
 void TimeoutFamily::setImageSelect(int port, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        setter::validate(value, kPhaseRule);
         cache::PortCache& cache = services.cache(port);
         storeThenApply(cache.u32(SdkParam::FG_IMG_SELECT), value, [&] {
             if (value >= cache.u32(SdkParam::FG_IMG_SELECT_PERIOD)) throw kErrValueRefused;

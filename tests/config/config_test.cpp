@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"[Port A]", "FG_HEIGHT=1024;", "FG_HEIGHT=1;"},
                                  {"[Port A]", "FG_PROCESSING_GAMMA=1;", "FG_PROCESSING_GAMMA=0.45;"},
                                  {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='mono.lut';"},
-                                 {"[Port A]", "FG_LINETRIGGERMODE=1;", "FG_LINETRIGGERMODE=0;"},
+                                 {"[Port A]", "FG_LINETRIGGERMODE=1;", "FG_LINETRIGGERMODE=2;"},
                                  {"[Port A]", "FG_LINEPERIODE=200;", "FG_LINEPERIODE=12.504;"}}}),
     [](const auto& info) { return std::string(info.param.deliverable); });
 

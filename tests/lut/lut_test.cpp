@@ -139,9 +139,10 @@ TEST(ProcessingTable, ValueChecks) {
         {FG_PROCESSING_OFFSET, -1.0, 0},
         {FG_PROCESSING_OFFSET, 1.0000001, kRefused},
         {FG_PROCESSING_OFFSET, nan, kRefused},
-        {FG_PROCESSING_GAIN, 16384.0, 0},
+        // The one-port deliverables accept the gain they publish, 65536.
+        {FG_PROCESSING_GAIN, 65536.0, 0},
         {FG_PROCESSING_GAIN, -0.001, kRefused},
-        {FG_PROCESSING_GAIN, 16384.5, kRefused},
+        {FG_PROCESSING_GAIN, 65536.5, kRefused},
         {FG_PROCESSING_GAMMA, -1000.0, 0},
         {FG_PROCESSING_GAMMA, 1000.5, kRefused},
         {FG_PROCESSING_GAMMA, nan, kRefused},

@@ -1,0 +1,49 @@
+// The static rule of every SDK parameter: the range, step and enumeration
+// table its description publishes (a text must hold no line break), checked
+// in the one place every write passes before a setter sees the value: the
+// typed write, the start-up defaults and both phases of a configuration
+// load. Setters check only what depends on other values.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "catalogue/EnumTables.h"
+#include "catalogue/SdkCatalogue.h"
+#include "profile/DeliverableProfile.h"
+
+namespace kelo::applet::rules {
+
+struct StaticRule {
+    enum class Kind : uint8_t {
+        none,         // no static rule (read-only rows, lookup-table fields)
+        integer,      // min <= value <= max, (value - min) a multiple of step
+        real,         // a number within realMin .. realMax
+        enumeration,  // one of the table's values
+        text,         // no line break and no NUL
+    };
+    Kind kind = Kind::none;
+    int64_t min = 0;
+    int64_t max = 0;
+    int64_t step = 0;
+    double realMin = 0;
+    double realMax = 0;
+    std::span<const catalogue::EnumTableEntry> table = {};
+};
+
+// The published rule of a parameter on a port of the deliverable.
+StaticRule staticRule(const DeliverableProfile& profile, int port, catalogue::SdkParam param);
+
+// Raise -6000 for a value outside the range or the table (a NaN included)
+// and for a text with a line break or NUL, -7080 for one off the step. The
+// range goes before the step.
+void check(const StaticRule& rule, int64_t value);
+void check(const StaticRule& rule, double value);
+void check(const StaticRule& rule, std::string_view text);
+
+// Checks a value laid out as a typed write passes it, read in the row's
+// write type.
+void checkWrite(const StaticRule& rule, catalogue::WriteType write, const void* value);
+
+}  // namespace kelo::applet::rules
