@@ -87,6 +87,10 @@ struct MaximumDivergence {
 inline constexpr MaximumDivergence kMaximumDivergences[] = {
     {catalogue::SdkParam::FG_YOFFSET, deliverables::scan,
      "a line-scan image has no buffer y offset, so the offset alone may reach Hmax; published is Hmax - 1"},
+    {catalogue::SdkParam::FG_LINEEXPOSURE, deliverables::scan,
+     "the line trigger mode and the line period bound the exposure (1048.568 us at most); the setters republish it"},
+    {catalogue::SdkParam::FG_LINETRIGGERDELAY, deliverables::scan,
+     "the delay may reach the line period (2097.144 us at most); the setters republish it"},
 };
 
 // Every row, in order of creation.

@@ -3,10 +3,8 @@
 // LineScanRules.h; this file applies them in the setters' common sequence.
 #include "linescan/LineScanFamily.h"
 
-#include <span>
 #include <type_traits>
 
-#include "catalogue/EnumTables.h"
 #include "setter/SetterSupport.h"
 #include "kelo/register_info.h"
 
@@ -15,20 +13,12 @@ namespace {
 
 using namespace linescan;
 
-using catalogue::EnumTableEntry;
 using catalogue::SdkParam;
 using setter::inRange;
-using setter::oneOf;
 using setter::runSetter;
 using setter::storeThenApply;
 using setter::validate;
 using enum SdkParam;
-namespace tables = catalogue::enum_tables;
-
-// Debounce times of the trigger inputs, in microseconds.
-constexpr double kDebounceMin = 0.008;
-constexpr double kDebounceMax = 30.0;
-constexpr uint32_t kAsyncHeightMax = 0x1000000;  // lines
 
 // A parameter written to one design value, as it is or inverted (a low
 // active polarity is the design's inverter on).
@@ -36,42 +26,34 @@ struct PlainRule {
     SdkParam param;
     Qor design;
     bool inverted = false;
-    std::span<const EnumTableEntry> table = {};  // signed rows
-    double min = 0, max = 0;                     // unsigned and double rows
 };
 
 constexpr PlainRule kPlainRules[] = {
-    {FG_EXSYNCON, Qor::Trigger_Trigger_ExsyncEnable, false, tables::OnOff},
-    {FG_EXSYNCPOLARITY, Qor::Trigger_Trigger_ExsyncPolarity, true, tables::LowOnZero},
-    {FG_LINETRIGGERINPOLARITY, Qor::Trigger_Trigger_LineTrgInPolarity, false, tables::HighOnZero},
-    {FG_LINE_DOWNSCALE, Qor::Trigger_Trigger_LineTrgDownscaler, false, {}, 1, 255},
-    {FG_LINE_DOWNSCALEINIT, Qor::Trigger_Trigger_LineTrgPhase, false, {}, 1, 255},
-    {FG_SHAFTENCODERLEADING, Qor::Trigger_Trigger_EncoderABLead, false, tables::ShaftEncoderLeadSource},
-    {FG_SHAFTENCODER_COMPENSATION_ENABLE, Qor::Trigger_Trigger_EncoderCompensation, false, tables::OnOff},
-    {FG_SHAFTENCODER_COMPENSATION_COUNT, Qor::Trigger_Trigger_EncoderCompensationCount, false, {}, 0, 0xFFFFF},
-    {FG_IMGTRIGGERON, Qor::Trigger_Trigger_ImgTriggerEnable, false, tables::OnOff},
-    {FG_IMGTRIGGERINPOLARITY, Qor::Trigger_Trigger_ImgTrgInPolarity, false, tables::HighOnZero},
-    {FG_IMGTRIGGERGATEDELAY, Qor::Trigger_Trigger_ImgTrgDelay, false, {}, 0, 65535},
+    {FG_EXSYNCON, Qor::Trigger_Trigger_ExsyncEnable},
+    {FG_EXSYNCPOLARITY, Qor::Trigger_Trigger_ExsyncPolarity, true},
+    {FG_LINETRIGGERINPOLARITY, Qor::Trigger_Trigger_LineTrgInPolarity},
+    {FG_LINE_DOWNSCALE, Qor::Trigger_Trigger_LineTrgDownscaler},
+    {FG_LINE_DOWNSCALEINIT, Qor::Trigger_Trigger_LineTrgPhase},
+    {FG_SHAFTENCODERLEADING, Qor::Trigger_Trigger_EncoderABLead},
+    {FG_SHAFTENCODER_COMPENSATION_ENABLE, Qor::Trigger_Trigger_EncoderCompensation},
+    {FG_SHAFTENCODER_COMPENSATION_COUNT, Qor::Trigger_Trigger_EncoderCompensationCount},
+    {FG_IMGTRIGGERON, Qor::Trigger_Trigger_ImgTriggerEnable},
+    {FG_IMGTRIGGERINPOLARITY, Qor::Trigger_Trigger_ImgTrgInPolarity},
+    {FG_IMGTRIGGERGATEDELAY, Qor::Trigger_Trigger_ImgTrgDelay},
     // Leaves the shared prescaler of the trigger inputs alone.
-    {FG_IMGTRIGGERDEBOUNCING, Qor::Trigger_Trigger_ImgTrgDebouncingTime, false, {}, kDebounceMin, kDebounceMax},
-    {FG_FLASHON, Qor::Trigger_Trigger_FlashEnable, false, tables::OnOff},
-    {FG_FLASH_POLARITY, Qor::Trigger_Trigger_FlashPolarity, true, tables::LowOnZero},
-    {FG_STROBEPULSEDELAY, Qor::Trigger_Trigger_FlashDelay, false, {}, 0, 65535},
-    // Only 1 is accepted: every set is one pulse.
-    {FG_SENDSOFTWARETRIGGER, Qor::Trigger_Trigger_SoftwareTrgPulse, false, tables::Apply},
-    {FG_SETSOFTWARETRIGGER, Qor::Trigger_Trigger_SoftwareTrgInput, false, tables::LowOnZero},
+    {FG_IMGTRIGGERDEBOUNCING, Qor::Trigger_Trigger_ImgTrgDebouncingTime},
+    {FG_FLASHON, Qor::Trigger_Trigger_FlashEnable},
+    {FG_FLASH_POLARITY, Qor::Trigger_Trigger_FlashPolarity, true},
+    {FG_STROBEPULSEDELAY, Qor::Trigger_Trigger_FlashDelay},
+    // Its table holds only 1: every set is one pulse.
+    {FG_SENDSOFTWARETRIGGER, Qor::Trigger_Trigger_SoftwareTrgPulse},
+    {FG_SETSOFTWARETRIGGER, Qor::Trigger_Trigger_SoftwareTrgInput},
 };
 
 const PlainRule& plainRuleOf(SdkParam param) {
     for (const PlainRule& rule : kPlainRules)
         if (rule.param == param) return rule;
     throw errors::kErrInvalidParameter;
-}
-
-template <class T>
-setter::ValueRule<T> valueRuleOf(const PlainRule& rule) {
-    if constexpr (std::is_same_v<T, int32_t>) return oneOf(rule.table);
-    else return inRange(T(rule.min), T(rule.max));
 }
 
 template <class T>
@@ -87,7 +69,6 @@ T& cached(cache::PortCache& cache, SdkParam param) {
 
 void LineScanFamily::setLineTriggerMode(int port, int32_t mode, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(mode, oneOf(tables::LineTriggerModes));
         const LineTriggerMode& m = lineTriggerModeOf(mode);
         cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_LINETRIGGERMODE), mode, [&] {
@@ -107,7 +88,6 @@ double LineScanFamily::exposureLimit(int port) {
 
 void LineScanFamily::setLinePeriod(int port, double microseconds, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(microseconds, inRange(kLinePeriodMin, kLinePeriodMax));
         // A larger exposure or delay already set stays until it is set again.
         storeThenApply(services.cache(port).f64(FG_LINEPERIODE), microseconds,
                        [&] { write(Qor::Trigger_Trigger_ExsyncPeriod, port, microseconds); });
@@ -138,7 +118,6 @@ void LineScanFamily::setLineTriggerDelay(int port, double microseconds, bool thr
 // inputs: the port set last decides it.
 void LineScanFamily::setLineDebouncing(int port, double microseconds, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(microseconds, inRange(kDebounceMin, kDebounceMax));
         storeThenApply(services.cache(port).f64(FG_LINETRIGGERDEBOUNCING), microseconds, [&] {
             write(Qor::Trigger_Trigger_LineTrgDebouncingTime, port, microseconds);
             write(Qor::Trigger_Inputs_Debounce8_Prescale_Period, port, debouncePrescaler(microseconds));
@@ -157,9 +136,6 @@ void LineScanFamily::updateDelayRange(int port) noexcept {
 
 void LineScanFamily::setTriggerInput(int port, SdkParam param, int32_t source, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(source, oneOf(param == FG_IMGTRIGGERINSRC ? std::span<const EnumTableEntry>(
-                                                                 tables::TriggerInSource8Plus4Software)
-                                                           : tables::TriggerInSource8Plus4));
         const InputWrite w = inputWriteOf(param, source);
         storeThenApply(services.cache(port).i32(param), source, [&] {
             write(w.kindParam, port, w.kind);
@@ -175,7 +151,6 @@ void LineScanFamily::setTriggerInput(int port, SdkParam param, int32_t source, b
 // become read-only.
 void LineScanFamily::setEncoderOn(int port, int32_t on, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(on, oneOf(tables::OnOff));
         cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_SHAFTENCODERON), on, [&] {
             write(Qor::Trigger_Trigger_EncoderABMode, port, on == 1 ? uint32_t(c.i32(FG_SHAFTENCODERMODE)) : 0u);
@@ -188,7 +163,6 @@ void LineScanFamily::setEncoderOn(int port, int32_t on, bool throwOnError) {
 
 void LineScanFamily::setEncoderMode(int port, int32_t mode, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(mode, oneOf(tables::ShaftEncoderMode));
         cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_SHAFTENCODERMODE), mode, [&] {
             if (c.i32(FG_SHAFTENCODERON) != 0) write(Qor::Trigger_Trigger_EncoderABMode, port, uint32_t(mode));
@@ -201,13 +175,13 @@ void LineScanFamily::setEncoderMode(int port, int32_t mode, bool throwOnError) {
 template <class T>
 void LineScanFamily::setPlain(int port, SdkParam param, T value, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        const PlainRule& rule = plainRuleOf(param);
-        validate(value, valueRuleOf<T>(rule));
+        const Qor design = plainRuleOf(param).design;
+        const bool inverted = plainRuleOf(param).inverted;
         storeThenApply(cached<T>(services.cache(port), param), value, [&] {
             if constexpr (std::is_same_v<T, double>)
-                write(rule.design, port, value);
+                write(design, port, value);
             else
-                write(rule.design, port, rule.inverted ? uint32_t(value == 0) : uint32_t(value));
+                write(design, port, inverted ? uint32_t(value == 0) : uint32_t(value));
         });
     });
 }
@@ -220,7 +194,6 @@ template void LineScanFamily::setPlain<double>(int, SdkParam, double, bool);
 
 void LineScanFamily::setImageTriggerMode(int port, int32_t mode, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(mode, oneOf(tables::ImageTriggerModesWithMultiBuffer));
         const ImageTriggerMode& m = imageTriggerModeOf(mode);
         storeThenApply(services.cache(port).i32(FG_IMGTRIGGERMODE), mode, [&] {
             for (SdkParam p : kImageInputParams) setAccess(port, p, m.inputAccess);
@@ -236,7 +209,6 @@ void LineScanFamily::setImageTriggerMode(int port, int32_t mode, bool throwOnErr
 // the cache for that mode.
 void LineScanFamily::setAsyncHeight(int port, uint32_t lines, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(lines, inRange(1u, kAsyncHeightMax));
         cache::PortCache& c = services.cache(port);
         storeThenApply(c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT), lines, [&] {
             if (c.i32(FG_IMGTRIGGERMODE) == kAsyncMultiBufferMode) writeWindow(port, kAsyncHeightWriteCount);
@@ -266,11 +238,6 @@ void LineScanFamily::setRouting(int port, SdkParam param, int32_t value, bool th
     runSetter(throwOnError, [&] {
         const RoutedOutput* output = routedOutputOf(param);
         if (output == nullptr) throw errors::kErrInvalidParameter;
-        const bool source = param == output->source;
-        const PortTables& signals = services.profile().description.ports[size_t(port)];
-        validate(value, oneOf(!source                    ? std::span<const EnumTableEntry>(tables::LowOnZero)
-                              : output->analyzerSignals ? signals.analyzerSignals
-                                                        : signals.outputSignals));
         cache::PortCache& c = services.cache(port);
         const auto inForce = [&](SdkParam p) {
             if (p == param) return value;
@@ -285,11 +252,17 @@ void LineScanFamily::setRouting(int port, SdkParam param, int32_t value, bool th
     });
 }
 
+void LineScanFamily::getOutputMapping(int, uint32_t* select, uint32_t* invert, uint32_t signal, uint32_t polarity) {
+    if (select == nullptr || invert == nullptr) throw errors::kErrInvalidParameter;
+    const OutputMapping m = outputMapping(int32_t(signal), int32_t(polarity), services.profile().portCount);
+    *select = m.select;
+    *invert = m.invert;
+}
+
 // Bit 0 drives GPO 3, bit 1 GPO 7, each to VCC or GND through its source
 // setter; -1 leaves both as they are. A GPO 3 change stays when GPO 7 fails.
 void LineScanFamily::setDigitalOutput(int port, int32_t value, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(value, inRange(-1, 3));
         if (value == -1) return;
         for (size_t bit = 0; bit < std::size(kDigitalOutputs); ++bit)
             setRouting(port, kDigitalOutputs[bit], (value >> bit) & 1 ? kVcc : kGnd, true);
@@ -304,7 +277,6 @@ void LineScanFamily::getDigitalOutput(int, int32_t* out) {
 // One clear pulse per call.
 void LineScanFamily::setAnalyzerClear(int port, int32_t value, bool throwOnError) {
     runSetter(throwOnError, [&] {
-        validate(value, oneOf(tables::Apply));
         storeThenApply(services.cache(port).i32(FG_SIGNAL_ANALYZER_CLEAR), value, [&] {
             write(Qor::Trigger_Analyzer_Clear_Value, port, 1u);
             write(Qor::Trigger_Analyzer_Clear_Value, port, 0u);

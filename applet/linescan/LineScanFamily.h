@@ -5,10 +5,11 @@
 // signal events, and the legacy digital I/O.
 //
 // Every setter takes the port as its first argument and follows one
-// sequence: check the value, store it in the port's cache, write the design,
-// and on a failure put back only its own cached value (access words,
-// published limits and design values already written stay). With
-// throwOnError false a failure is silent.
+// sequence: check what depends on other values (the published range or
+// table is checked before a setter is called), store the value in the
+// port's cache, write the design, and on a failure put back only its own
+// cached value (access words, published limits and design values already
+// written stay). With throwOnError false a failure is silent.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +57,9 @@ public:
     // The source or the polarity of a routed output (camera trigger, GPO,
     // front GPO, signal analyzer, custom signal event).
     void setRouting(int port, catalogue::SdkParam param, int32_t value, bool throwOnError);
+    // The selector and inverter values of a signal with a polarity on this
+    // board; -2031 for a signal without a select code.
+    void getOutputMapping(int port, uint32_t* select, uint32_t* invert, uint32_t signal, uint32_t polarity);
     void setDigitalOutput(int port, int32_t value, bool throwOnError);
     // From the board's GPO 3 and GPO 7 sources: -1 unless both are constant.
     void getDigitalOutput(int port, int32_t* out);

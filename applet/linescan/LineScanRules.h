@@ -63,9 +63,7 @@ inline constexpr SdkParam kEncoderParams[] = {
 };
 
 // Line times in microseconds; the limits are whole numbers of 8 ns periods.
-inline constexpr double kLinePeriodMin = 0.512;        // 64 periods
-inline constexpr double kLinePeriodMax = 2097.144;     // 2^18 - 1 periods
-inline constexpr double kLineExposureMin = 0.512;      // 64 periods
+inline constexpr double kLineExposureMin = 0.512;       // 64 periods
 inline constexpr double kLineExposureLimit = 1048.568;  // 2^17 - 1 periods
 
 // The longest exposure a port accepts: in the grabber-controlled modes the
