@@ -5,8 +5,8 @@
 
 #include <type_traits>
 
-#include "setter/SetterSupport.h"
 #include "kelo/register_info.h"
+#include "setter/SetterSupport.h"
 
 namespace kelo::applet {
 namespace {
@@ -58,9 +58,12 @@ const PlainRule& plainRuleOf(SdkParam param) {
 
 template <class T>
 T& cached(cache::PortCache& cache, SdkParam param) {
-    if constexpr (std::is_same_v<T, int32_t>) return cache.i32(param);
-    else if constexpr (std::is_same_v<T, uint32_t>) return cache.u32(param);
-    else return cache.f64(param);
+    if constexpr (std::is_same_v<T, int32_t>)
+        return cache.i32(param);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return cache.u32(param);
+    else
+        return cache.f64(param);
 }
 
 }  // namespace
@@ -72,9 +75,11 @@ void LineScanFamily::setLineTriggerMode(int port, int32_t mode, bool throwOnErro
         const LineTriggerMode& m = lineTriggerModeOf(mode);
         cache::PortCache& c = services.cache(port);
         storeThenApply(c.i32(FG_LINETRIGGERMODE), mode, [&] {
-            for (SdkParam p : kLineInputParams) setAccess(port, p, m.dependentAccess);
+            for (SdkParam p : kLineInputParams)
+                setAccess(port, p, m.dependentAccess);
             if (c.i32(FG_SHAFTENCODERON) == 1)
-                for (SdkParam p : kEncoderParams) setAccess(port, p, m.dependentAccess);
+                for (SdkParam p : kEncoderParams)
+                    setAccess(port, p, m.dependentAccess);
             write(Qor::Trigger_Trigger_LineTriggerMode, port, m.design);
         });
         updateExposureRange(port);
@@ -126,7 +131,8 @@ void LineScanFamily::setLineDebouncing(int port, double microseconds, bool throw
 }
 
 void LineScanFamily::updateExposureRange(int port) noexcept {
-    if (RegisterInfo* r = services.parameterRecord(port, FG_LINEEXPOSURE)) r->value.dbl.max = publishedMaximum(exposureLimit(port));
+    if (RegisterInfo* r = services.parameterRecord(port, FG_LINEEXPOSURE))
+        r->value.dbl.max = publishedMaximum(exposureLimit(port));
 }
 
 void LineScanFamily::updateDelayRange(int port) noexcept {
@@ -157,7 +163,8 @@ void LineScanFamily::setEncoderOn(int port, int32_t on, bool throwOnError) {
         });
         const RegisterInfo* own = services.parameterRecord(port, FG_SHAFTENCODERON);
         const int32_t word = on == 1 && own != nullptr ? own->access : kReadOnly;
-        for (SdkParam p : kEncoderParams) setAccess(port, p, word);
+        for (SdkParam p : kEncoderParams)
+            setAccess(port, p, word);
     });
 }
 
@@ -196,7 +203,8 @@ void LineScanFamily::setImageTriggerMode(int port, int32_t mode, bool throwOnErr
     runSetter(throwOnError, [&] {
         const ImageTriggerMode& m = imageTriggerModeOf(mode);
         storeThenApply(services.cache(port).i32(FG_IMGTRIGGERMODE), mode, [&] {
-            for (SdkParam p : kImageInputParams) setAccess(port, p, m.inputAccess);
+            for (SdkParam p : kImageInputParams)
+                setAccess(port, p, m.inputAccess);
             setAccess(port, FG_IMGTRIGGER_ASYNC_HEIGHT, m.asyncHeightAccess);
             write(Qor::Trigger_Trigger_ImgTriggerMode, port, m.design);
             write(Qor::Trigger_Trigger_MaxGatedHeight, port, m.maxGatedHeight);
@@ -222,9 +230,10 @@ void LineScanFamily::imageGeometryChanged(int port) {
 
 void LineScanFamily::writeWindow(int port, size_t writes) {
     const cache::PortCache& c = services.cache(port);
-    const auto window = windowWrites({c.i32(FG_IMGTRIGGERMODE), c.u32(FG_HEIGHT), c.u32(FG_YOFFSET),
-                                      c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT)});
-    for (size_t i = 0; i < writes; ++i) write(window[i].param, port, window[i].value);
+    const auto window = windowWrites(
+        {c.i32(FG_IMGTRIGGERMODE), c.u32(FG_HEIGHT), c.u32(FG_YOFFSET), c.u32(FG_IMGTRIGGER_ASYNC_HEIGHT)});
+    for (size_t i = 0; i < writes; ++i)
+        write(window[i].param, port, window[i].value);
 }
 
 // ---------------------------------------------------------------- routing
@@ -244,7 +253,8 @@ void LineScanFamily::setRouting(int port, SdkParam param, int32_t value, bool th
             return output->scope == Scope::port ? c.i32(p) : services.board().outputRouting[p];
         };
         storeThenApply(c.i32(param), value, [&] {
-            const OutputMapping m = outputMapping(inForce(output->source), inForce(output->polarity), services.profile().portCount);
+            const OutputMapping m =
+                outputMapping(inForce(output->source), inForce(output->polarity), services.profile().portCount);
             write(output->select, port, m.select);
             write(output->invert, port, m.invert);
         });
@@ -340,7 +350,9 @@ void LineScanFamily::write(Qor q, int port, uint32_t value) {
     services.setQorParam(q, port, &value, FG_PARAM_TYPE_UINT32_T);
 }
 
-void LineScanFamily::write(Qor q, int port, double value) { services.setQorParam(q, port, &value, FG_PARAM_TYPE_DOUBLE); }
+void LineScanFamily::write(Qor q, int port, double value) {
+    services.setQorParam(q, port, &value, FG_PARAM_TYPE_DOUBLE);
+}
 
 uint64_t LineScanFamily::read(Qor q, int port, FgParamTypes type) {
     uint64_t value = 0;

@@ -120,11 +120,11 @@ constexpr InputWrite inputWriteOf(SdkParam param, int32_t source) {
 // ---------------------------------------------------------------- image trigger
 
 struct ImageTriggerMode {
-    int32_t mode;                // FG_IMGTRIGGERMODE
-    uint32_t design;             // ImgTriggerMode of the design
-    uint32_t maxGatedHeight;     // MaxGatedHeight of the design
-    int32_t inputAccess;         // access word of the image trigger input parameters
-    int32_t asyncHeightAccess;   // access word of FG_IMGTRIGGER_ASYNC_HEIGHT
+    int32_t mode;               // FG_IMGTRIGGERMODE
+    uint32_t design;            // ImgTriggerMode of the design
+    uint32_t maxGatedHeight;    // MaxGatedHeight of the design
+    int32_t inputAccess;        // access word of the image trigger input parameters
+    int32_t asyncHeightAccess;  // access word of FG_IMGTRIGGER_ASYNC_HEIGHT
 };
 
 inline constexpr ImageTriggerMode kImageTriggerModes[] = {
@@ -192,16 +192,16 @@ inline constexpr size_t kAsyncHeightWriteCount = 3;
 struct Signal {
     int32_t id;
     uint32_t select;
-    uint8_t camera;   // 0: not a camera's signal or camera 0's; 1: camera 1's
+    uint8_t camera;  // 0: not a camera's signal or camera 0's; 1: camera 1's
 };
 
 inline constexpr int32_t kGnd = 4;
 inline constexpr int32_t kVcc = 5;
 
 inline constexpr Signal kSignals[] = {
-    {kGnd, 0, 0},  {kVcc, 0, 0},
-    {2000, 1, 0},  {2001, 2, 0},  {2002, 3, 0},  {2007, 4, 0},  {2008, 5, 0},    // Cam0 ExSync .. FVAL
-    {2010, 6, 1},  {2011, 7, 1},  {2012, 8, 1},  {2017, 9, 1},  {2018, 10, 1},   // Cam1 ExSync .. FVAL
+    {kGnd, 0, 0},  {kVcc, 0, 0},                                                // constant levels
+    {2000, 1, 0},  {2001, 2, 0},  {2002, 3, 0},  {2007, 4, 0},  {2008, 5, 0},   // Cam0 ExSync .. FVAL
+    {2010, 6, 1},  {2011, 7, 1},  {2012, 8, 1},  {2017, 9, 1},  {2018, 10, 1},  // Cam1 ExSync .. FVAL
     {1001, 21, 0}, {1011, 22, 0}, {1021, 23, 0}, {1031, 24, 0},                 // GPI 0 .. 3
     {1041, 25, 0}, {1051, 26, 0}, {1061, 27, 0}, {1071, 28, 0},                 // GPI 4 .. 7
     {1081, 29, 0}, {1091, 30, 0}, {1101, 31, 0}, {1111, 32, 0},                 // front GPI 0 .. 3
@@ -279,11 +279,11 @@ inline constexpr RoutedOutput kRoutedOutputs[] = {
      Qor::Trigger_OutputMapping_SelectFrontGPO_Select1_SelectSignal_Select,
      Qor::Trigger_OutputMapping_SelectFrontGPO_Select1_Polarity_Invert, Scope::board, false},
     {SdkParam::FG_SIGNAL_ANALYZER_0_SOURCE, SdkParam::FG_SIGNAL_ANALYZER_0_POLARITY,
-     Qor::Trigger_Analyzer_Analyzer0_Select_SelectSignal_Select,
-     Qor::Trigger_Analyzer_Analyzer0_Select_Polarity_Invert, Scope::board, true},
+     Qor::Trigger_Analyzer_Analyzer0_Select_SelectSignal_Select, Qor::Trigger_Analyzer_Analyzer0_Select_Polarity_Invert,
+     Scope::board, true},
     {SdkParam::FG_SIGNAL_ANALYZER_1_SOURCE, SdkParam::FG_SIGNAL_ANALYZER_1_POLARITY,
-     Qor::Trigger_Analyzer_Analyzer1_Select_SelectSignal_Select,
-     Qor::Trigger_Analyzer_Analyzer1_Select_Polarity_Invert, Scope::board, true},
+     Qor::Trigger_Analyzer_Analyzer1_Select_SelectSignal_Select, Qor::Trigger_Analyzer_Analyzer1_Select_Polarity_Invert,
+     Scope::board, true},
     {SdkParam::FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, SdkParam::FG_CUSTOM_SIGNAL_EVENT_0_POLARITY,
      Qor::Trigger_Events_SelectCustomSignalEvent0_SelectSignal_Select,
      Qor::Trigger_Events_SelectCustomSignalEvent0_Polarity_Invert, Scope::board, true},

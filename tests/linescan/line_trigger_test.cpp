@@ -3,8 +3,8 @@
 // which parameters it makes writable, the limits that follow the line
 // period, the shared debounce prescaler, the image-trigger window and the
 // region of interest that rewrites it, and a configuration round trip.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +29,7 @@ constexpr int kWritableWord = 7;
 constexpr SdkParam kLineInputs[] = {FG_LINETRIGGERINSRC, FG_LINETRIGGERINPOLARITY, FG_LINETRIGGERDEBOUNCING,
                                     FG_LINE_DOWNSCALE, FG_LINE_DOWNSCALEINIT};
 constexpr SdkParam kEncoderDependents[] = {FG_SHAFTENCODERMODE, FG_SHAFTENCODERINSRC, FG_SHAFTENCODERLEADING,
-                                           FG_SHAFTENCODER_COMPENSATION_ENABLE,
-                                           FG_SHAFTENCODER_COMPENSATION_COUNT};
+                                           FG_SHAFTENCODER_COMPENSATION_ENABLE, FG_SHAFTENCODER_COMPENSATION_COUNT};
 
 int accessOf(GeometryHost& g, SdkParam p, unsigned port) {
     const RegisterInfo* r = g.record(p, port);
@@ -53,8 +52,8 @@ TEST(LineTriggerMode, DesignValueAndAccessWordsOfTheDependents) {
         const char* design;
         int word;
     };
-    const Case cases[] = {{1, "0", kReadOnlyWord}, {2, "1", kWritableWord}, {6, "2", kReadOnlyWord},
-                          {5, "3", kWritableWord}};
+    const Case cases[] = {
+        {1, "0", kReadOnlyWord}, {2, "1", kWritableWord}, {6, "2", kReadOnlyWord}, {5, "3", kWritableWord}};
     GeometryHost g("twin_scan_mono");
     for (unsigned port : {0u, 1u}) {
         for (bool encoderOn : {false, true}) {
@@ -65,13 +64,15 @@ TEST(LineTriggerMode, DesignValueAndAccessWordsOfTheDependents) {
                 SCOPED_TRACE("port " + std::to_string(port) + " encoder " + std::to_string(encoderOn) + " mode " +
                              std::to_string(c.mode));
                 // Something the mode must overwrite, or leave alone.
-                for (SdkParam p : kEncoderDependents) const_cast<RegisterInfo*>(g.record(p, port))->access = 3;
+                for (SdkParam p : kEncoderDependents)
+                    const_cast<RegisterInfo*>(g.record(p, port))->access = 3;
                 sim::host::clearAccessLog();
                 ASSERT_EQ(g.set(FG_LINETRIGGERMODE, c.mode, port), 0);
                 EXPECT_THAT(GeometryHost::writes(),
                             ElementsAreArray({DesignWrite{"Trigger_Trigger_LineTriggerMode", c.design, port}}));
                 EXPECT_EQ(g.get(FG_LINETRIGGERMODE, port), c.mode);
-                for (SdkParam p : kLineInputs) EXPECT_EQ(accessOf(g, p, port), c.word) << int(p);
+                for (SdkParam p : kLineInputs)
+                    EXPECT_EQ(accessOf(g, p, port), c.word) << int(p);
                 EXPECT_EQ(accessOf(g, FG_SHAFTENCODERON, port), c.word);
                 for (SdkParam p : kEncoderDependents)
                     EXPECT_EQ(accessOf(g, p, port), encoderOn ? c.word : 3) << int(p);
@@ -141,8 +142,10 @@ TEST(LineTiming, ExposureAndDelayLimitsFollowThePeriod) {
     EXPECT_EQ(g.set(FG_LINEEXPOSURE, 1048.569, port), kRefused);
 
     // The period's own range.
-    for (double ok : {0.512, 2097.144}) EXPECT_EQ(g.set(FG_LINEPERIODE, ok, port), 0) << ok;
-    for (double refused : {0.511, 2097.145}) EXPECT_EQ(g.set(FG_LINEPERIODE, refused, port), kRefused) << refused;
+    for (double ok : {0.512, 2097.144})
+        EXPECT_EQ(g.set(FG_LINEPERIODE, ok, port), 0) << ok;
+    for (double refused : {0.511, 2097.145})
+        EXPECT_EQ(g.set(FG_LINEPERIODE, refused, port), kRefused) << refused;
 }
 
 TEST(LineTiming, NonFiniteValuesAreRefusedBeforeAnythingIsStored) {
@@ -184,7 +187,8 @@ TEST(LineDebounce, SharedPrescalerWrittenFromEitherPort) {
     EXPECT_THAT(GeometryHost::writes(),
                 ElementsAreArray({DesignWrite{"Trigger_Trigger_ImgTrgDebouncingTime", "0.008", 0, 5}}));
 
-    for (double refused : {0.007, 30.001}) EXPECT_EQ(g.set(FG_LINETRIGGERDEBOUNCING, refused, 0), kRefused);
+    for (double refused : {0.007, 30.001})
+        EXPECT_EQ(g.set(FG_LINETRIGGERDEBOUNCING, refused, 0), kRefused);
 }
 
 TEST(LineDebounce, OnePortDeliverableWritesItsOwnTriggerProcess) {
@@ -211,7 +215,8 @@ TEST(LineScanSetters, DesignWritesOfEachValue) {
         {FG_EXSYNCON, 2, {}},
         {FG_EXSYNCPOLARITY, 0, {w("Trigger_Trigger_ExsyncPolarity", "1")}},
         {FG_EXSYNCPOLARITY, 1, {w("Trigger_Trigger_ExsyncPolarity", "0")}},
-        {FG_LINETRIGGERINSRC, 17,
+        {FG_LINETRIGGERINSRC,
+         17,
          {w("Trigger_Trigger_LineTrgInSourceA", "0"), w("Trigger_InputSignal_LineTrgInSourceA_Input_Select", "9")}},
         {FG_LINETRIGGERINSRC, 8, {}},
         {FG_LINETRIGGERINPOLARITY, 1, {w("Trigger_Trigger_LineTrgInPolarity", "1")}},
@@ -219,7 +224,8 @@ TEST(LineScanSetters, DesignWritesOfEachValue) {
         {FG_LINE_DOWNSCALE, 0, {}},
         {FG_LINE_DOWNSCALE, 256, {}},
         {FG_LINE_DOWNSCALEINIT, 3, {w("Trigger_Trigger_LineTrgPhase", "3")}},
-        {FG_SHAFTENCODERINSRC, 19,
+        {FG_SHAFTENCODERINSRC,
+         19,
          {w("Trigger_Trigger_LineTrgInSourceB", "1"), w("Trigger_InputSignal_LineTrgInSourceB_Input_Select", "11")}},
         {FG_SHAFTENCODERINSRC, 12, {}},
         {FG_SHAFTENCODERLEADING, 1, {w("Trigger_Trigger_EncoderABLead", "1")}},
@@ -230,9 +236,11 @@ TEST(LineScanSetters, DesignWritesOfEachValue) {
         {FG_SHAFTENCODERMODE, 0, {}},
         {FG_SHAFTENCODERMODE, 4, {}},
         {FG_IMGTRIGGERON, 0, {w("Trigger_Trigger_ImgTriggerEnable", "0")}},
-        {FG_IMGTRIGGERINSRC, -1,
+        {FG_IMGTRIGGERINSRC,
+         -1,
          {w("Trigger_Trigger_ImgTrgInSource", "4"), w("Trigger_InputSignal_ImgTrgInSource_Input_Select", "0")}},
-        {FG_IMGTRIGGERINSRC, 18,
+        {FG_IMGTRIGGERINSRC,
+         18,
          {w("Trigger_Trigger_ImgTrgInSource", "2"), w("Trigger_InputSignal_ImgTrgInSource_Input_Select", "10")}},
         {FG_IMGTRIGGERINSRC, 8, {}},
         {FG_IMGTRIGGERINPOLARITY, 1, {w("Trigger_Trigger_ImgTrgInPolarity", "1")}},
@@ -264,7 +272,8 @@ TEST(LineScanSetters, DesignWritesOfEachValue) {
 TEST(LineScanSetters, EverySoftwareTriggerSendsAPulse) {
     GeometryHost g("solo_scan_mono");
     sim::host::clearAccessLog();
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(g.set(FG_SENDSOFTWARETRIGGER, 1), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(g.set(FG_SENDSOFTWARETRIGGER, 1), 0);
     EXPECT_EQ(GeometryHost::writes().size(), 3u);
 }
 
@@ -280,29 +289,34 @@ TEST(ShaftEncoder, SwitchHandsOnItsAccessWordAndWritesTheWaitingMode) {
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_SHAFTENCODERON, 1), 0);
     EXPECT_THAT(GeometryHost::writes(), ElementsAreArray({DesignWrite{"Trigger_Trigger_EncoderABMode", "3", 0}}));
-    for (SdkParam p : kEncoderDependents) EXPECT_EQ(accessOf(g, p, 0), kWritableWord);
+    for (SdkParam p : kEncoderDependents)
+        EXPECT_EQ(accessOf(g, p, 0), kWritableWord);
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_SHAFTENCODERMODE, 2), 0);
     EXPECT_THAT(GeometryHost::writes(), ElementsAreArray({DesignWrite{"Trigger_Trigger_EncoderABMode", "2", 0}}));
 
     // A grabber-controlled mode makes the switch and, while on, the five read-only.
     ASSERT_EQ(g.set(FG_LINETRIGGERMODE, 1), 0);
-    for (SdkParam p : kEncoderDependents) EXPECT_EQ(accessOf(g, p, 0), kReadOnlyWord);
+    for (SdkParam p : kEncoderDependents)
+        EXPECT_EQ(accessOf(g, p, 0), kReadOnlyWord);
     ASSERT_EQ(g.set(FG_SHAFTENCODERON, 1), 0);
-    for (SdkParam p : kEncoderDependents) EXPECT_EQ(accessOf(g, p, 0), kReadOnlyWord);
+    for (SdkParam p : kEncoderDependents)
+        EXPECT_EQ(accessOf(g, p, 0), kReadOnlyWord);
 
     // A failed switch keeps its old value and the access words.
     ASSERT_EQ(g.set(FG_LINETRIGGERMODE, 5), 0);
     sim::host::injectFailure("Device1_Process0_Trigger_Trigger_EncoderABMode", kInjected, sim::host::Op::Set, 1);
     EXPECT_EQ(g.set(FG_SHAFTENCODERON, 0), kInjected);
     EXPECT_EQ(g.get(FG_SHAFTENCODERON), 1);
-    for (SdkParam p : kEncoderDependents) EXPECT_EQ(accessOf(g, p, 0), kWritableWord);
+    for (SdkParam p : kEncoderDependents)
+        EXPECT_EQ(accessOf(g, p, 0), kWritableWord);
 
     // Off: 0 to the design, the five read-only whatever the mode.
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_SHAFTENCODERON, 0), 0);
     EXPECT_THAT(GeometryHost::writes(), ElementsAreArray({DesignWrite{"Trigger_Trigger_EncoderABMode", "0", 0}}));
-    for (SdkParam p : kEncoderDependents) EXPECT_EQ(accessOf(g, p, 0), kReadOnlyWord);
+    for (SdkParam p : kEncoderDependents)
+        EXPECT_EQ(accessOf(g, p, 0), kReadOnlyWord);
 }
 
 // Status values come from the design, whatever was set last; a null
@@ -344,10 +358,8 @@ TEST(ImageTrigger, EachModeWritesItsValuesThenTheWindow) {
         int asyncWord;
     };
     const Case cases[] = {
-        {2, "1", "0", "300", kWritableWord, kReadOnlyWord},
-        {8, "1", "0", "4096", kWritableWord, kWritableWord},
-        {5, "2", "0", "300", kWritableWord, kReadOnlyWord},
-        {6, "2", "1", "8388607", kWritableWord, kReadOnlyWord},
+        {2, "1", "0", "300", kWritableWord, kReadOnlyWord}, {8, "1", "0", "4096", kWritableWord, kWritableWord},
+        {5, "2", "0", "300", kWritableWord, kReadOnlyWord}, {6, "2", "1", "8388607", kWritableWord, kReadOnlyWord},
         {0, "0", "0", "300", kReadOnlyWord, kReadOnlyWord},
     };
     GeometryHost g("twin_scan_color");
@@ -364,13 +376,16 @@ TEST(ImageTrigger, EachModeWritesItsValuesThenTheWindow) {
         ASSERT_EQ(g.set(FG_IMGTRIGGERMODE, c.mode, port), 0);
         std::vector<DesignWrite> expected = {{"Trigger_Trigger_ImgTriggerMode", c.design, port},
                                              {"Trigger_Trigger_MaxGatedHeight", c.gated, port}};
-        for (const DesignWrite& w : windowWrites(c.length, "12", "300", port)) expected.push_back(w);
+        for (const DesignWrite& w : windowWrites(c.length, "12", "300", port))
+            expected.push_back(w);
         EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
-        for (SdkParam p : {FG_IMGTRIGGERINSRC, FG_IMGTRIGGERINPOLARITY, FG_IMGTRIGGERGATEDELAY, FG_IMGTRIGGERDEBOUNCING})
+        for (SdkParam p :
+             {FG_IMGTRIGGERINSRC, FG_IMGTRIGGERINPOLARITY, FG_IMGTRIGGERGATEDELAY, FG_IMGTRIGGERDEBOUNCING})
             EXPECT_EQ(accessOf(g, p, port), c.inputWord) << int(p);
         EXPECT_EQ(accessOf(g, FG_IMGTRIGGER_ASYNC_HEIGHT, port), c.asyncWord);
     }
-    for (int32_t refused : {1, 3, 9}) EXPECT_EQ(g.set(FG_IMGTRIGGERMODE, refused, port), kRefused);
+    for (int32_t refused : {1, 3, 9})
+        EXPECT_EQ(g.set(FG_IMGTRIGGERMODE, refused, port), kRefused);
     EXPECT_EQ(g.get(FG_IMGTRIGGERMODE, port), 0);
 
     // In mode 8 a new asynchronous height rewrites the length at once.
@@ -380,7 +395,8 @@ TEST(ImageTrigger, EachModeWritesItsValuesThenTheWindow) {
     std::vector<DesignWrite> expected = windowWrites("16777216", "12", "300", port);
     expected.pop_back();
     EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
-    for (uint32_t refused : {0u, 16777217u}) EXPECT_EQ(g.set(FG_IMGTRIGGER_ASYNC_HEIGHT, refused, port), kRefused);
+    for (uint32_t refused : {0u, 16777217u})
+        EXPECT_EQ(g.set(FG_IMGTRIGGER_ASYNC_HEIGHT, refused, port), kRefused);
 }
 
 TEST(ImageTrigger, FailedWindowWriteRestoresOnlyTheMode) {
@@ -440,26 +456,32 @@ TEST(LineScanConfiguration, NonDefaultLineTriggerSetUpLoadsBack) {
         double value;
     };
     const Value setUp[] = {
-        {FG_LINETRIGGERMODE, 5},        {FG_EXSYNCON, 0},          {FG_LINETRIGGERINSRC, 18},
-        {FG_LINETRIGGERINPOLARITY, 1},  {FG_LINETRIGGERDEBOUNCING, 2.5}, {FG_LINE_DOWNSCALE, 4},
-        {FG_LINE_DOWNSCALEINIT, 3},     {FG_SHAFTENCODERON, 1},    {FG_SHAFTENCODERMODE, 3},
-        {FG_SHAFTENCODERINSRC, 16},     {FG_SHAFTENCODERLEADING, 1}, {FG_SHAFTENCODER_COMPENSATION_COUNT, 99},
-        {FG_LINEPERIODE, 1500.0},       {FG_LINEEXPOSURE, 1000.0}, {FG_EXSYNCPOLARITY, 0},
-        {FG_LINETRIGGERDELAY, 1400.0},  {FG_IMGTRIGGERMODE, 8},    {FG_IMGTRIGGER_ASYNC_HEIGHT, 777},
-        {FG_IMGTRIGGERINSRC, -1},       {FG_IMGTRIGGERGATEDELAY, 5}, {FG_FLASH_POLARITY, 0},
-        {FG_STROBEPULSEDELAY, 9},       {FG_SETSOFTWARETRIGGER, 1},
+        {FG_LINETRIGGERMODE, 5},         {FG_EXSYNCON, 0},
+        {FG_LINETRIGGERINSRC, 18},       {FG_LINETRIGGERINPOLARITY, 1},
+        {FG_LINETRIGGERDEBOUNCING, 2.5}, {FG_LINE_DOWNSCALE, 4},
+        {FG_LINE_DOWNSCALEINIT, 3},      {FG_SHAFTENCODERON, 1},
+        {FG_SHAFTENCODERMODE, 3},        {FG_SHAFTENCODERINSRC, 16},
+        {FG_SHAFTENCODERLEADING, 1},     {FG_SHAFTENCODER_COMPENSATION_COUNT, 99},
+        {FG_LINEPERIODE, 1500.0},        {FG_LINEEXPOSURE, 1000.0},
+        {FG_EXSYNCPOLARITY, 0},          {FG_LINETRIGGERDELAY, 1400.0},
+        {FG_IMGTRIGGERMODE, 8},          {FG_IMGTRIGGER_ASYNC_HEIGHT, 777},
+        {FG_IMGTRIGGERINSRC, -1},        {FG_IMGTRIGGERGATEDELAY, 5},
+        {FG_FLASH_POLARITY, 0},          {FG_STROBEPULSEDELAY, 9},
+        {FG_SETSOFTWARETRIGGER, 1},
     };
     TempDir dir;
     const std::string path = dir.path("line.mcf");
     {
         GeometryHost g("twin_scan_color");
-        for (const Value& v : setUp) ASSERT_EQ(g.set(v.param, v.value, 1), 0) << int(v.param);
+        for (const Value& v : setUp)
+            ASSERT_EQ(g.set(v.param, v.value, 1), 0) << int(v.param);
         ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), path.c_str()), 0);
     }
     GeometryHost g("twin_scan_color");
     sim::host::clearAccessLog();
     ASSERT_EQ(g.plugin->x().Fg_loadConfig(g.plugin->fg(), path.c_str()), 0);
-    for (const Value& v : setUp) EXPECT_EQ(g.get(v.param, 1), v.value) << int(v.param);
+    for (const Value& v : setUp)
+        EXPECT_EQ(g.get(v.param, 1), v.value) << int(v.param);
     EXPECT_EQ(g.get(FG_LINETRIGGERMODE, 0), 1);
     EXPECT_EQ(GeometryHost::peek("Trigger_Trigger_LineTriggerMode", 1), 3);
     EXPECT_EQ(GeometryHost::peek("Trigger_Trigger_EncoderABMode", 1), 3);

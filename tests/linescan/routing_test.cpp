@@ -3,8 +3,8 @@
 // and inverter bits per signal and camera count, the board-wide block shared
 // by both ports, the legacy digital output on GPO 3 and GPO 7, the analyzer
 // reads, the clear pulse and a configuration round trip.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -42,13 +42,36 @@ TEST(SignalRouting, SelectCodesPerSignalAndCameraCount) {
         bool transfer = false;
     };
     const Case cases[] = {
-        {4, "0"},         {5, "0"},          {2000, "1"},       {2001, "2"},       {2002, "3"},
-        {2007, "4"},      {2008, "5"},       {2010, "6", true}, {2011, "7", true}, {2012, "8", true},
-        {2017, "9", true}, {2018, "10", true}, {1001, "21"},     {1011, "22"},      {1031, "24"},
-        {1071, "28"},     {1081, "29"},      {1111, "32"},      {2100, "33", false, true},
-        {2101, "34", false, true}, {2102, "35", false, true}, {2103, "36", false, true},
-        {2110, "37", true, true},  {2111, "38", true, true},  {2112, "39", true, true},
-        {2113, "40", true, true},  {3, nullptr},  {2009, nullptr}, {0, nullptr},  {1002, nullptr},
+        {4, "0"},
+        {5, "0"},
+        {2000, "1"},
+        {2001, "2"},
+        {2002, "3"},
+        {2007, "4"},
+        {2008, "5"},
+        {2010, "6", true},
+        {2011, "7", true},
+        {2012, "8", true},
+        {2017, "9", true},
+        {2018, "10", true},
+        {1001, "21"},
+        {1011, "22"},
+        {1031, "24"},
+        {1071, "28"},
+        {1081, "29"},
+        {1111, "32"},
+        {2100, "33", false, true},
+        {2101, "34", false, true},
+        {2102, "35", false, true},
+        {2103, "36", false, true},
+        {2110, "37", true, true},
+        {2111, "38", true, true},
+        {2112, "39", true, true},
+        {2113, "40", true, true},
+        {3, nullptr},
+        {2009, nullptr},
+        {0, nullptr},
+        {1002, nullptr},
     };
     for (const char* deliverable : {"twin_scan_mono", "solo_scan_color"}) {
         GeometryHost g(deliverable);
@@ -152,8 +175,8 @@ TEST(DigitalIo, OutputDrivesGpo3AndGpo7) {
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 0), -1);
 
     // A failure on GPO 7 keeps the GPO 3 change.
-    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select",
-                             kInjected, sim::host::Op::Set, 1);
+    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select", kInjected,
+                             sim::host::Op::Set, 1);
     EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, 0, 0), kInjected);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_3_SOURCE, 0), 4);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_7_SOURCE, 0), 2000);
@@ -185,8 +208,7 @@ TEST(SignalAnalyzer, ReadsComeFromTheDesignWithTheDifferenceSigned) {
     for (const Case c : {Case{0x1FFFFFFFFull, -1}, Case{5, 5}, Case{0x100000000ull, -4294967296ll},
                          Case{0xFFFFFFFFull, 4294967295ll}}) {
         ASSERT_TRUE(sim::host::pokeSigned(t + "Difference_Status", int64_t(c.design)));
-        EXPECT_EQ(g.read<int64_t>(FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, 1, FG_PARAM_TYPE_INT64_T),
-                  c.difference);
+        EXPECT_EQ(g.read<int64_t>(FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, 1, FG_PARAM_TYPE_INT64_T), c.difference);
     }
     sim::host::clearAccessLog();
     EXPECT_EQ(g.getRaw(FG_SIGNAL_ANALYZER_0_PERIOD_MAX, nullptr, 0, FG_PARAM_TYPE_DOUBLE), -2070);
@@ -211,8 +233,9 @@ TEST(CustomSignalEvents, SourcesAndPolarities) {
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, 2112, 1), 0);
     ASSERT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 0, 0), 0);
-    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(selectWrites("Events_SelectCustomSignalEvent1", "39", "0", 1) +
-                                                         selectWrites("Events_SelectCustomSignalEvent1", "39", "1", 0)));
+    EXPECT_THAT(GeometryHost::writes(),
+                ElementsAreArray(selectWrites("Events_SelectCustomSignalEvent1", "39", "0", 1) +
+                                 selectWrites("Events_SelectCustomSignalEvent1", "39", "1", 0)));
     EXPECT_EQ(g.get(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 1), 0);
     EXPECT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, 2, 0), kRefused);
 }
@@ -237,10 +260,10 @@ TEST(SignalRouting, NonDefaultRoutingLoadsBack) {
         unsigned port;
     };
     const Value setUp[] = {
-        {FG_TRIGGERCAMERA_SOURCE, 2002, 0},         {FG_TRIGGERCAMERA_POLARITY, 0, 1},
-        {FG_TRIGGEROUT_GPO_1_SOURCE, 1111, 1},     {FG_TRIGGEROUT_GPO_1_POLARITY, 0, 0},
+        {FG_TRIGGERCAMERA_SOURCE, 2002, 0},          {FG_TRIGGERCAMERA_POLARITY, 0, 1},
+        {FG_TRIGGEROUT_GPO_1_SOURCE, 1111, 1},       {FG_TRIGGEROUT_GPO_1_POLARITY, 0, 0},
         {FG_TRIGGEROUT_FRONT_GPO_0_SOURCE, 2018, 0}, {FG_DIGIO_OUTPUT, 1, 1},
-        {FG_SIGNAL_ANALYZER_1_SOURCE, 2113, 1},     {FG_SIGNAL_ANALYZER_0_POLARITY, 0, 0},
+        {FG_SIGNAL_ANALYZER_1_SOURCE, 2113, 1},      {FG_SIGNAL_ANALYZER_0_POLARITY, 0, 0},
         {FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, 1051, 0},
     };
     TempDir dir;
@@ -256,7 +279,8 @@ TEST(SignalRouting, NonDefaultRoutingLoadsBack) {
     };
     {
         GeometryHost g("twin_scan_color");
-        for (const Value& v : setUp) ASSERT_EQ(g.set(v.param, v.value, v.port), 0) << int(v.param);
+        for (const Value& v : setUp)
+            ASSERT_EQ(g.set(v.param, v.value, v.port), 0) << int(v.param);
         saved = readAll(g);
         ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), path.c_str()), 0);
     }
@@ -265,8 +289,7 @@ TEST(SignalRouting, NonDefaultRoutingLoadsBack) {
     EXPECT_EQ(readAll(g), saved);
     EXPECT_EQ(*sim::host::peekUnsigned("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select1_SelectSignal_Select"),
               32u);
-    EXPECT_EQ(*sim::host::peekUnsigned("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select1_Polarity_Invert"),
-              1u);
+    EXPECT_EQ(*sim::host::peekUnsigned("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select1_Polarity_Invert"), 1u);
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 0), 1);
 }
 

@@ -34,7 +34,8 @@ TEST(LineScanRules, TriggerInputSelects) {
     EXPECT_EQ(inputSelectOf(7), 7u);
     EXPECT_EQ(inputSelectOf(17), 9u);
     EXPECT_EQ(inputSelectOf(19), 11u);
-    for (int32_t unmapped : {-1, 8, 15, 20}) EXPECT_THROW(inputSelectOf(unmapped), int) << unmapped;
+    for (int32_t unmapped : {-1, 8, 15, 20})
+        EXPECT_THROW(inputSelectOf(unmapped), int) << unmapped;
     struct Case {
         SdkParam param;
         int32_t source;
