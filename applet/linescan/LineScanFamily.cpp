@@ -140,6 +140,15 @@ void LineScanFamily::updateDelayRange(int port) noexcept {
         r->value.dbl.max = publishedMaximum(services.cache(port).f64(FG_LINEPERIODE));
 }
 
+void LineScanFamily::configurationLoaded(int port) {
+    if (services.profile().scan != ScanKind::line) return;
+    const cache::PortCache& c = services.cache(port);
+    if (c.f64(FG_LINEEXPOSURE) > exposureLimit(port))
+        write(Qor::Trigger_Trigger_ExsyncExposure, port, c.f64(FG_LINEEXPOSURE));
+    if (c.f64(FG_LINETRIGGERDELAY) > c.f64(FG_LINEPERIODE))
+        write(Qor::Trigger_Trigger_Exsync2Delay, port, c.f64(FG_LINETRIGGERDELAY));
+}
+
 void LineScanFamily::setTriggerInput(int port, SdkParam param, int32_t source, bool throwOnError) {
     runSetter(throwOnError, [&] {
         const InputWrite w = inputWriteOf(param, source);

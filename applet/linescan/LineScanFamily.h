@@ -29,6 +29,11 @@ public:
 
     // FG_HEIGHT or FG_YOFFSET of a line-scan port changed: the window follows.
     void imageGeometryChanged(int port) override;
+    // A saved exposure or delay above what the saved line period allows
+    // (a shorter period keeps them) is refused by its setter in key order;
+    // it is written as it stands once the port is loaded, so the design
+    // holds what the file and the cache hold.
+    void configurationLoaded(int port) override;
 
     // ---- line trigger, ExSync and shaft encoder
     void setLineTriggerMode(int port, int32_t mode, bool throwOnError);

@@ -491,5 +491,35 @@ TEST(LineScanConfiguration, NonDefaultLineTriggerSetUpLoadsBack) {
     EXPECT_EQ(accessOf(g, FG_SHAFTENCODERMODE, 1), kWritableWord);
 }
 
+// A shorter line period keeps a larger exposure and delay; a file saved in
+// that state loads back to it, in the design too.
+TEST(LineScanConfiguration, ExposureAndDelayAboveAShorterPeriodLoadBack) {
+    TempDir dir;
+    const std::string path = dir.path("kept.mcf");
+    {
+        GeometryHost g("solo_scan_mono");
+        ASSERT_EQ(g.set(FG_LINEEXPOSURE, 150.0), 0);
+        ASSERT_EQ(g.set(FG_LINETRIGGERDELAY, 180.0), 0);
+        ASSERT_EQ(g.set(FG_LINEPERIODE, 100.0), 0);
+        ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), path.c_str()), 0);
+    }
+    GeometryHost g("solo_scan_mono");
+    ASSERT_EQ(g.plugin->x().Fg_loadConfig(g.plugin->fg(), path.c_str()), 0);
+    EXPECT_EQ(g.get(FG_LINEPERIODE), 100.0);
+    EXPECT_EQ(g.get(FG_LINEEXPOSURE), 150.0);
+    EXPECT_EQ(g.get(FG_LINETRIGGERDELAY), 180.0);
+    const auto design = [](const char* name) { return *sim::host::peekDouble(GeometryHost::designName(name)); };
+    EXPECT_EQ(design("Trigger_Trigger_ExsyncExposure"), 150.0);
+    EXPECT_EQ(design("Trigger_Trigger_Exsync2Delay"), 180.0);
+    // Beyond what any period allows, a file's value is refused and the
+    // previous one stays.
+    std::string file = readBytes(path);
+    const size_t at = file.find("FG_LINEEXPOSURE=");
+    file.replace(at, file.find(';', at) - at, "FG_LINEEXPOSURE=1048.569");
+    ASSERT_EQ(g.plugin->x().Fg_loadConfig(g.plugin->fg(), dir.write("beyond.mcf", file).c_str()), 0);
+    EXPECT_EQ(g.get(FG_LINEEXPOSURE), 150.0);
+    EXPECT_EQ(design("Trigger_Trigger_ExsyncExposure"), 150.0);
+}
+
 }  // namespace
 }  // namespace kelo::test
