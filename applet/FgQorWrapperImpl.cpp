@@ -21,10 +21,12 @@ using namespace kelo::errors;
 
 bool is64BitType(FgParamTypes type) { return type == FG_PARAM_TYPE_INT64_T || type == FG_PARAM_TYPE_UINT64_T; }
 
-// String parameters that the host answers, and therefore releases.
+// Parameters whose strings the host hands out, and therefore releases.
 bool isHostAnsweredString(int id) {
-    for (int hostId : {601, 3050, 3060, 3070, 3080, 3090, 5210})
-        if (id == hostId)
+    using enum catalogue::SdkParam;
+    for (catalogue::SdkParam p : {FG_APC_STOP_TIMEOUT, FG_NR_OF_DMAS, FG_NR_OF_CAMS, FG_NR_OF_PROCESSES, FG_DMA_PORT,
+                                  FG_CAM_PORT, FG_TRANSFER_LEN})
+        if (id == catalogue::sdkId(p))
             return true;
     return false;
 }

@@ -114,6 +114,7 @@ public:
     int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) override;
     // Texts the object holds, copied into `out` (at most capacity bytes).
     void getDesignFileName(int port, char* out, size_t capacity);
+    void getProcessCount(int port, int32_t* out);
 
     // The typed write of a parameter on a port (static check, then the
     // setter), honouring throwOnError, and the typed read; the per-port

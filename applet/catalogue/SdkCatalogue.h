@@ -59,7 +59,6 @@ enum class ReadKind : uint8_t {
     appliedSimulatorWidth,  // the simulator width last written to the design
     host,                   // the host answers, with the caller's port and type
     hostDmaStatus,          // the host answers for the port's process, as unsigned 32-bit
-    processCount,           // the number of processes, whatever the port
     constant,               // a constant of the deliverable
     text,                   // a getter writing a zero-terminated text
     computed,               // computed from values the applet object holds

@@ -23,7 +23,6 @@ inline constexpr ReadKind routingRead = ReadKind::boardRouting;
 inline constexpr ReadKind appliedWidthRead = ReadKind::appliedSimulatorWidth;
 inline constexpr ReadKind hostRead = ReadKind::host;
 inline constexpr ReadKind dmaStatusRead = ReadKind::hostDmaStatus;
-inline constexpr ReadKind processCountRead = ReadKind::processCount;
 inline constexpr ReadKind constantRead = ReadKind::constant;
 inline constexpr ReadKind textRead = ReadKind::text;
 inline constexpr ReadKind computedRead = ReadKind::computed;
@@ -71,7 +70,7 @@ inline constexpr SdkRow kSdkRows[] = {
     {FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, all, readOnly, "Supply voltage on each CoaXPress channel, in volts."},
     {FG_SYSTEMMONITOR_CHANNEL_STATE, all, readOnly, "Power state of each CoaXPress channel."},
     {FG_TRANSFER_LEN, all, readOnly, kNoText, hostRead},
-    {FG_NR_OF_PROCESSES, all, readOnly, kNoText, processCountRead},
+    {FG_NR_OF_PROCESSES, all, readOnly, kNoText},
     {FG_NR_OF_DMAS, all, readOnly, kNoText, hostRead},
     {FG_NR_OF_CAMS, all, readOnly, kNoText, hostRead},
     {FG_DMA_PORT, all, readOnly, kNoText, hostRead},

@@ -26,6 +26,10 @@ constexpr int32_t kInjectMonitor = 1;
 // is cut.
 constexpr size_t kDebugFileCapacity = 256;
 
+// The monitor output is writable for an InjectMonitor entry (mode 1).
+constexpr family::ModeAccess<2> kOutputAccess[] = {
+    {SdkParam::FG_DEBUGOUTENABLE, {family::access::kReadOnly, family::access::kWritable}}};
+
 constexpr uint32_t kDebugInputBit = 1;
 constexpr uint32_t kDebugOutputBit = 2;
 
@@ -71,8 +75,7 @@ void DebugFamily::setDebugSource(int port, uint32_t index, bool throwOnError) {
         storeThenApply(services.cache(port).u32(SdkParam::FG_DEBUGSOURCE), index, [&] {
             const int32_t kind = table.entries[index].kind;
             if (kind != kInject && kind != kInjectMonitor) throw kErrAccessRefused;
-            if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_DEBUGOUTENABLE))
-                r->access = kind == kInjectMonitor ? 7 : 1;
+            family::writeAccessWords(services, port, kOutputAccess, kind == kInjectMonitor ? 1 : 0);
         });
         updateDebugOutPixelRange(port);
     });

@@ -49,10 +49,6 @@ private:
 };
 
 namespace bindings {
-using enum catalogue::SdkParam;
-using namespace deliverables;
-using dispatch::getter;
-using dispatch::setter;
 using D = DebugFamily;
 
 // clang-format off

@@ -28,6 +28,7 @@ using namespace deliverables;
 constexpr Binding kAppletBindings[] = {
     // Texts answered from what the object holds.
     {FG_HAP_FILE, all, {}, getter<&Applet::getDesignFileName>()},
+    {FG_NR_OF_PROCESSES, all, {}, getter<&Applet::getProcessCount>()},
     {FG_DEBUGSAVECONFIG, all, {}, &cachedText},
 };
 // clang-format on

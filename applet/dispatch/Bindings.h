@@ -214,3 +214,12 @@ constexpr GetThunk getter() {
 }
 
 }  // namespace kelo::applet::dispatch
+
+// Where the families write their binding tables: the parameter names, the
+// deliverable groups and the binding makers in scope.
+namespace kelo::applet::bindings {
+using enum catalogue::SdkParam;
+using namespace deliverables;
+using dispatch::getter;
+using dispatch::setter;
+}  // namespace kelo::applet::bindings

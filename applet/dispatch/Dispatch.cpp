@@ -25,7 +25,6 @@ using namespace kelo::errors;
 
 constexpr unsigned int kRefusalLevel = 4;
 
-constexpr int kProcessCountId = 3070;
 constexpr int kParameterDescriptionId = 24114;
 constexpr const char* kParameterDescriptionName = "FG_PARAM_DESCR";
 constexpr size_t kUnbounded = SIZE_MAX;
@@ -143,10 +142,9 @@ bool FgQorWrapperImpl::checkAndSet(int port, const SdkRow& row, const dispatch::
 }
 
 void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
-    // Answered for any port, also one the applet lacks.
-    if (id == kProcessCountId) return answer(value, int32_t(deliverable.portCount));
-
-    const int process = mapDmaToProcess(int(dmaIndex));
+    // The process count is answered for any port, also one the applet lacks.
+    const bool anyPort = id == catalogue::sdkId(SdkParam::FG_NR_OF_PROCESSES);
+    const int process = anyPort ? 0 : mapDmaToProcess(int(dmaIndex));
     const Entry entry = resolve(getDefaultLogger(), deliverable, process, id, "get");
     if (entry.parameterDescription) return answerParameterDescription(process, value, type);
 
@@ -173,7 +171,6 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
             throw result;
         return answer(value, status);
     }
-    case ReadKind::processCount: return answer(value, int32_t(deliverable.portCount));
     case ReadKind::constant: return answer(value, constantOf(deliverable, row.param));
     case ReadKind::text:
         if (getter == nullptr) throw kErrNotImplemented;

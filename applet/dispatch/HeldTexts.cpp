@@ -8,6 +8,8 @@
 
 namespace kelo::applet {
 
+void FgQorWrapperImpl::getProcessCount(int, int32_t* out) { *out = deliverable.portCount; }
+
 void FgQorWrapperImpl::getDesignFileName(int, char* out, size_t capacity) {
     setter::copyText(std::string(deliverable.name) + ".hap", out, capacity);
 }

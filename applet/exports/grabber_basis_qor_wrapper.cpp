@@ -29,7 +29,6 @@ using kelo::applet::FgQorWrapperImpl;
 using namespace kelo::errors;
 
 constexpr const char* kHostLibrary = "libhostlib5.so";
-constexpr int kDesignFileType = 1878;
 constexpr int kDesignLoadFlags = 1;
 
 struct DesignUnloader {
@@ -93,7 +92,7 @@ FgQorWrapperImpl* startApplet(std::unique_ptr<FgQorWrapperImpl>& applet, QORdevi
     const std::string designFile = std::string(profile.name) + ".hap";
     // Unloaded on every way out until the object takes it over.
     PendingDesign design(std::getenv("__KELO_FORCE_EXTERNAL_HAP") != nullptr
-                             ? HapLoadHapFileWithType(designFile.c_str(), kDesignFileType, kDesignLoadFlags)
+                             ? HapLoadHapFileWithType(designFile.c_str(), kelo::applet::kDesignFileType, kDesignLoadFlags)
                              : HapLoadDesignFromBuffer(rawHapData, rawHapSize, kDesignLoadFlags));
     if (design == nullptr) {
         code = kErrNotInitialised;

@@ -131,6 +131,30 @@ protected:
     ~Services() = default;
 };
 
+// The access words of a parameter's description record: bit 0 readable,
+// bit 1 writable, bit 2 set on most writable parameters and not interpreted.
+namespace access {
+inline constexpr int32_t kReadOnly = 1;
+inline constexpr int32_t kWritableAtCreation = 3;
+inline constexpr int32_t kWritable = 7;
+}  // namespace access
+
+// A parameter whose access word follows a mode of its family: its word in
+// each mode.
+template <size_t Modes>
+struct ModeAccess {
+    catalogue::SdkParam param;
+    int32_t words[Modes];
+};
+
+// Writes the words of `mode` (below Modes) into the port's records; a record
+// the port lacks is skipped.
+template <size_t Modes, size_t N>
+void writeAccessWords(Services& services, int port, const ModeAccess<Modes> (&table)[N], size_t mode) {
+    for (const ModeAccess<Modes>& row : table)
+        if (RegisterInfo* record = services.parameterRecord(port, row.param)) record->access = row.words[mode];
+}
+
 // The base of every family: the services, and the hooks the applet runs.
 // The default hooks do nothing.
 class Family {

@@ -58,9 +58,6 @@ private:
 };
 
 namespace bindings {
-using enum catalogue::SdkParam;
-using namespace deliverables;
-using dispatch::setter;
 using G = GeometryFamily;
 
 // clang-format off

@@ -12,7 +12,6 @@ namespace {
 
 using namespace kelo::errors;
 
-constexpr int kDesignFileType = 1878;
 constexpr int kInterfaceVersion = 0x20001;
 
 // The texts Info hands out for one deliverable.

@@ -27,8 +27,18 @@ using namespace kelo::errors;
 
 constexpr int32_t kLutTypeUserFile = 0;
 constexpr int32_t kLutTypeProcessing = 3;
-constexpr int32_t kWritable = 7;
-constexpr int32_t kReadOnly = 1;
+using family::access::kReadOnly;
+using family::access::kWritable;
+
+// The custom file is writable while the type is the user file (mode 1), the
+// processing values while the processing table is in use (mode 1).
+constexpr family::ModeAccess<2> kCustomFileAccess[] = {{SdkParam::FG_LUT_CUSTOM_FILE, {kReadOnly, kWritable}}};
+constexpr family::ModeAccess<2> kProcessingAccess[] = {
+    {SdkParam::FG_PROCESSING_GAIN, {kReadOnly, kWritable}},
+    {SdkParam::FG_PROCESSING_GAMMA, {kReadOnly, kWritable}},
+    {SdkParam::FG_PROCESSING_OFFSET, {kReadOnly, kWritable}},
+    {SdkParam::FG_PROCESSING_INVERT, {kReadOnly, kWritable}},
+};
 
 // A port's tables in write order, each with its design parameter.
 struct ChannelTarget {
@@ -53,9 +63,6 @@ Qor contentOf(SdkParam param) {
         if (t.channel == channel) return t.content;
     return Qor::LookupTable_LookupTable_LUTcontent;
 }
-
-constexpr SdkParam kProcessingParams[] = {SdkParam::FG_PROCESSING_GAIN, SdkParam::FG_PROCESSING_GAMMA,
-                                          SdkParam::FG_PROCESSING_OFFSET, SdkParam::FG_PROCESSING_INVERT};
 
 struct FreeDeleter {
     void operator()(int32_t* p) const { std::free(p); }
@@ -141,15 +148,11 @@ void LutFamily::loadUserFile(int port, const char* path) {
 void LutFamily::writeLutAccessWords(int port, bool customFile) {
     const cache::PortCache& cache = services.cache(port);
     const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
-    if (customFile) {
-        if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_LUT_CUSTOM_FILE))
-            r->access = type == kLutTypeUserFile ? kWritable : kReadOnly;
-    }
+    if (customFile) family::writeAccessWords(services, port, kCustomFileAccess, type == kLutTypeUserFile ? 1 : 0);
     const bool hasEnable =
         catalogue::sdkCatalogue(services.profile().deliverable).findId(catalogue::sdkId(SdkParam::FG_LUT_ENABLE)) != nullptr;
     const bool open = type == kLutTypeProcessing && (!hasEnable || cache.i32(SdkParam::FG_LUT_ENABLE) == 1);
-    for (SdkParam p : kProcessingParams)
-        if (RegisterInfo* r = services.parameterRecord(port, p)) r->access = open ? kWritable : kReadOnly;
+    family::writeAccessWords(services, port, kProcessingAccess, open ? 1 : 0);
 }
 
 void LutFamily::setLutType(int port, int32_t type, bool throwOnError) {

@@ -41,9 +41,6 @@ private:
 };
 
 namespace bindings {
-using enum catalogue::SdkParam;
-using namespace deliverables;
-using dispatch::setter;
 using L = LutFamily;
 
 // clang-format off

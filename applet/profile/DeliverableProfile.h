@@ -52,6 +52,8 @@ struct DeliverableProfile {
 
 inline constexpr const char* kManufacturer = "Kelomar";
 inline constexpr int kAppletId = 0;
+// The type of the design files the applets load.
+inline constexpr int kDesignFileType = 1878;
 
 // The tables the description rows of the profiles name.
 inline constexpr EnumRows kBayerPixels = catalogue::enum_tables::cxp_pixel_format_bayer8_10_12_14;

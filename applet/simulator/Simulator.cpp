@@ -297,9 +297,7 @@ void SimulatorFamily::setSimulatorFrameRate(int port, double hertz, bool throwOn
 }
 
 void SimulatorFamily::writeSimulatorAccessWords(int port, int32_t mode) {
-    for (const AccessWords& a : kModeAccess)
-        if (RegisterInfo* record = services.parameterRecord(port, a.param))
-            record->access = a.words[mode];
+    family::writeAccessWords(services, port, kModeAccess, size_t(mode));
 }
 
 void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError) {

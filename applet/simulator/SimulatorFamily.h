@@ -55,10 +55,6 @@ private:
 };
 
 namespace bindings {
-using enum catalogue::SdkParam;
-using namespace deliverables;
-using dispatch::getter;
-using dispatch::setter;
 using S = SimulatorFamily;
 
 // clang-format off

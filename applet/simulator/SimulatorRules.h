@@ -10,6 +10,7 @@
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
 #include "cache/ParameterCache.h"
+#include "family/Family.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -44,16 +45,14 @@ inline Clock clockOf(const DeliverableProfile& p) {
 inline double fixedPixelMegahertz(const Clock& c) { return c.pixelsPerCycle == 8 ? 999.9999999999999 : 1500.0; }
 
 // Access words of the parameters a mode makes relevant (7) or not (1).
-struct AccessWords {
-    SdkParam param;
-    int32_t words[3];  // modes 0, 1, 2
-};
-inline constexpr AccessWords kModeAccess[] = {
-    {SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, {7, 1, 1}},
-    {SdkParam::FG_CAMERASIMULATOR_LINERATE, {1, 7, 1}},
-    {SdkParam::FG_CAMERASIMULATOR_FRAMERATE, {1, 1, 7}},
-    {SdkParam::FG_CAMERASIMULATOR_LINE_GAP, {7, 1, 1}},
-    {SdkParam::FG_CAMERASIMULATOR_FRAME_GAP, {7, 7, 1}},
+using family::access::kReadOnly;
+using family::access::kWritable;
+inline constexpr family::ModeAccess<3> kModeAccess[] = {  // modes 0, 1, 2
+    {SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, {kWritable, kReadOnly, kReadOnly}},
+    {SdkParam::FG_CAMERASIMULATOR_LINERATE, {kReadOnly, kWritable, kReadOnly}},
+    {SdkParam::FG_CAMERASIMULATOR_FRAMERATE, {kReadOnly, kReadOnly, kWritable}},
+    {SdkParam::FG_CAMERASIMULATOR_LINE_GAP, {kWritable, kReadOnly, kReadOnly}},
+    {SdkParam::FG_CAMERASIMULATOR_FRAME_GAP, {kWritable, kWritable, kReadOnly}},
 };
 
 // A switch value and the one or two design values it becomes.

@@ -35,9 +35,6 @@ private:
 };
 
 namespace bindings {
-using enum catalogue::SdkParam;
-using namespace deliverables;
-using dispatch::getter;
 using St = StatusFamily;
 
 // clang-format off

@@ -10,14 +10,12 @@ using catalogue::SdkParam;
 using setter::kErrValueRefused;
 using setter::storeThenApply;
 
-constexpr int kHostTimeoutId = 600;
-
 }  // namespace
 
 void TimeoutFamily::setTimeout(int port, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         storeThenApply(services.cache(port).u32(SdkParam::FG_TIMEOUT), value, [&] {
-            if (int result = services.setHostParameter(kHostTimeoutId, &value, port, FG_PARAM_TYPE_UINT32_T);
+            if (int result = services.setHostParameter(catalogue::sdkId(SdkParam::FG_TIMEOUT), &value, port, FG_PARAM_TYPE_UINT32_T);
                 result != 0)
                 throw result;
         });

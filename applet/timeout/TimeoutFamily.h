@@ -21,9 +21,6 @@ public:
 };
 
 namespace bindings {
-using enum catalogue::SdkParam;
-using namespace deliverables;
-using dispatch::setter;
 using T = TimeoutFamily;
 
 inline constexpr dispatch::Binding kTimeoutBindings[] = {
