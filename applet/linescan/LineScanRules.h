@@ -12,6 +12,7 @@
 
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
+#include "family/Family.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::linescan {
@@ -20,8 +21,8 @@ using catalogue::Qor;
 using catalogue::SdkParam;
 
 // Access words a mode gives the parameters it makes relevant or not.
-inline constexpr int32_t kRelevant = 7;
-inline constexpr int32_t kReadOnly = 1;
+using family::access::kReadOnly;
+using family::access::kWritable;
 
 // ---------------------------------------------------------------- line trigger
 
@@ -34,9 +35,9 @@ struct LineTriggerMode {
 
 inline constexpr LineTriggerMode kLineTriggerModes[] = {
     {1, 0, kReadOnly, true},   // grabber controlled
-    {2, 1, kRelevant, false},  // asynchronous external trigger
+    {2, 1, kWritable, false},  // asynchronous external trigger
     {6, 2, kReadOnly, true},   // gated, grabber controlled
-    {5, 3, kRelevant, false},  // gated, external trigger
+    {5, 3, kWritable, false},  // gated, external trigger
 };
 
 // -2075 for a mode without a design value.
@@ -129,10 +130,10 @@ struct ImageTriggerMode {
 
 inline constexpr ImageTriggerMode kImageTriggerModes[] = {
     {0, 0, 0, kReadOnly, kReadOnly},  // free run
-    {2, 1, 0, kRelevant, kReadOnly},  // asynchronous external trigger
-    {8, 1, 0, kRelevant, kRelevant},  // asynchronous, several buffers
-    {5, 2, 0, kRelevant, kReadOnly},  // gated
-    {6, 2, 1, kRelevant, kReadOnly},  // gated, several buffers
+    {2, 1, 0, kWritable, kReadOnly},  // asynchronous external trigger
+    {8, 1, 0, kWritable, kWritable},  // asynchronous, several buffers
+    {5, 2, 0, kWritable, kReadOnly},  // gated
+    {6, 2, 1, kWritable, kReadOnly},  // gated, several buffers
 };
 
 constexpr const ImageTriggerMode& imageTriggerModeOf(int32_t mode) {
