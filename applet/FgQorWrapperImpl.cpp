@@ -46,6 +46,7 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     add(lutFamily);
     add(statusFamily);
     add(areaTriggerFamily);
+    add(lineScanFamily);
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {

@@ -27,6 +27,7 @@
 #include "lut/LutFamily.h"
 #include "simulator/SimulatorFamily.h"
 #include "status/StatusFamily.h"
+#include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "wrapper/FgQorWrapper.h"
 
@@ -202,6 +203,7 @@ private:
     LutFamily lutFamily{*this};
     StatusFamily statusFamily{*this};
     AreaTriggerFamily areaTriggerFamily{*this};
+    LineScanFamily lineScanFamily{*this};
     std::array<family::Family*, family::kFamilyCount> families{};
 };
 

@@ -310,7 +310,7 @@ inline constexpr SdkRow kSdkRows[] = {
     {FG_TRIGGEROUT_FRONT_GPO_1_POLARITY, scan, i32, "Polarity of the signal driven on front GPO 1.", routingRead},
     {FG_DIGIO_OUTPUT, scan, i32,
         "Levels of GPO 3 and GPO 7 while both are driven to a constant level (bit 0: GPO 3, bit 1: GPO 7); "
-        "-1 otherwise.", computedRead},
+        "-1 otherwise.", getterRead},
     {FG_DIGIO_INPUT, scan, readOnly, "Current levels of the trigger inputs, one bit per input."},
     {FG_SIGNAL_ANALYZER_0_SOURCE, scan, i32, "Signal measured by signal analyzer 0.", routingRead},
     {FG_SIGNAL_ANALYZER_0_POLARITY, scan, i32, "Polarity of the signal measured by signal analyzer 0.", routingRead},

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <span>
 
@@ -82,6 +83,9 @@ struct MaximumDivergence {
     catalogue::SdkParam param;
     DeliverableSet in;
     const char* reason;
+    // A double row's largest value in any state, which the static check
+    // still enforces.
+    double realMax = std::numeric_limits<double>::infinity();
 };
 
 inline constexpr MaximumDivergence kMaximumDivergences[] = {
@@ -89,6 +93,10 @@ inline constexpr MaximumDivergence kMaximumDivergences[] = {
      "a line-scan image has no buffer y offset, so the offset alone may reach Hmax; published is Hmax - 1"},
     {catalogue::SdkParam::FG_SENDSOFTWARETRIGGER, deliverables::frame,
      "the maximum follows the trigger queue: 2040 pulses with the queue on, 1 without; published at start is 1"},
+    {catalogue::SdkParam::FG_LINEEXPOSURE, deliverables::scan,
+     "the line trigger mode and the line period bound the exposure; the setters republish it", 1048.568},
+    {catalogue::SdkParam::FG_LINETRIGGERDELAY, deliverables::scan,
+     "the delay may reach the line period; the setters republish it", 2097.144},
 };
 
 // Every row, in order of creation.

@@ -11,6 +11,7 @@
 
 #include "FgQorWrapperImpl.h"
 #include "areatrigger/AreaTriggerFamily.h"
+#include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "catalogue/SdkRows.h"
 #include "setter/SetterSupport.h"
@@ -42,7 +43,7 @@ constexpr auto joined(const Binding (&... tables)[N]) {
 }
 
 constexpr auto kBindings = joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings,
-                                   kStatusBindings, kDebugBindings, kAreaTriggerBindings,
+                                   kStatusBindings, kDebugBindings, kAreaTriggerBindings, kLineScanBindings,
                                    kAppletBindings);
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);

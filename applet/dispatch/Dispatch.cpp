@@ -231,14 +231,6 @@ void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
         return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) != 0 ? 0u : simulator.lineGap);
     case SdkParam::FG_CAMERASIMULATOR_FRAME_GAP:
         return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) == 2 ? 0u : simulator.frameGap);
-    case SdkParam::FG_DIGIO_OUTPUT: {
-        // Both outputs at a constant level (4 low, 5 high): one bit each.
-        const int32_t gpo3 = boardValues.outputRouting[SdkParam::FG_TRIGGEROUT_GPO_3_SOURCE];
-        const int32_t gpo7 = boardValues.outputRouting[SdkParam::FG_TRIGGEROUT_GPO_7_SOURCE];
-        const auto constantLevel = [](int32_t source) { return source == 4 || source == 5; };
-        if (!constantLevel(gpo3) || !constantLevel(gpo7)) return answer(value, int32_t(-1));
-        return answer(value, int32_t((gpo3 == 5 ? 1 : 0) | (gpo7 == 5 ? 2 : 0)));
-    }
     default: throw kErrInvalidParameter;
     }
 }

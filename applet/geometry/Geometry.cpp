@@ -129,7 +129,7 @@ void GeometryFamily::setSizeOrOffset(int port, SdkParam param, uint32_t value, b
             const State s = geometryOf(port);
             setBufferGeometry(port, s.sensorWidth, s.sensorHeight, s.vantagePoint, s.vantagePoint, s.xOffset,
                               s.width, s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
-            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) imageGeometryChanged(port);
+            if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) services.imageGeometryChanged(port);
             if (limits.bayer) updateBayerInit(port, bayerPatternCode[size_t(port)], s.vantagePoint);
         });
         for (SdkParam dependent : refreshedBy(param)) updateDynamicRange(port, dependent);

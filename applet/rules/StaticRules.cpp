@@ -68,6 +68,9 @@ StaticRule staticRule(const DeliverableProfile& profile, int port, SdkParam para
         rule.kind = StaticRule::Kind::real;
         rule.realMin = description::realLimit(row->min, limits);
         rule.realMax = description::realLimit(row->max, limits);
+        for (const description::MaximumDivergence& divergence : description::kMaximumDivergences)
+            if (divergence.param == param && divergence.in.contains(profile.deliverable))
+                rule.realMax = divergence.realMax;
         break;
     case RowKind::enumeration:
         rule.kind = StaticRule::Kind::enumeration;

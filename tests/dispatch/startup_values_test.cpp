@@ -139,82 +139,29 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
     EXPECT_STREQ(text, "");
 }
 
-// Rows whose setter belongs to a family that has not landed yet: a write
-// answers -2130. The list may only shrink.
-TEST_P(EachDeliverable, RowsStillUnbound) {
-    const std::set<std::string> boundSetters = {
-        "FG_TIMEOUT", "FG_IMG_SELECT_PERIOD", "FG_IMG_SELECT",
-        // geometry, output format, white balance
-        "FG_PIXELFORMAT", "FG_VANTAGEPOINT", "FG_SENSORWIDTH", "FG_SENSORHEIGHT", "FG_WIDTH", "FG_HEIGHT",
-        "FG_XOFFSET", "FG_YOFFSET", "FG_FORMAT", "FG_BITALIGNMENT", "FG_CUSTOM_BIT_SHIFT_RIGHT",
-        "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_GREEN", "FG_SCALINGFACTOR_BLUE",
-        // camera simulator
-        "FG_CAMERASIMULATOR_ENABLE", "FG_CAMERASIMULATOR_WIDTH", "FG_CAMERASIMULATOR_LINE_GAP",
-        "FG_CAMERASIMULATOR_HEIGHT", "FG_CAMERASIMULATOR_FRAME_GAP", "FG_CAMERASIMULATOR_PATTERN",
-        "FG_CAMERASIMULATOR_PATTERN_OFFSET", "FG_CAMERASIMULATOR_ROLL", "FG_CAMERASIMULATOR_SELECT_MODE",
-        "FG_CAMERASIMULATOR_PIXEL_FREQUENCY", "FG_CAMERASIMULATOR_LINERATE", "FG_CAMERASIMULATOR_FRAMERATE",
-        "FG_CAMERASIMULATOR_TRIGGER_MODE",
-        // lookup tables
-        "FG_LUT_ENABLE", "FG_LUT_TYPE", "FG_LUT_VALUE_RED", "FG_LUT_VALUE_GREEN", "FG_LUT_VALUE_BLUE", "FG_LUT_VALUE",
-        "FG_LUT_CUSTOM_FILE", "FG_LUT_SAVE_FILE", "FG_PROCESSING_OFFSET", "FG_PROCESSING_GAIN", "FG_PROCESSING_GAMMA",
-        "FG_PROCESSING_INVERT",
-        // debug
-        "FG_DEBUGSOURCE", "FG_DEBUGINENABLE", "FG_DEBUGFILE", "FG_DEBUGINSERT", "FG_DEBUGWRITEPIXEL",
-        "FG_DEBUGWRITEFLAG", "FG_DEBUGOUTENABLE", "FG_DEBUGSAVECONFIG",
-        // area trigger
-        "FG_AREATRIGGERMODE", "FG_TRIGGERSTATE", "FG_TRIGGER_FRAMESPERSECOND", "FG_TRIGGER_MULTIPLY_PULSES",
-        "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE", "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE",
-        "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH", "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE",
-        "FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE", "FG_TRIGGER_PULSEFORMGEN1_DELAY", "FG_TRIGGER_PULSEFORMGEN1_WIDTH",
-        "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE", "FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE",
-        "FG_TRIGGER_PULSEFORMGEN2_DELAY", "FG_TRIGGER_PULSEFORMGEN2_WIDTH", "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE",
-        "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE", "FG_TRIGGER_PULSEFORMGEN3_DELAY", "FG_TRIGGER_PULSEFORMGEN3_WIDTH",
-        "FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR", "FG_TRIGGERIN_DEBOUNCE", "FG_TRIGGERIN_SRC", "FG_TRIGGERIN_POLARITY",
-        "FG_TRIGGERIN_DOWNSCALE", "FG_TRIGGERIN_DOWNSCALE_PHASE", "FG_TRIGGERIN_STATS_SOURCE",
-        "FG_TRIGGERIN_STATS_POLARITY", "FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR", "FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR",
-        "FG_TRIGGERQUEUE_MODE", "FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD",
-        "FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD", "FG_TRIGGERCAMERA_OUT_SELECT", "FG_TRIGGERCAMERA_GPO0",
-        "FG_TRIGGERCAMERA_GPO1", "FG_TRIGGERCAMERA_GPO2", "FG_TRIGGERCAMERA_GPO3", "FG_TRIGGERCAMERA_GPO4",
-        "FG_TRIGGERCAMERA_GPO5", "FG_TRIGGERCAMERA_GPO6", "FG_TRIGGERCAMERA_GPO7", "FG_TRIGGEROUT_SELECT_GPO_0",
-        "FG_TRIGGEROUT_SELECT_GPO_1", "FG_TRIGGEROUT_SELECT_GPO_2", "FG_TRIGGEROUT_SELECT_GPO_3",
-        "FG_TRIGGEROUT_SELECT_GPO_4", "FG_TRIGGEROUT_SELECT_GPO_5", "FG_TRIGGEROUT_SELECT_GPO_6",
-        "FG_TRIGGEROUT_SELECT_GPO_7", "FG_TRIGGEROUT_SELECT_FRONT_GPO_0", "FG_TRIGGEROUT_SELECT_FRONT_GPO_1",
-        "FG_TRIGGEROUT_STATS_SOURCE", "FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR", "FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR",
-        "FG_TRIGGER_OUTPUT_EVENT_SELECT", "FG_CXP_TRIGGER_PACKET_MODE"};
-    const std::set<std::string> unboundGetters = {
-        // line trigger
-        "FG_SHAFTENCODER_COMPENSATION_COUNT", "FG_DIGIO_INPUT", "FG_IMGTRIGGER_IS_BUSY",
-        "FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_0_PERIOD_MAX", "FG_SIGNAL_ANALYZER_0_PERIOD_MIN",
-        "FG_SIGNAL_ANALYZER_0_PULSE_COUNT", "FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT", "FG_SIGNAL_ANALYZER_1_PERIOD_MAX",
-        "FG_SIGNAL_ANALYZER_1_PERIOD_MIN", "FG_SIGNAL_ANALYZER_1_PULSE_COUNT",
-        "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE",
-    };
+// Every row of every deliverable is bound: no typed write of a writable row
+// and no typed read answers -2130 on any port.
+TEST_P(EachDeliverable, EveryRowIsBound) {
     const Deliverable d = GetParam();
     auto a = started(profile().name, 1);
-    std::set<std::string> expectedSetters, expectedGetters, actualSetters, actualGetters;
+    std::set<std::string> unboundSetters, unboundGetters;
     for (const SdkRow& row : catalogue::kSdkRows) {
         if (!row.in.contains(d)) continue;
         const bool writable = row.write != WriteType::readOnly;
-        // The area-scan software trigger is bound; the line-scan one is a
-        // row of its own.
-        const bool bound = boundSetters.contains(row.name()) ||
-                           (row.param == catalogue::SdkParam::FG_SENDSOFTWARETRIGGER && !isScan(d));
-        if (writable && !bound) expectedSetters.insert(row.name());
-        if (unboundGetters.contains(row.name())) expectedGetters.insert(row.name());
         // Zeroed storage large enough for any answer; text rows read "".
         alignas(8) char value[256] = {};
         for (int port = 0; port < profile().portCount; ++port) {
             if (writable && a->x().Fg_setParameterWithType(a->fg(), row.id(), value, unsigned(port),
                                                           FG_PARAM_TYPE_UINT32_T) == kUnbound)
-                actualSetters.insert(row.name());
+                unboundSetters.insert(row.name());
             std::fill(std::begin(value), std::end(value), 0);
             if (a->x().Fg_getParameterWithType(a->fg(), row.id(), value, unsigned(port), FG_PARAM_TYPE_UINT32_T) ==
                 kUnbound)
-                actualGetters.insert(row.name());
+                unboundGetters.insert(row.name());
         }
     }
-    EXPECT_EQ(actualSetters, expectedSetters);
-    EXPECT_EQ(actualGetters, expectedGetters);
+    EXPECT_EQ(unboundSetters, std::set<std::string>{});
+    EXPECT_EQ(unboundGetters, std::set<std::string>{});
 }
 
 // The simulator preset writes the description's pixel-frequency maximum,
@@ -244,10 +191,11 @@ INSTANTIATE_TEST_SUITE_P(All, EachDeliverable, ::testing::ValuesIn(kAllDeliverab
 // selector; the lookup table (its enable where the deliverable has one, then
 // the processing table) and the white-balance factors: green-red-blue in the
 // Bayer and red-blue-green in the RGB deliverables, after the lookup table in
-// area and before it in line scan. (The line-scan image-trigger window that
-// height and y offset rewrite, and the trigger rows, belong to families not
-// bound yet.) The traits of each deliverable are typed here, not taken from
-// the product's profiles.
+// area and before it in line scan. In line scan height and y offset also
+// rewrite the image-trigger window, and the line and image trigger defaults
+// and the routing follow the lookup table. The area trigger module's writes
+// are the area trigger tests' part. The traits of each deliverable are typed
+// here, not taken from the product's profiles.
 TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
     using Writes = std::vector<std::pair<std::string, unsigned>>;
     enum Colour { bayer, rgb, gray };
@@ -277,6 +225,7 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
         Writes expected;
         for (unsigned port = 0; port < c.ports; ++port) {
             const std::string process = "Device1_Process" + std::to_string(port) + "_";
+            const std::string triggerProcess = "Device1_Process" + std::to_string(c.ports) + "_Trigger_";
             const auto add = [&](const std::string& name, unsigned dmaIndex) { expected.emplace_back(name, dmaIndex); };
             const auto design = [&](const std::string& name) { add(process + name, port); };
             // From a top vantage point to a top one: the height goes before
@@ -307,9 +256,15 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             bayerInit();
             buffer();
             design("Camera_Camera_TxTriggerPacketMode");
+            const auto window = [&] {
+                for (const char* name : {"Trigger_Trigger_YOffset", "Trigger_Trigger_YLength", "Trigger_Trigger_YOffset",
+                                         "ImageHeight_ImageHeight"})
+                    design(name);
+            };
             for (int i = 0; i < 7; ++i) {  // vantage point, sensor width and height, region
                 buffer();
                 bayerInit();
+                if (!c.areaScan && (i == 4 || i == 6)) window();  // height, y offset
             }
             for (int i = 0; i < 3; ++i) route();  // format, alignment, custom shift
             const auto simulator = [&](std::initializer_list<const char*> names) {
@@ -343,14 +298,55 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                 factors();
                 lut();
             }
+            if (c.areaScan) continue;
+            // Line trigger, ExSync and encoder (off: its filter mode waits),
+            // the debounce time with the board's prescaler.
+            const auto trigger = [&](std::initializer_list<const char*> names) {
+                for (const char* name : names) design(std::string("Trigger_") + name);
+            };
+            trigger({"Trigger_LineTriggerMode", "Trigger_ExsyncEnable", "Trigger_LineTrgInSourceA",
+                     "InputSignal_LineTrgInSourceA_Input_Select", "Trigger_LineTrgInPolarity",
+                     "Trigger_LineTrgDebouncingTime"});
+            add(triggerProcess + "Inputs_Debounce8_Prescale_Period", port);
+            trigger({"Trigger_LineTrgDownscaler", "Trigger_LineTrgPhase", "Trigger_EncoderABMode",
+                     "Trigger_LineTrgInSourceB", "InputSignal_LineTrgInSourceB_Input_Select", "Trigger_EncoderABLead",
+                     "Trigger_EncoderCompensation", "Trigger_EncoderCompensationCount", "Trigger_ExsyncPeriod",
+                     "Trigger_ExsyncExposure", "Trigger_ExsyncPolarity", "Trigger_Exsync2Delay",
+                     "Trigger_ImgTriggerMode", "Trigger_MaxGatedHeight"});
+            window();
+            // The asynchronous height waits for its mode.
+            trigger({"Trigger_ImgTriggerEnable", "Trigger_FlashEnable", "Trigger_ImgTrgInSource",
+                     "InputSignal_ImgTrgInSource_Input_Select", "Trigger_ImgTrgInPolarity", "Trigger_ImgTrgDelay",
+                     "Trigger_ImgTrgDebouncingTime", "Trigger_FlashPolarity", "Trigger_FlashDelay",
+                     "Trigger_SoftwareTrgInput"});
+            // The routing, each setter writing its output's selector and
+            // inverter in the board's trigger process with the port's DMA
+            // index: the port's camera trigger, GPO 0 to 7 and the front
+            // GPOs, the digital output (GPO 3 and 7 again), the analyzers,
+            // one clear pulse, the custom events.
+            const auto routed = [&](const std::string& output, int times = 2) {
+                for (int i = 0; i < times; ++i) {
+                    add(triggerProcess + "" + output + "_SelectSignal_Select", port);
+                    add(triggerProcess + "" + output + "_Polarity_Invert", port);
+                }
+            };
+            routed("OutputMapping_CamTrigger" + std::to_string(port) + "_SelectTrigger");
+            for (int k = 0; k < 8; ++k) routed("OutputMapping_SelectGPO_Select" + std::to_string(k));
+            for (int k = 0; k < 2; ++k) routed("OutputMapping_SelectFrontGPO_Select" + std::to_string(k));
+            routed("OutputMapping_SelectGPO_Select3", 1);
+            routed("OutputMapping_SelectGPO_Select7", 1);
+            for (int k = 0; k < 2; ++k) routed("Analyzer_Analyzer" + std::to_string(k) + "_Select");
+            add(triggerProcess + "Analyzer_Clear_Value", port);
+            add(triggerProcess + "Analyzer_Clear_Value", port);
+            for (int k = 0; k < 2; ++k) routed("Events_SelectCustomSignalEvent" + std::to_string(k));
         }
 
         host::reset();
         auto a = started(c.deliverable);
         Writes writes;
-        // The area trigger module's writes are the area trigger tests' part.
+        const std::string triggerProcess = "Device1_Process" + std::to_string(c.ports) + "_Trigger_";
         for (const auto& access : host::accessLog())
-            if (access.entry == "Fg_setParameterWithType" && !access.name.starts_with("Device1_Process2_Trigger_"))
+            if (access.entry == "Fg_setParameterWithType" && !(c.areaScan && access.name.starts_with(triggerProcess)))
                 writes.emplace_back(access.name, access.dmaIndex);
         EXPECT_EQ(writes, expected);
         a.reset();

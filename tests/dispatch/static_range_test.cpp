@@ -56,6 +56,11 @@ const std::set<std::string_view> kDependentRanges = {
     // The design's debug entries.
     "FG_DEBUGSOURCE",
     "FG_DEBUGWRITEPIXEL",
+    // The line period and the line trigger mode.
+    "FG_LINEEXPOSURE",
+    "FG_LINETRIGGERDELAY",
+    // Read back from what GPO 3 and GPO 7 carry (-1 changes nothing).
+    "FG_DIGIO_OUTPUT",
 };
 
 struct Case {

@@ -251,7 +251,7 @@ TEST(GeometryWrites, VantagePointChangeWritesTheBufferInOrder) {
 }
 
 // Line scan has no buffer y offset (its vertical window is the image
-// trigger's) and no Bayer pattern.
+// trigger's, written after the buffer) and no Bayer pattern.
 TEST(GeometryWrites, LineScanWritesNoYOffset) {
     GeometryHost g("solo_scan_color");
     ASSERT_EQ(g.set(FG_YOFFSET, 7), 0);
@@ -259,7 +259,9 @@ TEST(GeometryWrites, LineScanWritesNoYOffset) {
                 ElementsAre(DesignWrite{"Buffer_0_SensorWidth", "1024"}, DesignWrite{"Buffer_0_SensorHeight", "1"},
                             DesignWrite{"Buffer_0_XMirror", "0"}, DesignWrite{"Buffer_0_YMirror", "0", 0, 1},
                             DesignWrite{"Buffer_0_PixelFormat", "8"}, DesignWrite{"Buffer_0_XLength", "1024"},
-                            DesignWrite{"Buffer_0_XOffset", "0"}, DesignWrite{"Buffer_0_YLength", "1024"}));
+                            DesignWrite{"Buffer_0_XOffset", "0"}, DesignWrite{"Buffer_0_YLength", "1024"},
+                            DesignWrite{"Trigger_Trigger_YOffset", "0"}, DesignWrite{"Trigger_Trigger_YLength", "1024"},
+                            DesignWrite{"Trigger_Trigger_YOffset", "7"}, DesignWrite{"ImageHeight_ImageHeight", "1024"}));
 }
 
 // The refreshes read the design after the writes: the sensor width reads P,
