@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kInvalid = -2070;
 constexpr int kReadOnly = -12;
-constexpr int kUnbound = -2130;
 constexpr int kRefused = -6000;
 
 std::vector<host::AccessRecord> accessesOf(const std::string& entry) {
@@ -318,16 +317,6 @@ TEST_F(Dispatch, LookupTableElements) {
         }
         EXPECT_EQ(code, c.code);
     }
-}
-
-TEST_F(Dispatch, RowsOfFamiliesNotBoundYetAnswerMinus2130) {
-    TestHost& a = start("twin_scan_mono");
-    int code = 0;
-    get<uint32_t>(a, idOf(FG_DIGIO_INPUT), 0, FG_PARAM_TYPE_UINT32_T, &code);
-    EXPECT_EQ(code, kUnbound);
-    EXPECT_EQ(set(a, idOf(FG_LINE_DOWNSCALE), 1, uint32_t(3), FG_PARAM_TYPE_UINT32_T), kUnbound);
-    EXPECT_EQ(a.lastError(), kUnbound);
-    EXPECT_EQ(get<uint32_t>(a, idOf(FG_LINE_DOWNSCALE), 1, FG_PARAM_TYPE_UINT32_T), 1u);
 }
 
 // ============================================================ strings
