@@ -9,8 +9,11 @@
 
 #include "SpecialFiles.h"
 #include "TempDir.h"
+#include "TextDiff.h"
 
 namespace {
+
+using kelo::test::sameLines;
 
 constexpr int kNotFound = Fg_ConfigFileParser::KeyNotFound;
 
@@ -37,29 +40,30 @@ TEST(ConfigFileWriter, WritesHeaderAndPortSectionsByteForByte) {
     }
     EXPECT_TRUE(parser.closeFile());
 
-    EXPECT_EQ(readBytes(path),
-              "[Kamerasektion]\n"
-              "\n"
-              "ConfigFileVersion=2.0;\n"
-              "Hersteller='Kelo';\n"
-              "Typ='twin_frame_mosaic';\n"
-              "Version='1.0';\n"
-              "LoadAppletId=0;\n"
-              "AktivePort=0;\n"
-              "\n"
-              "[Port A]\n"
-              "FG_WIDTH=1024;\n"
-              "FG_GAIN=0.112;\n"
-              "FG_DEBUGFILE='';\n"
-              "FG_DIFF=-4294967296;\n"
-              "FG_U64=18446744073709551615;\n"
-              "\n"
-              "[Port B]\n"
-              "FG_WIDTH=-2147483648;\n"
-              "FG_GAIN=40;\n"
-              "FG_DEBUGFILE='a'b=c;d';\n"
-              "FG_DIFF=-4294967296;\n"
-              "FG_U64=18446744073709551615;\n");
+    EXPECT_TRUE(
+        sameLines("[Kamerasektion]\n"
+                  "\n"
+                  "ConfigFileVersion=2.0;\n"
+                  "Hersteller='Kelo';\n"
+                  "Typ='twin_frame_mosaic';\n"
+                  "Version='1.0';\n"
+                  "LoadAppletId=0;\n"
+                  "AktivePort=0;\n"
+                  "\n"
+                  "[Port A]\n"
+                  "FG_WIDTH=1024;\n"
+                  "FG_GAIN=0.112;\n"
+                  "FG_DEBUGFILE='';\n"
+                  "FG_DIFF=-4294967296;\n"
+                  "FG_U64=18446744073709551615;\n"
+                  "\n"
+                  "[Port B]\n"
+                  "FG_WIDTH=-2147483648;\n"
+                  "FG_GAIN=40;\n"
+                  "FG_DEBUGFILE='a'b=c;d';\n"
+                  "FG_DIFF=-4294967296;\n"
+                  "FG_U64=18446744073709551615;\n",
+                  readBytes(path)));
     EXPECT_EQ(parser.getPortString(2), "[Port C]");
 }
 
@@ -96,7 +100,7 @@ TEST(ConfigFileWriter, DoublesCarryTwelveSignificantDigitsAndReadBack) {
         }
         ASSERT_TRUE(writer.closeFile());
     }
-    EXPECT_EQ(readBytes(path), expected);
+    EXPECT_TRUE(sameLines(expected, readBytes(path)));
 
     Fg_ConfigFileParser reader(nullptr, path.c_str(), true);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -129,7 +133,7 @@ TEST(ConfigFileWriter, NullKeysAndTextsWriteNothing) {
     EXPECT_FALSE(parser.writeConfigFileDoubleKey(nullptr, 1.0));
     // A refused argument is no write failure: the file itself is sound.
     EXPECT_TRUE(parser.closeFile());
-    EXPECT_EQ(readBytes(path), "");
+    EXPECT_TRUE(sameLines("", readBytes(path)));
 }
 
 // The device accepts the open and refuses every write: each writer and the
@@ -247,20 +251,20 @@ TEST_F(ConfigFileReader, TextLookupsFollowTheSectionRules) {
         const char* value;
     };
     const std::vector<Case> cases = {
-        {0, "FG_WIDTH", 0, "1024"},        // the first of two lines counts
+        {0, "FG_WIDTH", 0, "1024"},  // the first of two lines counts
         {1, "FG_WIDTH", 0, "640"},
-        {0, "FG_ONLY_B", 0, "9"},          // read on through the next section
-        {1, "FG_TEXT", kNotFound, "Error"}, // the last section has no successor
-        {0, "FG_HEIGHT", kNotFound, "Error"}, // a blank before the key
-        {0, "FG_XOFFSET", kNotFound, "Error"}, // a blank before "="
-        {0, "FG_WIDTH_MA", kNotFound, "Error"}, // the key must end at "="
-        {0, "FG_TEXT", 0, "a=b;c"},        // a quoted text runs to the last "';"
+        {0, "FG_ONLY_B", 0, "9"},                // read on through the next section
+        {1, "FG_TEXT", kNotFound, "Error"},      // the last section has no successor
+        {0, "FG_HEIGHT", kNotFound, "Error"},    // a blank before the key
+        {0, "FG_XOFFSET", kNotFound, "Error"},   // a blank before "="
+        {0, "FG_WIDTH_MA", kNotFound, "Error"},  // the key must end at "="
+        {0, "FG_TEXT", 0, "a=b;c"},              // a quoted text runs to the last "';"
         {0, "FG_EMPTY1", 0, ""},
         {0, "FG_EMPTY2", 0, ""},
-        {0, "FG_NOSEMI", 0, "7\n"},        // no closing ";": the line end stays
-        {1, "FG_LAST", 0, ""},             // "KEY=" at the end without LF
+        {0, "FG_NOSEMI", 0, "7\n"},  // no closing ";": the line end stays
+        {1, "FG_LAST", 0, ""},       // "KEY=" at the end without LF
         {0, "fg_width", kNotFound, "Error"},
-        {2, "FG_WIDTH", kNotFound, "Error"}, // no section [Port C]
+        {2, "FG_WIDTH", kNotFound, "Error"},  // no section [Port C]
     };
     Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
     for (const Case& c : cases) {
@@ -298,21 +302,15 @@ TEST_F(ConfigFileReader, IntegersSaturateTo32BitsOnEveryTarget) {
     };
     constexpr int untouched = 12345;
     const std::vector<Case> cases = {
-        {0, "FG_WIDTH", 0, 1024},
-        {1, "FG_WIDTH", 0, 640},
-        {0, "FG_BIG", 0, INT_MAX},
-        {0, "FG_NEGBIG", 0, INT_MIN},
-        {0, "FG_HUGE", 0, INT_MAX},  // 2^32 must not wrap to 0
-        {0, "FG_HUGER", 0, INT_MAX}, // beyond 64 bits as well
-        {0, "FG_FRAC", 0, 1},
-        {0, "FG_SPACED", 0, -42},
-        {0, "FG_WORD", 0, 0},        // no number is no error
-        {0, "FG_EMPTY2", 0, 0},
-        {0, "FG_HEX", 0, 0},         // base 10 only
-        {0, "FG_OCT", 0, 10},
-        {0, "FG_ERRORTEXT", -1, untouched},
-        {1, "FG_TEXT", -1, untouched},
-        {0, nullptr, -1, untouched},
+        {0, "FG_WIDTH", 0, 1024},      {1, "FG_WIDTH", 0, 640},
+        {0, "FG_BIG", 0, INT_MAX},     {0, "FG_NEGBIG", 0, INT_MIN},
+        {0, "FG_HUGE", 0, INT_MAX},   // 2^32 must not wrap to 0
+        {0, "FG_HUGER", 0, INT_MAX},  // beyond 64 bits as well
+        {0, "FG_FRAC", 0, 1},          {0, "FG_SPACED", 0, -42},
+        {0, "FG_WORD", 0, 0},                                // no number is no error
+        {0, "FG_EMPTY2", 0, 0},        {0, "FG_HEX", 0, 0},  // base 10 only
+        {0, "FG_OCT", 0, 10},          {0, "FG_ERRORTEXT", -1, untouched},
+        {1, "FG_TEXT", -1, untouched}, {0, nullptr, -1, untouched},
     };
     Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
     for (const Case& c : cases) {
@@ -329,7 +327,7 @@ TEST_F(ConfigFileReader, DoublesInSeveralForms) {
         double value;
     };
     const std::vector<Case> cases = {
-        {"FG_D1", 0, 0.112}, {"FG_D2", 0, 1e-05},  {"FG_D3", 0, 8.0},       {"FG_D4", 0, -2500.0},
+        {"FG_D1", 0, 0.112},     {"FG_D2", 0, 1e-05}, {"FG_D3", 0, 8.0},          {"FG_D4", 0, -2500.0},
         {"FG_WIDTH", 0, 1024.0}, {"FG_WORD", 0, 0.0}, {"FG_ERRORTEXT", -1, -7.0},
     };
     Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
@@ -350,7 +348,7 @@ TEST_F(ConfigFileReader, SixtyFourBitIntegers) {
     EXPECT_EQ(parser.parseInt64KeySection(0, "FG_NEGBIG", &signedValue), 0);
     EXPECT_EQ(signedValue, -99999999999LL);
     EXPECT_EQ(parser.parseInt64KeySection(0, "FG_WORD", &signedValue), 0);
-    EXPECT_EQ(signedValue, -99999999999LL); // no number leaves the value
+    EXPECT_EQ(signedValue, -99999999999LL);  // no number leaves the value
 
     unsigned long long unsignedValue = 7;
     EXPECT_EQ(parser.parseUInt64KeySection(0, "FG_HUGE", &unsignedValue), 0);
@@ -400,8 +398,8 @@ TEST(ConfigFileReaderLineEnds, LongLinesAreReadWhole) {
     TempDir dir;
     const std::string filler(246, 'x');
     const std::string huge(1000, 'y');
-    const std::string path = dir.write("long.mcf", "\n[Port A]\nFG_LONG='" + filler + "FG_SNEAK=5;\n" +
-                                                        "FG_HUGE='" + huge + "';\n");
+    const std::string path =
+        dir.write("long.mcf", "\n[Port A]\nFG_LONG='" + filler + "FG_SNEAK=5;\n" + "FG_HUGE='" + huge + "';\n");
     Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
     ASSERT_TRUE(parser.isLoaded());
     char text[1024];
@@ -454,4 +452,4 @@ TEST(ConfigFileNames, SpecialFilesAreRefusedWithoutBlocking) {
     }
 }
 
-} // namespace
+}  // namespace
