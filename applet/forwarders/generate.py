@@ -64,12 +64,14 @@ def forwarders(line):
             args = f"{n}" if port_only else f"{n}, catalogue::SdkParam::{name}"
             yield f"void update_dynamic_range_{name}_P{n}() {{ {member}({args}); }}"
     elif kind == "call":
-        name, params, member, args = (part.strip() for part in rest.split("|"))
+        name, params, member, args, *result = (part.strip() for part in rest.split("|"))
         name, _, const = name.partition(" ")
         suffix = " const" if const else ""
+        result = result[0] if result else "void"
+        ret = "" if result == "void" else "return "
         for n in PORTS:
             call_args = f"{n}, {args}" if args else f"{n}"
-            yield f"void {name}_P{n}({params}){suffix} {{ {member}({call_args}); }}"
+            yield f"{result} {name}_P{n}({params}){suffix} {{ {ret}{member}({call_args}); }}"
     elif kind == "qor":
         verb, full_name, qor, port = rest.split(" ")
         value = "const void* value" if verb == "set" else "void* value"
