@@ -3,6 +3,7 @@
 // publishes, and the design writes the host stand-in logged.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -140,5 +141,21 @@ private:
         return nullptr;
     }
 };
+
+// Sets each case's value on `port` and checks what reached the design: a case
+// with writes is accepted and reads back its value, a case without writes is
+// refused with -6000 and keeps the value from before. A case has `param`,
+// `value` and `writes`.
+template <class Case, size_t N>
+void expectWritesOrRefusal(GeometryHost& g, const Case (&cases)[N], int port) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(applet::catalogue::sdkId(c.param)) + " := " + std::to_string(c.value));
+        sim::host::clearAccessLog();
+        const double before = g.get(c.param, port);
+        EXPECT_EQ(g.set(c.param, c.value, port), c.writes.empty() ? kRefused : 0);
+        EXPECT_EQ(g.get(c.param, port), c.writes.empty() ? before : c.value);
+        EXPECT_THAT(GeometryHost::writes(), ::testing::ElementsAreArray(c.writes));
+    }
+}
 
 }  // namespace kelo::test

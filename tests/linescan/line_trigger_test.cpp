@@ -258,14 +258,7 @@ TEST(LineScanSetters, DesignWritesOfEachValue) {
         {FG_SETSOFTWARETRIGGER, 2, {}},
     };
     GeometryHost g("twin_scan_color");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(applet::catalogue::sdkId(c.param)) + " := " + std::to_string(c.value));
-        sim::host::clearAccessLog();
-        const double before = g.get(c.param, 1);
-        EXPECT_EQ(g.set(c.param, c.value, 1), c.writes.empty() ? kRefused : 0);
-        EXPECT_EQ(g.get(c.param, 1), c.writes.empty() ? before : c.value);
-        EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(c.writes));
-    }
+    expectWritesOrRefusal(g, cases, 1);
 }
 
 // Every software trigger set sends one pulse.

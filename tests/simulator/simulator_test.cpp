@@ -71,14 +71,7 @@ TEST(SimulatorSwitches, EveryValueAndItsDesignWrites) {
         {FG_CAMERASIMULATOR_TRIGGER_MODE, 7, {}},
     };
     GeometryHost g("twin_frame_mosaic");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(applet::catalogue::sdkId(c.param)) + " := " + std::to_string(c.value));
-        sim::host::clearAccessLog();
-        const double before = g.get(c.param, 1);
-        EXPECT_EQ(g.set(c.param, c.value, 1), c.writes.empty() ? kRefused : 0);
-        EXPECT_EQ(g.get(c.param, 1), c.writes.empty() ? before : c.value);
-        EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(c.writes));
-    }
+    expectWritesOrRefusal(g, cases, 1);
     // Port 0 keeps its own values.
     EXPECT_EQ(g.get(FG_CAMERASIMULATOR_PATTERN, 0), 3);
 }
