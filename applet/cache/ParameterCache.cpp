@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "catalogue/SdkRows.h"
-#include "catalogue/StartValues.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -63,7 +62,7 @@ PortCache::PortCache(Deliverable d, int port) {
     for (const SdkRow* row : catalogue::sdkCatalogue(d).rows()) {
         if (row->write == WriteType::lutField) {
             lutChannels[size_t(lutChannelOf(row->param))].assign(profileOf(d).description.lutElements, 0);
-        } else if (const catalogue::StartValue* value = catalogue::findStartValue(d, row->param, port)) {
+        } else if (const catalogue::StartValue* value = row->startValue(d, port)) {
             store(*this, *row, *value);
         }
     }
@@ -86,7 +85,7 @@ BoardOutputRouting::BoardOutputRouting(Deliverable d) {
     // The board-wide block starts with the values port 0 starts with.
     for (const SdkRow* row : catalogue::sdkCatalogue(d).rows()) {
         if (row->answer() != ReadKind::boardRouting) continue;
-        if (const catalogue::StartValue* value = catalogue::findStartValue(d, row->param, 0))
+        if (const catalogue::StartValue* value = row->startValue(d, 0))
             (*this)[row->param] = int32_t(value->number);
     }
 }

@@ -55,13 +55,11 @@ constexpr Lists buildLists(Deliverable d) {
 }
 
 // Every row belongs to a deliverable and has a text (a null text would not
-// be a constant); the catalogue-only names have the empty text and every
-// other name a real one.
+// be a constant); the catalogue-only names, those without a published
+// record, have the empty text and every other name a real one.
 constexpr bool descriptionsComplete() {
     for (const SdkRow& row : kSdkRows) {
-        const bool catalogueOnly =
-            std::find(std::begin(sdk_rows::kCatalogueOnly), std::end(sdk_rows::kCatalogueOnly), row.param) !=
-            std::end(sdk_rows::kCatalogueOnly);
+        const bool catalogueOnly = row.record.kind == RecordKind::none;
         if (row.in.empty() || catalogueOnly != std::string_view(row.description).empty()) return false;
     }
     return true;
@@ -112,8 +110,8 @@ const char* sdkDescription(Deliverable d, int port, std::string_view name) {
 }
 
 bool hasDescriptionRecord(SdkParam p) {
-    const auto& only = sdk_rows::kCatalogueOnly;
-    return std::find(std::begin(only), std::end(only), p) == std::end(only);
+    return std::any_of(std::begin(kSdkRows), std::end(kSdkRows),
+                       [p](const SdkRow& row) { return row.param == p && row.record.kind != RecordKind::none; });
 }
 
 }  // namespace kelo::applet::catalogue

@@ -1,15 +1,19 @@
-// The SDK parameters of the applets: names, ids, ordinals, value types and
-// description texts. The rows (SdkRows.h) are written once for all ten
-// deliverables; everything per deliverable is derived from them at compile
-// time and costs nothing at start-up.
+// The SDK parameters of the applets: names, ids, ordinals and the row type
+// that holds every scalar fact of a parameter. The rows (SdkRows.h) are
+// written once for all ten deliverables; everything per deliverable is
+// derived from them at compile time and costs nothing at start-up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "catalogue/Deliverable.h"
+#include "catalogue/EnumTables.h"
 
 namespace kelo::applet::catalogue {
 
@@ -65,19 +69,173 @@ enum class ReadKind : uint8_t {
     lutElement,             // elements of a lookup-table channel
 };
 
-// One catalogue row: a name as a set of deliverables has it.
+// ---------------------------------------------------------------- the facts of a row
+
+// What a configuration file does with a parameter.
+enum class Persist : uint8_t {
+    none,         // not in the file
+    applied,      // read into the cache, then read again and handed to the setter
+    cacheOnly,    // read into the cache only; the setters of other keys consult it
+    appliedOnly,  // not cached first, read and handed to the setter when its turn comes
+    savedOnly,    // written for the reader's information, never read back
+};
+
+// The writer and reader a key uses.
+enum class KeyForm : uint8_t {
+    integer,  // signed 32-bit decimal, unsigned parameters included
+    real,     // double, 12 significant digits
+    text,     // in single quotes
+    int64,    // signed 64-bit decimal (written only)
+};
+
+// A limit of a published record: a number written in the row or one the
+// profile gives per deliverable.
+enum class Symbol : uint8_t {
+    none,               // the row's own number
+    minWidth,           // Wmin
+    maxWidth,           // Wmax
+    widthStep,          // Wstep
+    minHeight,          // Hmin
+    maxHeight,          // Hmax
+    maxXOffset,         // Wmax - Wmin
+    maxYOffset,         // Hmax - 1
+    lutElements,        // lookup-table entries
+    lutMaximum,         // largest lookup-table entry
+    gainMaximum,        // FG_PROCESSING_GAIN maximum
+    simulatorMaxWidth,  // simulator width and line gap maximum
+    simulatorMinParts,  // simulator active and passive parts minimum
+};
+
+struct Limit {
+    Symbol symbol = Symbol::none;
+    int64_t integer = 0;  // integer kinds
+    double real = 0;      // double kinds
+
+    constexpr Limit() = default;
+    constexpr Limit(Symbol s) : symbol(s) {}
+    constexpr Limit(int v) : integer(v), real(v) {}
+    constexpr Limit(int64_t v) : integer(v), real(double(v)) {}
+    constexpr Limit(double v) : integer(int64_t(v)), real(v) {}
+};
+
+// Which enumeration table a record offers: its own or one the profile gives.
+enum class TableRole : uint8_t {
+    fixed,             // the record's own table
+    pixelFormats,      // by colour
+    outputFormats,     // by colour
+    outputSignals,     // by port
+    areaTriggerModes,  // by port
+    analyzerSignals,   // by port
+};
+
+// The kind of record the description tree publishes for a row; none for the
+// names that only stand in the catalogue.
+enum class RecordKind : uint8_t { none, u32, i32, u64, i64, f64, enumeration, text, u32Array, f64Array };
+
+// The published record of a row: what the description tree shows and what
+// the static rule of every write checks.
+struct Record {
+    RecordKind kind = RecordKind::none;
+    const char* label = nullptr;  // display text
+    Limit min, max, step;
+    Limit count;  // arrays: element count
+    TableRole role = TableRole::fixed;
+    std::span<const EnumTableEntry> table;
+    const char* defaultText = nullptr;  // texts
+    int32_t access = 0;
+    int32_t level = 0;
+    const char* unit = "";
+};
+
+// The value a parameter's cache holds when an applet object has just been
+// built, in the deliverables of `in` (on port `port`, -1: every port).
+// Integer values are exact in a double.
+struct StartValue {
+    DeliverableSet in;
+    double number = 0;
+    const char* text = nullptr;  // text parameters
+    int port = -1;
+};
+
+// A published maximum the static rule does not enforce because it depends
+// on other values, which the setter checks, and why.
+struct MaximumBySetter {
+    DeliverableSet in;  // empty: the published maximum holds
+    const char* reason = nullptr;
+    // A double row's largest value in any state, which the static rule
+    // still enforces.
+    double realMax = std::numeric_limits<double>::infinity();
+};
+
+// One catalogue row: a name as a set of deliverables has it, with all its
+// scalar facts. Rows are written in SdkRows.h with the builder below.
 struct SdkRow {
+    static constexpr size_t kMaxStartValues = 3;
+
     SdkParam param;
     DeliverableSet in;
     WriteType write;
     const char* description;  // "" for the names without a description record
     ReadKind read = ReadKind::implied;
+    std::array<StartValue, kMaxStartValues> starts{};
+    size_t startCount = 0;
+    Persist persist = Persist::none;
+    // A read-only saved row names its form; a writable one takes it from the
+    // type it is written with.
+    std::optional<KeyForm> form = std::nullopt;
+    Record record;
+    MaximumBySetter maximumBySetter;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return sdkId(param); }
     constexpr ReadKind answer() const {
         if (read != ReadKind::implied) return read;
         return write == WriteType::readOnly ? ReadKind::getter : ReadKind::cached;
+    }
+
+    // The start value in the deliverable on a port; null when there is none.
+    constexpr const StartValue* startValue(Deliverable d, int port) const {
+        for (size_t i = 0; i < startCount; ++i)
+            if (starts[i].in.contains(d) && (starts[i].port < 0 || starts[i].port == port)) return &starts[i];
+        return nullptr;
+    }
+
+    // The builder: each call returns the row with one more fact.
+    constexpr SdkRow start(double number, DeliverableSet set = deliverables::all) const {
+        return withStart({set, number});
+    }
+    constexpr SdkRow startText(const char* text) const { return withStart({deliverables::all, 0, text}); }
+    constexpr SdkRow startOnPort(int port, double number) const {
+        return withStart({deliverables::all, number, nullptr, port});
+    }
+    constexpr SdkRow saved(Persist p) const {
+        SdkRow row = *this;
+        row.persist = p;
+        return row;
+    }
+    constexpr SdkRow saved(Persist p, KeyForm f) const {
+        SdkRow row = saved(p);
+        row.form = f;
+        return row;
+    }
+    constexpr SdkRow publish(const Record& r) const {
+        SdkRow row = *this;
+        row.record = r;
+        return row;
+    }
+    constexpr SdkRow maximumSetBySetter(DeliverableSet set, const char* reason,
+                                        double realMax = std::numeric_limits<double>::infinity()) const {
+        SdkRow row = *this;
+        row.maximumBySetter = {set, reason, realMax};
+        return row;
+    }
+
+private:
+    constexpr SdkRow withStart(const StartValue& value) const {
+        if (startCount == kMaxStartValues) throw "a row has more start values than SdkRow holds";
+        SdkRow row = *this;
+        row.starts[row.startCount++] = value;
+        return row;
     }
 };
 
@@ -112,8 +270,8 @@ const SdkCatalogue& sdkCatalogue(Deliverable d);
 // name it does not have (the caller answers "-" then).
 const char* sdkDescription(Deliverable d, int port, std::string_view name);
 
-// The seven names that only stand in the catalogue: name, id, ordinal and an
-// empty description, but no record in the description tree.
+// False for the seven names that only stand in the catalogue: name, id,
+// ordinal and an empty description, but no record in the description tree.
 bool hasDescriptionRecord(SdkParam p);
 
 }  // namespace kelo::applet::catalogue

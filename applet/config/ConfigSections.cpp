@@ -1,13 +1,12 @@
 // The port sections of a configuration file: saveConfig writes one section
 // per DMA port, loadConfig reads them back in two phases per port (first the
 // cache, then the setters). The keys, their order and their forms follow from
-// the catalogue rows and catalogue/ConfigKeys.h.
+// the catalogue rows (catalogue/SdkRows.h, catalogue/ConfigKeys.h).
 //
 // Neither takes the parameter lock (the framework's entry points hold it
 // around them). A row whose family has not bound its getter yet is saved from
 // the cache; one without a setter is read in both phases but not applied.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -15,6 +14,7 @@
 
 #include "FgQorWrapperImpl.h"
 #include "catalogue/ConfigKeys.h"
+#include "catalogue/SdkRows.h"
 #include "files/Fg_ConfigFileParser.h"
 #include "logging/LogMessage.h"
 #include "rules/StaticRules.h"
@@ -33,32 +33,19 @@ constexpr unsigned int kWarningLevel = 4;
 // Text values pass through a buffer of this size; a longer text is cut.
 constexpr size_t kTextCapacity = 1024;
 
-constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
-
-// ---------------------------------------------------------------- checks of the key table
-
-constexpr bool keysNameRowsOnce() {
-    for (size_t k = 0; k < std::size(catalogue::kConfigKeys); ++k) {
-        const catalogue::ConfigKey& key = catalogue::kConfigKeys[k];
-        bool hasRow = false;
-        for (const SdkRow& row : catalogue::kSdkRows) hasRow = hasRow || row.param == key.param;
-        if (!hasRow || key.persist == Persist::none) return false;
-        for (size_t other = k + 1; other < std::size(catalogue::kConfigKeys); ++other)
-            if (catalogue::kConfigKeys[other].param == key.param) return false;
-    }
-    return true;
-}
-static_assert(keysNameRowsOnce(), "each configuration key names a catalogue parameter once");
+// ---------------------------------------------------------------- checks of the keys
 
 // A read-only row names its form and is never read back; a writable one is
 // written with a type the file has a form for.
 constexpr bool formsFitRows() {
     for (const SdkRow& row : catalogue::kSdkRows) {
-        const catalogue::ConfigKey key = catalogue::configKeyOf(row.param);
-        if (key.persist == Persist::none) continue;
+        if (row.persist == Persist::none) {
+            if (row.form) return false;
+            continue;
+        }
         const bool readOnly = row.write == WriteType::readOnly;
-        if (readOnly != key.form.has_value()) return false;
-        if (readOnly && key.persist != Persist::savedOnly) return false;
+        if (readOnly != row.form.has_value()) return false;
+        if (readOnly && row.persist != Persist::savedOnly) return false;
         if (row.write == WriteType::u64 || row.write == WriteType::lutField) return false;
     }
     return true;
@@ -106,20 +93,13 @@ static_assert(countsAsPublished(), "configuration key counts per deliverable");
 
 // ---------------------------------------------------------------- per-row lookups
 
-// What the file holds of each catalogue row.
+// What the file holds of a catalogue row.
 struct RowKey {
     Persist persist = Persist::none;
     KeyForm form = KeyForm::integer;
 };
 
-constexpr std::array<RowKey, kRowCount> kRowKeys = [] {
-    std::array<RowKey, kRowCount> keys{};
-    for (size_t r = 0; r < kRowCount; ++r)
-        keys[r] = {catalogue::persistenceOf(catalogue::kSdkRows[r]), catalogue::formOf(catalogue::kSdkRows[r])};
-    return keys;
-}();
-
-const RowKey& keyOf(const SdkRow& row) { return kRowKeys[size_t(&row - std::data(catalogue::kSdkRows))]; }
+constexpr RowKey keyOf(const SdkRow& row) { return {row.persist, catalogue::formOf(row)}; }
 
 // Whether a read of the row needs a getter its family has not bound yet.
 bool getterMissing(const SdkRow& row) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "FgQorWrapperImpl.h"
+#include "catalogue/DefaultOrder.h"
 #include "catalogue/SdkRows.h"
-#include "catalogue/StartValues.h"
 
 namespace kelo::applet {
 namespace {
@@ -40,21 +40,37 @@ private:
     const char* text = nullptr;
 };
 
-// Every writable row, and every default the list writes, has a start value
-// on each port of each deliverable.
+// Every writable row has a start value on each port of each deliverable
+// that has it.
 constexpr bool startValuesComplete() {
-    for (Deliverable d : kAllDeliverables) {
-        for (int port = 0; port < portCount(d); ++port) {
-            for (const SdkRow& row : catalogue::kSdkRows) {
-                if (row.in.contains(d) && row.write != WriteType::readOnly && row.write != WriteType::lutField &&
-                    catalogue::startValueIndex(d, row.param, port) < 0)
-                    return false;
-            }
+    for (const SdkRow& row : catalogue::kSdkRows) {
+        if (row.write == WriteType::readOnly || row.write == WriteType::lutField) continue;
+        for (Deliverable d : kAllDeliverables) {
+            if (!row.in.contains(d)) continue;
+            for (int port = 0; port < portCount(d); ++port)
+                if (row.startValue(d, port) == nullptr) return false;
         }
     }
     return true;
 }
-static_assert(startValuesComplete());
+static_assert(startValuesComplete(), "every writable row has a start value on every port");
+
+// Every step of the default order writes a writable row of a deliverable it
+// names, and no deliverable has a name written twice.
+constexpr bool defaultOrderNamesRows() {
+    const auto& order = catalogue::kDefaultOrder;
+    for (size_t s = 0; s < std::size(order); ++s) {
+        bool writes = false;
+        for (const SdkRow& row : catalogue::kSdkRows)
+            writes = writes || (row.param == order[s].param && !(row.in & order[s].in).empty() &&
+                                row.write != WriteType::readOnly && row.write != WriteType::lutField);
+        if (!writes) return false;
+        for (size_t other = s + 1; other < std::size(order); ++other)
+            if (order[other].param == order[s].param && !(order[other].in & order[s].in).empty()) return false;
+    }
+    return true;
+}
+static_assert(defaultOrderNamesRows(), "each default step names a writable row, once per deliverable");
 
 const SdkRow* rowOf(Deliverable d, catalogue::SdkParam param) {
     const SdkRow* row = catalogue::sdkCatalogue(d).find(catalogue::sdkName(param));
@@ -71,7 +87,7 @@ void FgQorWrapperImpl::setDefaultValues() {
             const SdkRow* row = rowOf(d, step.param);
             const dispatch::Binding* binding = row != nullptr ? dispatch::bindingOf(*row) : nullptr;
             if (binding == nullptr || binding->set.call == nullptr) continue;
-            const SetterArgument argument(*row, *catalogue::findStartValue(d, step.param, port));
+            const SetterArgument argument(*row, *row->startValue(d, port));
             checkAndSet(port, *row, *binding, argument.pointer(), FG_PARAM_TYPE_INT32_T, false);
         }
     }

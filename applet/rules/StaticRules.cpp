@@ -10,25 +10,23 @@
 namespace kelo::applet::rules {
 namespace {
 
+using catalogue::RecordKind;
 using catalogue::SdkParam;
+using catalogue::SdkRow;
 using catalogue::WriteType;
-using description::Row;
-using description::RowKind;
 using namespace kelo::errors;
 
-using RowsByParam = std::array<const Row*, catalogue::kSdkParamCount>;
+using RowsByParam = std::array<const SdkRow*, catalogue::kSdkParamCount>;
 
-// The description row of each parameter the deliverable describes.
+// The row of each parameter the deliverable has.
 RowsByParam rowsOf(Deliverable d) {
     RowsByParam rows{};
-    for (const Row& row : description::descriptionRows()) {
-        if (row.kind == RowKind::group || row.kind == RowKind::end) continue;
-        if (rows[size_t(row.param)] == nullptr && description::hasParameter(row, d)) rows[size_t(row.param)] = &row;
-    }
+    for (const SdkRow* row : catalogue::sdkCatalogue(d).rows())
+        rows[size_t(row->param)] = row;
     return rows;
 }
 
-const Row* descriptionRowOf(Deliverable d, SdkParam param) {
+const SdkRow* rowOf(Deliverable d, SdkParam param) {
     static const std::array<RowsByParam, kDeliverableCount> kRows = [] {
         std::array<RowsByParam, kDeliverableCount> all{};
         for (Deliverable each : kAllDeliverables)
@@ -48,35 +46,33 @@ T read(const void* value) {
 }  // namespace
 
 StaticRule staticRule(const DeliverableProfile& profile, int port, SdkParam param) {
-    const Row* row = descriptionRowOf(profile.deliverable, param);
+    const SdkRow* row = rowOf(profile.deliverable, param);
     if (row == nullptr) return {};
+    const catalogue::Record& record = row->record;
     const DescriptionProfile& limits = profile.description;
+    // A maximum that depends on other values is the setter's to check.
+    const bool setterMax = row->maximumBySetter.in.contains(profile.deliverable);
     StaticRule rule;
-    switch (row->kind) {
-    case RowKind::u32:
-    case RowKind::i32:
-    case RowKind::u64:
-    case RowKind::i64:
+    switch (record.kind) {
+    case RecordKind::u32:
+    case RecordKind::i32:
+    case RecordKind::u64:
+    case RecordKind::i64:
         rule.kind = StaticRule::Kind::integer;
-        rule.min = description::integerLimit(row->min, limits);
-        rule.max = description::integerLimit(row->max, limits);
-        rule.step = description::integerLimit(row->step, limits);
-        for (const description::MaximumDivergence& divergence : description::kMaximumDivergences)
-            if (divergence.param == param && divergence.in.contains(profile.deliverable)) rule.max = INT64_MAX;
+        rule.min = description::integerLimit(record.min, limits);
+        rule.max = setterMax ? INT64_MAX : description::integerLimit(record.max, limits);
+        rule.step = description::integerLimit(record.step, limits);
         break;
-    case RowKind::f64:
+    case RecordKind::f64:
         rule.kind = StaticRule::Kind::real;
-        rule.realMin = description::realLimit(row->min, limits);
-        rule.realMax = description::realLimit(row->max, limits);
-        for (const description::MaximumDivergence& divergence : description::kMaximumDivergences)
-            if (divergence.param == param && divergence.in.contains(profile.deliverable))
-                rule.realMax = divergence.realMax;
+        rule.realMin = description::realLimit(record.min, limits);
+        rule.realMax = setterMax ? row->maximumBySetter.realMax : description::realLimit(record.max, limits);
         break;
-    case RowKind::enumeration:
+    case RecordKind::enumeration:
         rule.kind = StaticRule::Kind::enumeration;
-        rule.table = description::rowTable(*row, profile, port);
+        rule.table = description::recordTable(record, profile, port);
         break;
-    case RowKind::text: rule.kind = StaticRule::Kind::text; break;
+    case RecordKind::text: rule.kind = StaticRule::Kind::text; break;
     default: break;  // arrays: each setter checks its elements
     }
     return rule;
