@@ -27,14 +27,14 @@
 //      forwarders/PortForwarders.txt; run forwarders/generate.py.
 //
 // Adding a parameter:
-//   1. Its catalogue row (catalogue/SdkRows.h), start values
-//      (catalogue/StartValues.h), its configuration key (catalogue/ConfigKeys.h)
-//      and description row (description/DescriptionRows.cpp).
+//   1. Its catalogue row (catalogue/SdkRows.h): write type, text, read,
+//      start values, configuration key and published record in one row.
 //   2. Its setter (and getter, if the read is not the cached value) in the
 //      family; the setter checks only what depends on other values.
-//   3. One line in the family's binding table; its place in the order lists
-//      (default order, key order). The build checks that every setter takes
-//      the type its row is written with and that a binding covers whole rows.
+//   3. One line in the family's binding table; its name in the order lists
+//      (description tree, default order; the row's place is the key order).
+//      The build checks that every setter takes the type its row is written
+//      with and that a binding covers whole rows.
 //
 // A setter raises failures as int codes (see setter/SetterSupport.h for
 // runSetter, storeThenApply and the value rules); a hook raises them too,
