@@ -163,6 +163,12 @@ inline constexpr Record kRedGain = realValue("Red Gain", 0, 3.9990234375, 0.0009
 inline constexpr Record kGreenGain = realValue("Green Gain", 0, 3.9990234375, 0.0009765625, 7, 1);
 inline constexpr Record kBlueGain = realValue("Blue Gain", 0, 3.9990234375, 0.0009765625, 7, 1);
 
+// The four pulse form generators of the area trigger.
+inline constexpr Record kGeneratorDownscale = uintValue("Downscale", 1, 7, 1, 7, 2);
+inline constexpr Record kGeneratorPhase = uintValue("Phase", 0, 6, 1, 7, 2);
+inline constexpr Record kGeneratorDelay = realValue("Delay", 0, 34000000, 0.008, 7, 1, kMicroseconds);
+inline constexpr Record kGeneratorWidth = realValue("Signal Width", 1, 68000000, 0.008, 7, 1, kMicroseconds);
+
 // ---------------------------------------------------------------- the rows
 
 inline constexpr const char kNoText[] = "";
@@ -452,7 +458,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .start(2).saved(appliedOnly)
         .publish(choice("Trigger State", tables::TriggerStates, 7, 1)),
     row(FG_TRIGGER_FRAMESPERSECOND, frame, f64,
-        "Frequency of the generated trigger pulses in Hz; in the external modes the highest accepted input frequency.", computedRead)
+        "Frequency of the generated trigger pulses in Hz; in the external modes the highest accepted input frequency.",
+        computedRead)
         .start(8.0).saved(applied)
         .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz")),
     row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, frame, readOnly,
@@ -533,67 +540,67 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, frame, u32,
         "Pulse form generator 0 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(uintValue("Downscale", 1, 7, 1, 7, 2)),
+        .publish(kGeneratorDownscale),
     row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 0 uses.")
         .start(0).saved(applied)
-        .publish(uintValue("Phase", 0, 6, 1, 7, 2)),
+        .publish(kGeneratorPhase),
     row(FG_TRIGGER_PULSEFORMGEN0_DELAY, frame, f64,
         "Delay of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(realValue("Delay", 0, 34000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorDelay),
     row(FG_TRIGGER_PULSEFORMGEN0_WIDTH, frame, f64,
         "Width of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(realValue("Signal Width", 1, 68000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorWidth),
     row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE, frame, u32,
         "Pulse form generator 1 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(uintValue("Downscale", 1, 7, 1, 7, 2)),
+        .publish(kGeneratorDownscale),
     row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 1 uses.")
         .start(0).saved(applied)
-        .publish(uintValue("Phase", 0, 6, 1, 7, 2)),
+        .publish(kGeneratorPhase),
     row(FG_TRIGGER_PULSEFORMGEN1_DELAY, frame, f64,
         "Delay of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(realValue("Delay", 0, 34000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorDelay),
     row(FG_TRIGGER_PULSEFORMGEN1_WIDTH, frame, f64,
         "Width of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(realValue("Signal Width", 1, 68000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorWidth),
     row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE, frame, u32,
         "Pulse form generator 2 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(uintValue("Downscale", 1, 7, 1, 7, 2)),
+        .publish(kGeneratorDownscale),
     row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 2 uses.")
         .start(0).saved(applied)
-        .publish(uintValue("Phase", 0, 6, 1, 7, 2)),
+        .publish(kGeneratorPhase),
     row(FG_TRIGGER_PULSEFORMGEN2_DELAY, frame, f64,
         "Delay of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(realValue("Delay", 0, 34000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorDelay),
     row(FG_TRIGGER_PULSEFORMGEN2_WIDTH, frame, f64,
         "Width of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(realValue("Signal Width", 1, 68000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorWidth),
     row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, frame, u32,
         "Pulse form generator 3 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(uintValue("Downscale", 1, 7, 1, 7, 2)),
+        .publish(kGeneratorDownscale),
     row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 3 uses.")
         .start(0).saved(applied)
-        .publish(uintValue("Phase", 0, 6, 1, 7, 2)),
+        .publish(kGeneratorPhase),
     row(FG_TRIGGER_PULSEFORMGEN3_DELAY, frame, f64,
         "Delay of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(realValue("Delay", 0, 34000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorDelay),
     row(FG_TRIGGER_PULSEFORMGEN3_WIDTH, frame, f64,
         "Width of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(realValue("Signal Width", 1, 68000000, 0.008, 7, 1, kMicroseconds)),
+        .publish(kGeneratorWidth),
     row(FG_TRIGGERCAMERA_OUT_SELECT, frame, i32, kSelectOutputSource)
         .start(0).saved(applied)
         .publish(choice("Camera Trigger Out Mapping", kSignals, 7, 1)),
