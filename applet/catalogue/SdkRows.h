@@ -245,6 +245,8 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_DMA_PORT, all, readOnly, kNoText, hostRead),
     row(FG_CAM_PORT, all, readOnly, kNoText, hostRead),
     row(FG_APC_STOP_TIMEOUT, all, readOnly, kNoText, hostRead),
+    // The debug source is saved but not restored: a file is applied to the
+    // debug entry selected when it is loaded.
     row(FG_DEBUGSOURCE, all, u32, kDebugOnly)
         .start(0).saved(savedOnly)
         .publish(uintValue("Debug Source", 0, 10, 1, 7, 2)),
@@ -332,6 +334,8 @@ inline constexpr SdkRow kSdkRows[] = {
         "Selects the image source of this port: the camera or the built-in camera simulator.")
         .start(0).saved(applied)
         .publish(choice("Image Source", tables::CameraSimulatorSource, 7, 1)),
+    // The simulator's sizes and rates are only cached by a load; they take
+    // effect when its select mode is applied.
     row(FG_CAMERASIMULATOR_WIDTH, all, u32, "Width of the simulated image in pixels.", appliedWidthRead)
         .start(1024).saved(cacheOnly)
         .publish(uintValue("Width", 1, simulatorMaxWidth, 1, 7, 2, "pixel")),
@@ -413,6 +417,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintArray("Blue LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
     row(FG_LUT_VALUE, mono, lutField, "Entries of the lookup table.", lutRead)
         .publish(uintArray("LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
+    // The lookup-table file and the processing values are only cached by a
+    // load; they take effect when the lookup-table type is applied.
     row(FG_LUT_CUSTOM_FILE, all, text,
         "Lookup-table file loaded when the lookup-table type is the user file.", textRead)
         .startText("").saved(cacheOnly)
@@ -450,6 +456,9 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_SCALINGFACTOR_GREEN, frameColor, f64, kGreenGainRgb)
         .start(1.0).saved(applied)
         .publish(kGreenGain),
+
+    // Area trigger. Mode and state are applied at their turn in a load
+    // without being cached first.
     row(FG_AREATRIGGERMODE, frame, i32,
         "Trigger mode of the camera: pulses from the frequency generator, from an external input or from software.")
         .start(1).saved(appliedOnly)
@@ -677,6 +686,9 @@ inline constexpr SdkRow kSdkRows[] = {
         "Pulse form generator whose output pulses raise the trigger output event.")
         .start(0).saved(applied)
         .publish(choice("Output Event Select", tables::TriggerOutStatsSources_Gen4, 7, 1)),
+
+    // Line-scan trigger, encoder and I/O. The measurements are saved for the
+    // reader's information only.
     row(FG_LINETRIGGERMODE, scan, i32,
         "Line trigger mode: lines started by the grabber or by an external input, free running or gated by "
         "the image trigger.")

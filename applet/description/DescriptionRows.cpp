@@ -72,6 +72,8 @@ constexpr Entry kTree[] = {
         FG_XOFFSET,
         FG_YOFFSET,
     end(),
+
+    // ------------------------------------------------ area trigger
     group("Trigger", deliverables::frame),
         group("Trigger Input"),
             group("External"),
@@ -171,6 +173,8 @@ constexpr Entry kTree[] = {
         FG_TRIGGERSTATE,
         FG_TRIGGER_FRAMESPERSECOND,
     end(),
+
+    // ------------------------------------------------ line-scan trigger and I/O
     group("Digital I/O", deliverables::scan),
         group("Camera"),
             FG_TRIGGERCAMERA_SOURCE,
@@ -273,6 +277,8 @@ constexpr Entry kTree[] = {
         FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE,
         FG_SIGNAL_ANALYZER_CLEAR,
     end(),
+
+    // ------------------------------------------------ common groups, continued
     group("Overflow"),
         FG_FILLLEVEL,
         FG_OVERFLOW,
@@ -281,6 +287,7 @@ constexpr Entry kTree[] = {
         FG_IMG_SELECT_PERIOD,
         FG_IMG_SELECT,
     end(),
+    // The Bayer deliverables list green first, the RGB ones last.
     group("White Balance"),
         only(FG_SCALINGFACTOR_GREEN, deliverables::mosaic),
         FG_SCALINGFACTOR_RED,
