@@ -174,10 +174,10 @@ TEST(TriggerModes, ValuesOutsideThePortsTablesAreRefused) {
         int code;
     };
     const Case cases[] = {
-        {&twin, 0, FG_AREATRIGGERMODE, Sy, kRefused}, {&solo, 0, FG_AREATRIGGERMODE, Sy, kRefused},
-        {&twin, 1, FG_AREATRIGGERMODE, Sy, 0},        {&twin, 0, FG_AREATRIGGERMODE, 0, kRefused},
-        {&twin, 1, FG_AREATRIGGERMODE, 5, kRefused},  {&twin, 0, FG_TRIGGERSTATE, 3, kRefused},
-        {&solo, 0, FG_TRIGGERSTATE, -1, kRefused},
+        {&twin, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused}, {&solo, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused},
+        {&twin, 1, FG_AREATRIGGERMODE, Sy, 0},        {&twin, 0, FG_AREATRIGGERMODE, 0, kErrValueRefused},
+        {&twin, 1, FG_AREATRIGGERMODE, 5, kErrValueRefused},  {&twin, 0, FG_TRIGGERSTATE, 3, kErrValueRefused},
+        {&solo, 0, FG_TRIGGERSTATE, -1, kErrValueRefused},
     };
     for (const Case& c : cases) {
         const double before = c.g->get(c.param, c.port);
@@ -227,7 +227,7 @@ TEST(TriggerModes, AccessWordsAfterEveryTransition) {
             EXPECT_EQ(access(FG_TRIGGERIN_STATS_SOURCE, port), 0u);  // not a transition's parameter
         }
         clearAll(port);
-        EXPECT_EQ(g.set(FG_AREATRIGGERMODE, 7, port), kRefused);
+        EXPECT_EQ(g.set(FG_AREATRIGGERMODE, 7, port), kErrValueRefused);
         EXPECT_EQ(access(FG_AREATRIGGERMODE, port), 0u);
     }
 }

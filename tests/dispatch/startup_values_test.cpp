@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestErrorCodes.h"
 #include "Typed.h"
 #include "catalogue/SdkRows.h"
 #include "description/Fg_ParameterInfo.h"
@@ -24,8 +25,6 @@ using catalogue::WriteType;
 using enum catalogue::SdkParam;
 
 namespace {
-
-constexpr int kUnbound = -2130;
 
 // The row of a name in a deliverable, or null.
 const SdkRow* rowOf(Deliverable d, catalogue::SdkParam p) {
@@ -152,11 +151,11 @@ TEST_P(EachDeliverable, EveryRowIsBound) {
         alignas(8) char value[256] = {};
         for (int port = 0; port < profile().portCount; ++port) {
             if (writable && a->x().Fg_setParameterWithType(a->fg(), row.id(), value, unsigned(port),
-                                                          FG_PARAM_TYPE_UINT32_T) == kUnbound)
+                                                          FG_PARAM_TYPE_UINT32_T) == kErrNotImplemented)
                 unboundSetters.insert(row.name());
             std::fill(std::begin(value), std::end(value), 0);
             if (a->x().Fg_getParameterWithType(a->fg(), row.id(), value, unsigned(port), FG_PARAM_TYPE_UINT32_T) ==
-                kUnbound)
+                kErrNotImplemented)
                 unboundGetters.insert(row.name());
         }
     }
