@@ -119,8 +119,8 @@ TEST(PulseForms, TicksReadBackAndRefusals) {
         }
         // A refused write keeps the cached value: the next rate check still
         // passes with what the design holds.
-        sim::host::injectFailure("Device1_Process2_" + generator(port, 1) + "Delay_Delay_Width", -77, sim::host::Op::Set, 1);
-        EXPECT_EQ(g.set(delayOf(1), 3.0, port), -77);
+        sim::host::injectFailure("Device1_Process2_" + generator(port, 1) + "Delay_Delay_Width", kErrInjected, sim::host::Op::Set, 1);
+        EXPECT_EQ(g.set(delayOf(1), 3.0, port), kErrInjected);
         EXPECT_DOUBLE_EQ(g.get(delayOf(1), port), 0.008);
         EXPECT_EQ(g.set(FG_TRIGGER_FRAMESPERSECOND, 8, port), 0);
     }

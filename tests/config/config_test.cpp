@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "DecimalCommaLocale.h"
+#include "StartedApplet.h"
 #include "TempDir.h"
 #include "TestErrorCodes.h"
 #include "TestHost.h"
@@ -21,6 +22,7 @@
 
 namespace host = kelo::sim::host;
 using kelo::test::sameLines;
+using kelo::test::StartedApplet;
 using kelo::test::TestHost;
 using namespace kelo::errors;
 using enum kelo::applet::catalogue::SdkParam;
@@ -281,13 +283,11 @@ std::string maskedLike(std::string saved, std::string_view expected) {
 
 class Configuration : public ::testing::Test {
 protected:
-    void SetUp() override { host::reset(); }
-    void TearDown() override { host::reset(); }
-
+    // Releases the applet started before, then starts one.
     TestHost& start(std::string_view deliverable) {
-        applets.push_back(std::make_unique<TestHost>(deliverable));
-        if (applets.back()->start() != 0) throw std::runtime_error("start-up failed");
-        return *applets.back();
+        started.reset();
+        started = std::make_unique<StartedApplet>(deliverable);
+        return *started->plugin;
     }
     static int save(TestHost& applet, const std::string& path) {
         return applet.x().Fg_saveConfig(applet.fg(), path.c_str());
@@ -310,7 +310,7 @@ protected:
     }
 
     TempDir dir;
-    std::vector<std::unique_ptr<TestHost>> applets;
+    std::unique_ptr<StartedApplet> started;
 };
 
 // ============================================================ saving
@@ -433,8 +433,7 @@ TEST_F(Configuration, MissingKeyInPortBEndsTheLoad) {
         EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", 1), c.portBApplied ? 222u : 1000000u);
         // The keys after the gap were not read.
         EXPECT_EQ(get<int32_t>(applet, FG_TRIGGERIN_SRC, 1, FG_PARAM_TYPE_INT32_T), c.portBApplied ? 3 : 0);
-        applets.clear();
-        host::reset();
+        started.reset();
     }
 }
 
@@ -483,13 +482,12 @@ protected:
                 ASSERT_EQ(setU32(applet, FG_IMG_SELECT, port, 3 + port), 0);
             }
             ASSERT_EQ(save(applet, first), 0);
-            applets.clear();
+            started.reset();
         }
         std::string file = readBytes(first);
         for (const Edit& edit : trip.edits) file = replaced(file, edit.from, edit.to, edit.section);
         const std::string edited = dir.write("edited.mcf", file);
 
-        host::reset();
         TestHost& applet = start(trip.deliverable);
         ASSERT_EQ(load(applet, edited), 0);
         EXPECT_EQ(applet.lastError(), 0);

@@ -146,14 +146,14 @@ TEST(DebugInject, WritesAndChecks) {
 // A refused design access is -2031 and puts the cached value back.
 TEST(DebugInject, RestoreOnARefusedAccess) {
     Debug d("solo_frame_color");
-    host::injectFailure(Debug::entryName(kInject, "_Inject_WriteFlag"), -77, host::Op::Set);
+    host::injectFailure(Debug::entryName(kInject, "_Inject_WriteFlag"), kErrInjected, host::Op::Set);
     EXPECT_EQ(d.set(FG_DEBUGWRITEFLAG, 1), kErrAccessRefused);
     EXPECT_EQ(d.get<int32_t>(FG_DEBUGWRITEFLAG), 0);
-    host::injectFailure(Debug::entryName(kInject, "_Inject_WritePixel"), -77, host::Op::Set);
+    host::injectFailure(Debug::entryName(kInject, "_Inject_WritePixel"), kErrInjected, host::Op::Set);
     EXPECT_EQ(d.set(FG_DEBUGWRITEPIXEL, uint64_t(0x100000001), 0, FG_PARAM_TYPE_UINT64_T), kErrAccessRefused);
     EXPECT_EQ(d.get<uint64_t>(FG_DEBUGWRITEPIXEL), 0u);
     ASSERT_EQ(d.setText(FG_DEBUGFILE, "a"), 0);
-    host::injectFailure(Debug::entryName(kInject, "_DebugFile"), -77, host::Op::Both);
+    host::injectFailure(Debug::entryName(kInject, "_DebugFile"), kErrInjected, host::Op::Both);
     EXPECT_EQ(d.setText(FG_DEBUGFILE, "b"), kErrAccessRefused);
     int32_t ready = 0;
     EXPECT_EQ(d.plugin->x().Fg_getParameterWithType(d.plugin->fg(), sdkId(FG_DEBUGFILE), &ready, 0,

@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "StartedApplet.h"
 #include "TestErrorCodes.h"
 #include "Typed.h"
 #include "profile/DeliverableProfile.h"
@@ -162,11 +164,11 @@ TEST(Info, EmbeddedDataAndIdentifiers) {
 // The board and design handles of the object created last stay after it is
 // freed.
 TEST(Info, HandlesOfTheLastObject) {
-    auto applet = started("solo_frame_mono", 1);
+    std::optional<StartedApplet> applet(std::in_place, "solo_frame_mono", 1);
     void* board = nullptr;
     void* design = nullptr;
-    EXPECT_EQ(applet->x().Info(4144, 0, 0, &board, nullptr), 0);
-    EXPECT_EQ(applet->x().Info(4160, 0, 0, &design, nullptr), 0);
+    EXPECT_EQ(applet->plugin->x().Info(4144, 0, 0, &board, nullptr), 0);
+    EXPECT_EQ(applet->plugin->x().Info(4160, 0, 0, &design, nullptr), 0);
     EXPECT_EQ(board, testBoard());
     EXPECT_NE(design, nullptr);
     applet.reset();
