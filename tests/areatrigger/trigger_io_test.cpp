@@ -24,12 +24,8 @@ using enum SdkParam;
 using ::testing::ElementsAreArray;
 using namespace trigger;
 
-constexpr int kNotSoftware = -2140;
-constexpr int kNotActive = -2141;
-constexpr int kBusy = -60;
 constexpr unsigned kTwinTrigger = 2;  // the trigger process of the two-port designs
 constexpr unsigned kSoloTrigger = 1;
-
 
 // Puts a port into a mode and state, with the queue on or off.
 void enter(GeometryHost& g, unsigned port, int32_t mode, int32_t state, int32_t queue) {
@@ -61,10 +57,10 @@ TEST(SoftwareTrigger, ChecksInOrder) {
         int code;
     };
     const Case cases[] = {
-        {G, A, 0, 1, 0, 1, kNotSoftware}, {E, A, 0, 1, 0, 1, kNotSoftware}, {G, A, 1, 1, 0, 1, kNotSoftware},
-        {S, SS, 0, 1, 0, 1, kNotActive},  {S, AS, 1, 1, 0, 1, kNotActive},  {S, A, 0, 1, 0, 2, kRefused},
-        {S, A, 0, 1, 0, 0, kRefused},     {S, A, 1, 1, 0, 2041, kRefused},  {E, A, 0, 1, 0, 2, kRefused},
-        {S, A, 0, 0, 0, 1, kBusy},        {S, A, 0, 1, 3, 1, kBusy},        {S, A, 0, 1, 0, 1, 0},
+        {G, A, 0, 1, 0, 1, kErrNotSoftwareTrigger}, {E, A, 0, 1, 0, 1, kErrNotSoftwareTrigger}, {G, A, 1, 1, 0, 1, kErrNotSoftwareTrigger},
+        {S, SS, 0, 1, 0, 1, kErrTriggerNotActive},  {S, AS, 1, 1, 0, 1, kErrTriggerNotActive},  {S, A, 0, 1, 0, 2, kErrValueRefused},
+        {S, A, 0, 1, 0, 0, kErrValueRefused},     {S, A, 1, 1, 0, 2041, kErrValueRefused},  {E, A, 0, 1, 0, 2, kErrValueRefused},
+        {S, A, 0, 0, 0, 1, kErrGeneratorBusy},        {S, A, 0, 1, 3, 1, kErrGeneratorBusy},        {S, A, 0, 1, 0, 1, 0},
         {S, A, 1, 0, 7, 5, 0},  // the queue takes the pulses: no busy check
     };
     GeometryHost g("twin_frame_mosaic");
@@ -159,7 +155,7 @@ TEST(TriggerQueue, ModeAndThresholdWrites) {
         EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 1, port), 0);
         EXPECT_TRUE(GeometryHost::writes().empty());
         EXPECT_EQ(g.maximum(FG_SENDSOFTWARETRIGGER, port), 2040u);
-        EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 2, port), kRefused);
+        EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 2, port), kErrValueRefused);
 
         ASSERT_EQ(g.set(FG_AREATRIGGERMODE, E, port), 0);
         sim::host::clearAccessLog();
@@ -183,8 +179,8 @@ TEST(TriggerQueue, ModeAndThresholdWrites) {
 
         sim::host::clearAccessLog();
         for (uint32_t refused : {1u, 2048u}) {
-            EXPECT_EQ(g.set(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, refused, port), kRefused);
-            EXPECT_EQ(g.set(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, refused, port), kRefused);
+            EXPECT_EQ(g.set(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, refused, port), kErrValueRefused);
+            EXPECT_EQ(g.set(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, refused, port), kErrValueRefused);
         }
         EXPECT_EQ(g.set(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 2, port), 0);
         EXPECT_EQ(g.set(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, 2047, port), 0);
@@ -206,7 +202,7 @@ TEST(TriggerInputs, DebounceTicksSharedByBothPorts) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {0, 0.048, 0, "2", 0.048},  {1, 1.512, 0, "63", 1.512},   {0, 1.0, 0, "42", 1.008},
-        {1, 0.047, kRefused, nullptr, 1.008}, {0, 1.513, kRefused, nullptr, 1.008}, {1, nan, kRefused, nullptr, 1.008},
+        {1, 0.047, kErrValueRefused, nullptr, 1.008}, {0, 1.513, kErrValueRefused, nullptr, 1.008}, {1, nan, kErrValueRefused, nullptr, 1.008},
     };
     GeometryHost g("twin_frame_mosaic");
     for (const Case& c : cases) {
@@ -226,22 +222,22 @@ TEST(TriggerInputs, SourcesDownscaleAndStatistics) {
     const auto designValue = [](const std::string& path) { return GeometryHost::peek(cam(0) + path, kSoloTrigger); };
     EXPECT_EQ(g.set(FG_TRIGGERIN_SRC, 18), 0);
     EXPECT_EQ(designValue("InputSelect_Select_Value"), 10);
-    EXPECT_EQ(g.set(FG_TRIGGERIN_SRC, 8), kRefused);
+    EXPECT_EQ(g.set(FG_TRIGGERIN_SRC, 8), kErrValueRefused);
     EXPECT_EQ(g.get(FG_TRIGGERIN_SRC), 18);
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_SOURCE, 7), 0);
     EXPECT_EQ(designValue("StatisticsSelect_Select_Value"), 7);
     EXPECT_EQ(g.set(FG_TRIGGERIN_POLARITY, 1), 0);
     EXPECT_EQ(designValue("InputSelect_Polarity_Invert"), 1);
-    EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_POLARITY, 2), kRefused);
+    EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_POLARITY, 2), kErrValueRefused);
 
     struct Step {
         SdkParam param;
         uint32_t value;
         int code;
     };
-    const Step steps[] = {{FG_TRIGGERIN_DOWNSCALE_PHASE, 1, kRefused}, {FG_TRIGGERIN_DOWNSCALE, 4, 0},
-                          {FG_TRIGGERIN_DOWNSCALE_PHASE, 3, 0},        {FG_TRIGGERIN_DOWNSCALE, 3, kRefused},
-                          {FG_TRIGGERIN_DOWNSCALE, 0x80000000u, kRefused}, {FG_TRIGGERIN_DOWNSCALE_PHASE, 0xFFFFFFFFu, kRefused}};
+    const Step steps[] = {{FG_TRIGGERIN_DOWNSCALE_PHASE, 1, kErrValueRefused}, {FG_TRIGGERIN_DOWNSCALE, 4, 0},
+                          {FG_TRIGGERIN_DOWNSCALE_PHASE, 3, 0},        {FG_TRIGGERIN_DOWNSCALE, 3, kErrValueRefused},
+                          {FG_TRIGGERIN_DOWNSCALE, 0x80000000u, kErrValueRefused}, {FG_TRIGGERIN_DOWNSCALE_PHASE, 0xFFFFFFFFu, kErrValueRefused}};
     for (const Step& s : steps) EXPECT_EQ(g.set(s.param, s.value), s.code) << int(s.param) << " := " << s.value;
     EXPECT_EQ(designValue("Downscale_Downscale_SelectedPulse"), 4);
     EXPECT_EQ(g.maximum(FG_TRIGGERIN_DOWNSCALE_PHASE), 3u);
@@ -261,7 +257,7 @@ TEST(TriggerInputs, SourcesDownscaleAndStatistics) {
     sim::host::clearAccessLog();
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, 1), 0);
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, 1), 0);
-    EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 0), kRefused);
+    EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 0), kErrValueRefused);
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 1), 0);
     EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(std::vector<DesignWrite>{
                                             {cam(0) + "InputStatistics_ClearMinMax_Value", "1", 0},
@@ -302,13 +298,13 @@ TEST(TriggerOutputs, SignalTablesPerPort) {
          "1", 4},
         {"twin_frame_mosaic", 0, FG_TRIGGERCAMERA_GPO1, 4, 0, "Trigger_TriggerOutput_CameraControl0_Select1_", "20", "0",
          4},
-        {"twin_frame_mosaic", 1, FG_TRIGGERCAMERA_GPO2, 68, kRefused, "", nullptr, nullptr, 4},
-        {"solo_frame_mono", 0, FG_TRIGGERCAMERA_GPO2, 56, kRefused, "", nullptr, nullptr, 0},
+        {"twin_frame_mosaic", 1, FG_TRIGGERCAMERA_GPO2, 68, kErrValueRefused, "", nullptr, nullptr, 4},
+        {"solo_frame_mono", 0, FG_TRIGGERCAMERA_GPO2, 56, kErrValueRefused, "", nullptr, nullptr, 0},
         {"solo_frame_mono", 0, FG_TRIGGEROUT_SELECT_GPO_7, 1, 0, "Trigger_TriggerOutput_SelectOutput_Select7_", "1",
          "0", 0},
         {"solo_frame_mono", 0, FG_TRIGGEROUT_SELECT_GPO_0, 23, 0, "Trigger_TriggerOutput_SelectOutput_Select0_", "11",
          "1", 0},
-        {"solo_frame_mono", 0, FG_TRIGGEROUT_SELECT_GPO_0, 68, kRefused, "", nullptr, nullptr, 0},
+        {"solo_frame_mono", 0, FG_TRIGGEROUT_SELECT_GPO_0, 68, kErrValueRefused, "", nullptr, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.deliverable) + " port " + std::to_string(c.port) + " " + std::to_string(int(c.param)) +
@@ -328,7 +324,7 @@ TEST(TriggerOutputs, SignalTablesPerPort) {
         }
     }
     GeometryHost g("twin_frame_color");
-    EXPECT_EQ(g.set(FG_TRIGGEROUT_STATS_SOURCE, 4), kRefused);
+    EXPECT_EQ(g.set(FG_TRIGGEROUT_STATS_SOURCE, 4), kErrValueRefused);
     EXPECT_EQ(g.set(FG_TRIGGER_OUTPUT_EVENT_SELECT, 3, 1), 0);
     EXPECT_EQ(GeometryHost::peek(cam(1) + "OutputEvent_Select_Select", kTwinTrigger), 3);
 }
@@ -362,7 +358,7 @@ TEST(TriggerOutputs, MonitoringFlagsAndClears) {
     EXPECT_EQ(g.set(FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, 1, 1), 0);
     EXPECT_EQ(g.set(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, 1, 1), 0);  // in the synchronised mode too
     EXPECT_EQ(g.set(FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, 1, 0), 0);
-    EXPECT_EQ(g.set(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, 2, 0), kRefused);
+    EXPECT_EQ(g.set(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, 2, 0), kErrValueRefused);
     EXPECT_THAT(GeometryHost::writes(),
                 ElementsAreArray(std::vector<DesignWrite>{{"Trigger_Monitoring_ClearMissingFrame_Cam1_Mode", "2", 1},
                                                           {"Trigger_Monitoring_ClearOverrideCam1_Mode", "2", 1},
@@ -378,7 +374,7 @@ TEST(TriggerPacketMode, EveryDeliverableAndPort) {
         for (unsigned port = 0; port < unsigned(g.profile.portCount); ++port) {
             sim::host::clearAccessLog();
             EXPECT_EQ(g.set(FG_CXP_TRIGGER_PACKET_MODE, 1, port), 0);
-            EXPECT_EQ(g.set(FG_CXP_TRIGGER_PACKET_MODE, 2, port), kRefused);
+            EXPECT_EQ(g.set(FG_CXP_TRIGGER_PACKET_MODE, 2, port), kErrValueRefused);
             EXPECT_EQ(g.get(FG_CXP_TRIGGER_PACKET_MODE, port), 1);
             EXPECT_THAT(GeometryHost::writes(),
                         ElementsAreArray(std::vector<DesignWrite>{{"Camera_Camera_TxTriggerPacketMode", "1", port}}));

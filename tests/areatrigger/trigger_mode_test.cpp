@@ -174,10 +174,10 @@ TEST(TriggerModes, ValuesOutsideThePortsTablesAreRefused) {
         int code;
     };
     const Case cases[] = {
-        {&twin, 0, FG_AREATRIGGERMODE, Sy, kRefused}, {&solo, 0, FG_AREATRIGGERMODE, Sy, kRefused},
-        {&twin, 1, FG_AREATRIGGERMODE, Sy, 0},        {&twin, 0, FG_AREATRIGGERMODE, 0, kRefused},
-        {&twin, 1, FG_AREATRIGGERMODE, 5, kRefused},  {&twin, 0, FG_TRIGGERSTATE, 3, kRefused},
-        {&solo, 0, FG_TRIGGERSTATE, -1, kRefused},
+        {&twin, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused}, {&solo, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused},
+        {&twin, 1, FG_AREATRIGGERMODE, Sy, 0},        {&twin, 0, FG_AREATRIGGERMODE, 0, kErrValueRefused},
+        {&twin, 1, FG_AREATRIGGERMODE, 5, kErrValueRefused},  {&twin, 0, FG_TRIGGERSTATE, 3, kErrValueRefused},
+        {&solo, 0, FG_TRIGGERSTATE, -1, kErrValueRefused},
     };
     for (const Case& c : cases) {
         const double before = c.g->get(c.param, c.port);
@@ -227,7 +227,7 @@ TEST(TriggerModes, AccessWordsAfterEveryTransition) {
             EXPECT_EQ(access(FG_TRIGGERIN_STATS_SOURCE, port), 0u);  // not a transition's parameter
         }
         clearAll(port);
-        EXPECT_EQ(g.set(FG_AREATRIGGERMODE, 7, port), kRefused);
+        EXPECT_EQ(g.set(FG_AREATRIGGERMODE, 7, port), kErrValueRefused);
         EXPECT_EQ(access(FG_AREATRIGGERMODE, port), 0u);
     }
 }
@@ -257,8 +257,8 @@ TEST(TriggerModes, AFailingStepEndsTheTransition) {
 
         // A refused design write passes the host's code on.
         const std::string period = "Device1_Process2_Trigger_" + cam + "Generators_Generator_MinimumPeriod_Number";
-        sim::host::injectFailure(period, -77, sim::host::Op::Set, 1);
-        EXPECT_EQ(g.set(FG_TRIGGERSTATE, A, port), -77);
+        sim::host::injectFailure(period, kErrInjected, sim::host::Op::Set, 1);
+        EXPECT_EQ(g.set(FG_TRIGGERSTATE, A, port), kErrInjected);
         EXPECT_EQ(g.get(FG_TRIGGERSTATE, port), AS);
         EXPECT_EQ(g.set(FG_TRIGGERSTATE, A, port), 0);
         EXPECT_EQ(g.lastError(), 0);
@@ -271,9 +271,7 @@ TEST(TriggerModes, AFailingStepEndsTheTransition) {
 TEST(TriggerModes, StartUpWrites) {
     for (const char* deliverable : {"twin_frame_mosaic", "solo_frame_mono"}) {
         SCOPED_TRACE(deliverable);
-        sim::host::reset();
-        TestHost host(deliverable);
-        ASSERT_EQ(host.start(0), 0);
+        StartedApplet applet(deliverable, 0, StartupLog::kept);
         const int ports = std::string(deliverable).starts_with("twin") ? 2 : 1;
         std::vector<DesignWrite> expected;
         for (unsigned port = 0; port < unsigned(ports); ++port)
@@ -298,8 +296,6 @@ TEST(TriggerModes, StartUpWrites) {
                                 DesignWrite{cam + "Generators_Generator_MinimumPeriod_Number", kPeriodAt8Hz, port}),
                       rest.end());
         }
-        host.free();
-        sim::host::reset();
     }
 }
 

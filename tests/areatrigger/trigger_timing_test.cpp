@@ -23,8 +23,6 @@ using enum SdkParam;
 using ::testing::ElementsAreArray;
 using namespace trigger;
 
-constexpr int kDownscaleConflict = -2078;
-constexpr int kTimingConflict = -2079;
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -48,14 +46,14 @@ TEST(FrameRate, PeriodsAndRefusals) {
         {8, 0, "15624990"},
         {0.0291038304567337, 0, "4294967287"},
         {249999, 0, "491"},
-        {250000, kTimingConflict, nullptr},    // the 4 us period is not longer than the 4 us widths
-        {12500000, kTimingConflict, nullptr},  // in range, but no width fits 80 ns
-        {12500000.5, kRefused, nullptr},
-        {0.029, kRefused, nullptr},
-        {0, kRefused, nullptr},
-        {-8, kRefused, nullptr},
-        {kNan, kRefused, nullptr},
-        {kInf, kRefused, nullptr},
+        {250000, kErrTimingConflict, nullptr},    // the 4 us period is not longer than the 4 us widths
+        {12500000, kErrTimingConflict, nullptr},  // in range, but no width fits 80 ns
+        {12500000.5, kErrValueRefused, nullptr},
+        {0.029, kErrValueRefused, nullptr},
+        {0, kErrValueRefused, nullptr},
+        {-8, kErrValueRefused, nullptr},
+        {kNan, kErrValueRefused, nullptr},
+        {kInf, kErrValueRefused, nullptr},
         {1000, 0, "124990"},
     };
     GeometryHost g("twin_frame_mosaic");
@@ -88,20 +86,20 @@ TEST(PulseForms, TicksReadBackAndRefusals) {
         {2, 2, 0.012, 0, "2", 0.016},
         {3, 3, 1, 0, "125", 1},
         {0, 3, 4.0001, 0, "500", 4},
-        {1, 3, 0.5, kRefused, nullptr, 4},
-        {2, 3, kInf, kRefused, nullptr, 4},
-        {3, 2, kNan, kRefused, nullptr, 0.008},
-        {0, 2, -0.1, kRefused, nullptr, 0.008},
-        {1, 2, 3.4e7 + 1, kRefused, nullptr, 0.008},
+        {1, 3, 0.5, kErrValueRefused, nullptr, 4},
+        {2, 3, kInf, kErrValueRefused, nullptr, 4},
+        {3, 2, kNan, kErrValueRefused, nullptr, 0.008},
+        {0, 2, -0.1, kErrValueRefused, nullptr, 0.008},
+        {1, 2, 3.4e7 + 1, kErrValueRefused, nullptr, 0.008},
         // A count that does not fit the 32-bit register is refused before
         // the period is consulted; one that fits but is longer than the
         // 125 ms period of 8 Hz is a timing conflict.
-        {2, 3, 34359738.37, kRefused, nullptr, 4},
-        {2, 3, 34359738.36, kTimingConflict, nullptr, 4},
+        {2, 3, 34359738.37, kErrValueRefused, nullptr, 4},
+        {2, 3, 34359738.36, kErrTimingConflict, nullptr, 4},
         // A delay as long as the period fails, one tick less passes; a delay
         // that would be programmed as the period fails too.
-        {3, 2, 125000, kTimingConflict, nullptr, 0.008},
-        {3, 2, 124999.997, kTimingConflict, nullptr, 0.008},
+        {3, 2, 125000, kErrTimingConflict, nullptr, 0.008},
+        {3, 2, 124999.997, kErrTimingConflict, nullptr, 0.008},
         {3, 2, 124999.992, 0, "15624999", 124999.992},
     };
     GeometryHost g("twin_frame_color");
@@ -121,8 +119,8 @@ TEST(PulseForms, TicksReadBackAndRefusals) {
         }
         // A refused write keeps the cached value: the next rate check still
         // passes with what the design holds.
-        sim::host::injectFailure("Device1_Process2_" + generator(port, 1) + "Delay_Delay_Width", -77, sim::host::Op::Set, 1);
-        EXPECT_EQ(g.set(delayOf(1), 3.0, port), -77);
+        sim::host::injectFailure("Device1_Process2_" + generator(port, 1) + "Delay_Delay_Width", kErrInjected, sim::host::Op::Set, 1);
+        EXPECT_EQ(g.set(delayOf(1), 3.0, port), kErrInjected);
         EXPECT_DOUBLE_EQ(g.get(delayOf(1), port), 0.008);
         EXPECT_EQ(g.set(FG_TRIGGER_FRAMESPERSECOND, 8, port), 0);
     }
@@ -136,9 +134,9 @@ TEST(PulseForms, DownscaleAndPhaseKeepEachOtherInRange) {
         int code;
     };
     const Step steps[] = {
-        {phaseOf(2), 1, kRefused},  // only phase 0 with downscale 1
-        {downscaleOf(2), 4, 0},     {phaseOf(2), 3, 0},       {downscaleOf(2), 3, kRefused},
-        {downscaleOf(2), 8, kRefused}, {downscaleOf(2), 0, kRefused}, {phaseOf(2), 4, kRefused},
+        {phaseOf(2), 1, kErrValueRefused},  // only phase 0 with downscale 1
+        {downscaleOf(2), 4, 0},     {phaseOf(2), 3, 0},       {downscaleOf(2), 3, kErrValueRefused},
+        {downscaleOf(2), 8, kErrValueRefused}, {downscaleOf(2), 0, kErrValueRefused}, {phaseOf(2), 4, kErrValueRefused},
     };
     for (const Step& s : steps) {
         const double before = g.get(s.param);
@@ -157,14 +155,14 @@ TEST(PulseForms, DownscaleAndPhaseKeepEachOtherInRange) {
     ASSERT_EQ(g.set(widthOf(0), 7), 0);
     ASSERT_EQ(g.set(FG_TRIGGER_FRAMESPERSECOND, 250000), 0);
     sim::host::clearAccessLog();
-    EXPECT_EQ(g.set(downscaleOf(0), 1), kDownscaleConflict);
+    EXPECT_EQ(g.set(downscaleOf(0), 1), kErrValueType);
     EXPECT_EQ(g.get(downscaleOf(0)), 2);
     EXPECT_TRUE(GeometryHost::writes().empty());
     EXPECT_EQ(g.set(downscaleOf(0), 3), 0);
     EXPECT_EQ(g.record(phaseOf(0))->value.u32.max, 2u);
     // 8 us with a downscale of 3 stays within 3 periods; 12 us does not.
     EXPECT_EQ(g.set(widthOf(0), 8), 0);
-    EXPECT_EQ(g.set(widthOf(0), 12), kTimingConflict);
+    EXPECT_EQ(g.set(widthOf(0), 12), kErrTimingConflict);
     EXPECT_DOUBLE_EQ(g.get(widthOf(0)), 8);
 }
 
@@ -176,8 +174,8 @@ TEST(PulseForms, MultiplierKeepsTheSelectedPulseWithinTheDownscale) {
         sim::host::clearAccessLog();
         EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 10, port), 0);
         EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 1, port), 0);
-        EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 65536, port), kRefused);
-        EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 0, port), kRefused);
+        EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 65536, port), kErrValueRefused);
+        EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 0, port), kErrValueRefused);
         EXPECT_THAT(GeometryHost::writes(),
                     ElementsAreArray(std::vector<DesignWrite>{
                         {seq + "Downscale", "10", port}, {seq + "SelectedPulse", "10", port}, clear,

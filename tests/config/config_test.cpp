@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "DecimalCommaLocale.h"
+#include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestErrorCodes.h"
 #include "TestHost.h"
 #include "TextDiff.h"
 #include "catalogue/SdkCatalogue.h"
@@ -20,15 +22,13 @@
 
 namespace host = kelo::sim::host;
 using kelo::test::sameLines;
+using kelo::test::StartedApplet;
 using kelo::test::TestHost;
+using namespace kelo::errors;
 using enum kelo::applet::catalogue::SdkParam;
 using kelo::applet::catalogue::SdkParam;
 
 namespace {
-
-constexpr int kLoadFailed = -5000;
-constexpr int kSaveFailed = -5001;
-constexpr int kNoFile = -2076;
 
 // Runs of keys whose start values the two sections below share.
 constexpr std::string_view kDebugKeys =
@@ -283,13 +283,11 @@ std::string maskedLike(std::string saved, std::string_view expected) {
 
 class Configuration : public ::testing::Test {
 protected:
-    void SetUp() override { host::reset(); }
-    void TearDown() override { host::reset(); }
-
+    // Releases the applet started before, then starts one.
     TestHost& start(std::string_view deliverable) {
-        applets.push_back(std::make_unique<TestHost>(deliverable));
-        if (applets.back()->start() != 0) throw std::runtime_error("start-up failed");
-        return *applets.back();
+        started.reset();
+        started = std::make_unique<StartedApplet>(deliverable);
+        return *started->plugin;
     }
     static int save(TestHost& applet, const std::string& path) {
         return applet.x().Fg_saveConfig(applet.fg(), path.c_str());
@@ -312,7 +310,7 @@ protected:
     }
 
     TempDir dir;
-    std::vector<std::unique_ptr<TestHost>> applets;
+    std::unique_ptr<StartedApplet> started;
 };
 
 // ============================================================ saving
@@ -353,10 +351,10 @@ TEST_F(Configuration, SaveRefusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         applet.x().Fg_getParameterIdByName(applet.fg(), "");  // a last error of its own first
-        EXPECT_EQ(save(applet, c.path), kSaveFailed);
-        EXPECT_EQ(applet.lastError(), kSaveFailed);
+        EXPECT_EQ(save(applet, c.path), kErrFileAccess);
+        EXPECT_EQ(applet.lastError(), kErrFileAccess);
     }
-    EXPECT_EQ(applet.x().Fg_saveConfig(applet.fg(), nullptr), kSaveFailed);
+    EXPECT_EQ(applet.x().Fg_saveConfig(applet.fg(), nullptr), kErrFileAccess);
     EXPECT_NE(access(dir.path("settings.txt").c_str(), F_OK), 0) << "a refused name creates no file";
 }
 
@@ -371,31 +369,31 @@ TEST_F(Configuration, LoadChecksFileAndHeader) {
         std::function<std::string(const std::string&)> edit;  // null: no file is written
         int result;
     } cases[] = {
-        {"file missing", "missing.mcf", nullptr, kNoFile},
-        {"name without .mcf", "settings.txt", [](auto& f) { return f; }, kNoFile},
+        {"file missing", "missing.mcf", nullptr, kErrNoSuchFile},
+        {"name without .mcf", "settings.txt", [](auto& f) { return f; }, kErrNoSuchFile},
         {"another applet's file", "other.mcf",
-         [](auto& f) { return replaced(f, "Typ='twin_frame_mosaic'", "Typ='twin_frame_color'"); }, kLoadFailed},
+         [](auto& f) { return replaced(f, "Typ='twin_frame_mosaic'", "Typ='twin_frame_color'"); }, kErrConfigMismatch},
         {"applet name in another case", "case.mcf",
-         [](auto& f) { return replaced(f, "Typ='twin_frame_mosaic'", "Typ='Twin_Frame_Mosaic'"); }, kLoadFailed},
+         [](auto& f) { return replaced(f, "Typ='twin_frame_mosaic'", "Typ='Twin_Frame_Mosaic'"); }, kErrConfigMismatch},
         {"Hersteller missing", "maker.mcf", [](auto& f) { return replaced(f, "Hersteller=", "Maker="); },
-         kLoadFailed},
-        {"Typ missing", "type.mcf", [](auto& f) { return replaced(f, "Typ=", "Art="); }, kLoadFailed},
+         kErrConfigMismatch},
+        {"Typ missing", "type.mcf", [](auto& f) { return replaced(f, "Typ=", "Art="); }, kErrConfigMismatch},
         {"AktivePort missing", "port.mcf", [](auto& f) { return replaced(f, "AktivePort=", "Port="); },
-         kLoadFailed},
+         kErrConfigMismatch},
         {"other version and applet id", "version.mcf",
          [](auto& f) { return replaced(replaced(f, "Version='2.6'", "Version='9.9'"), "LoadAppletId=0", "LoadAppletId=7"); },
          0},
-        {"damaged: text without lines", "damaged.mcf", [](auto&) { return std::string(4000, 'x'); }, kLoadFailed},
+        {"damaged: text without lines", "damaged.mcf", [](auto&) { return std::string(4000, 'x'); }, kErrConfigMismatch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = c.edit ? dir.write(c.name, c.edit(saved)) : dir.path(c.name);
         applet.x().Fg_getParameterIdByName(applet.fg(), "");
         EXPECT_EQ(load(applet, path), c.result);
-        EXPECT_EQ(applet.lastError(), c.result == 0 ? 0 : kLoadFailed);
+        EXPECT_EQ(applet.lastError(), c.result == 0 ? 0 : kErrConfigMismatch);
     }
-    EXPECT_EQ(applet.x().Fg_loadConfig(applet.fg(), nullptr), kNoFile);
-    EXPECT_EQ(applet.lastError(), kLoadFailed);
+    EXPECT_EQ(applet.x().Fg_loadConfig(applet.fg(), nullptr), kErrNoSuchFile);
+    EXPECT_EQ(applet.lastError(), kErrConfigMismatch);
 }
 
 // ============================================================ loading: the port sections
@@ -423,8 +421,8 @@ TEST_F(Configuration, MissingKeyInPortBEndsTheLoad) {
         const std::string path = dir.write("gap.mcf", file);
 
         TestHost& applet = start("twin_frame_mosaic");
-        EXPECT_EQ(load(applet, path), kLoadFailed);
-        EXPECT_EQ(applet.lastError(), kLoadFailed);
+        EXPECT_EQ(load(applet, path), kErrConfigMismatch);
+        EXPECT_EQ(applet.lastError(), kErrConfigMismatch);
         // Port A: cached and applied.
         EXPECT_EQ(get<uint32_t>(applet, FG_TIMEOUT, 0, FG_PARAM_TYPE_UINT32_T), 111u);
         EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", 0), 111u);
@@ -435,8 +433,7 @@ TEST_F(Configuration, MissingKeyInPortBEndsTheLoad) {
         EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", 1), c.portBApplied ? 222u : 1000000u);
         // The keys after the gap were not read.
         EXPECT_EQ(get<int32_t>(applet, FG_TRIGGERIN_SRC, 1, FG_PARAM_TYPE_INT32_T), c.portBApplied ? 3 : 0);
-        applets.clear();
-        host::reset();
+        started.reset();
     }
 }
 
@@ -485,13 +482,12 @@ protected:
                 ASSERT_EQ(setU32(applet, FG_IMG_SELECT, port, 3 + port), 0);
             }
             ASSERT_EQ(save(applet, first), 0);
-            applets.clear();
+            started.reset();
         }
         std::string file = readBytes(first);
         for (const Edit& edit : trip.edits) file = replaced(file, edit.from, edit.to, edit.section);
         const std::string edited = dir.write("edited.mcf", file);
 
-        host::reset();
         TestHost& applet = start(trip.deliverable);
         ASSERT_EQ(load(applet, edited), 0);
         EXPECT_EQ(applet.lastError(), 0);

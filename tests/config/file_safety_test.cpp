@@ -22,15 +22,14 @@
 #include "SpecialFiles.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestErrorCodes.h"
 
 using kelo::test::StartedApplet;
+using namespace kelo::errors;
 using enum kelo::applet::catalogue::SdkParam;
 
 namespace {
 
-constexpr int kLoadFailed = -5000;
-constexpr int kSaveFailed = -5001;
-constexpr int kNoFile = -2076;
 constexpr int kLutFile = 0;        // FG_LUT_TYPE: the user's file
 constexpr int kLutProcessing = 3;  // FG_LUT_TYPE: computed
 
@@ -156,19 +155,19 @@ TEST(SpecialFiles, ConfigurationsAreRefusedAtOnce) {
         std::string path;
         int result;
     } cases[] = {
-        {"FIFO", special[0], kNoFile},
-        {"endless device", special[1], kNoFile},
-        {"folder", special[2], kNoFile},
+        {"FIFO", special[0], kErrNoSuchFile},
+        {"endless device", special[1], kErrNoSuchFile},
+        {"folder", special[2], kErrNoSuchFile},
         {"a line longer than 64 KiB", dir.write("line.mcf", saved + "FG_PAD='" + std::string(70000, 'p') + "';\n"),
-         kLoadFailed},
-        {"larger than 4 MiB", dir.write("large.mcf", saved + std::string(std::size_t(5) << 20, '\n')), kLoadFailed},
+         kErrConfigMismatch},
+        {"larger than 4 MiB", dir.write("large.mcf", saved + std::string(std::size_t(5) << 20, '\n')), kErrConfigMismatch},
         {"the saved file", dir.path("saved.mcf"), 0},
     };
     StartedApplet applet("solo_frame_mono");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(load(applet, c.path), c.result);
-        EXPECT_EQ(applet.lastError(), c.result == 0 ? 0 : kLoadFailed);
+        EXPECT_EQ(applet.lastError(), c.result == 0 ? 0 : kErrConfigMismatch);
     }
 }
 
@@ -182,7 +181,7 @@ TEST(SpecialFiles, LutFilesAreRefusedAtOnce) {
     for (const std::string& path : special) {
         SCOPED_TRACE(path);
         ASSERT_EQ(applet.setText(FG_LUT_CUSTOM_FILE, path), 0);
-        EXPECT_EQ(setLutType(applet, kLutFile), kNoFile);
+        EXPECT_EQ(setLutType(applet, kLutFile), kErrNoSuchFile);
         EXPECT_EQ(applet.read<int32_t>(FG_LUT_TYPE, 0, FG_PARAM_TYPE_INT32_T), kLutProcessing);
     }
     // Chosen while a file is in use, they leave it in use.
@@ -192,7 +191,7 @@ TEST(SpecialFiles, LutFilesAreRefusedAtOnce) {
     ASSERT_EQ(setLutType(applet, kLutFile), 0);
     for (const std::string& path : special) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(applet.setText(FG_LUT_CUSTOM_FILE, path), kNoFile);
+        EXPECT_EQ(applet.setText(FG_LUT_CUSTOM_FILE, path), kErrNoSuchFile);
         EXPECT_EQ(applet.text(FG_LUT_CUSTOM_FILE), table);
     }
     ASSERT_EQ(setLutType(applet, kLutProcessing), 0);
@@ -222,7 +221,7 @@ TEST(FailedSaves, ConfigurationKeepsTheOldFile) {
     ASSERT_GT(old.size(), 4000u);
     ASSERT_EQ(applet.setAs<uint32_t>(FG_TIMEOUT, 4321, 0, FG_PARAM_TYPE_UINT32_T), 0);
 
-    EXPECT_EQ(withFileSizeLimit(1000, [&] { return save(applet, path); }), kSaveFailed);
+    EXPECT_EQ(withFileSizeLimit(1000, [&] { return save(applet, path); }), kErrFileAccess);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(modeOf(path), 0640u);
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"kept.mcf"});
@@ -243,7 +242,7 @@ TEST(FailedSaves, LutFileKeepsTheOldFile) {
     FieldParameterInt_s entry{77, 0};
     ASSERT_EQ(applet.setRaw(FG_LUT_VALUE_RED, &entry, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), 0);
 
-    EXPECT_EQ(withFileSizeLimit(1000, [&] { return applet.setText(FG_LUT_SAVE_FILE, path); }), kSaveFailed);
+    EXPECT_EQ(withFileSizeLimit(1000, [&] { return applet.setText(FG_LUT_SAVE_FILE, path); }), kErrFileAccess);
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(modeOf(path), 0604u);
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"kept.lut"});

@@ -15,6 +15,7 @@
 #include "ScopedEnvironment.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestErrorCodes.h"
 #include "kelo_sim/hostlib_control.h"
 
 namespace kelo::test {
@@ -23,10 +24,6 @@ namespace {
 using applet::catalogue::SdkParam;
 using enum SdkParam;
 namespace host = sim::host;
-
-constexpr int kRefused = -6000;
-constexpr int kNotUnderstood = -2031;
-constexpr int kNoHostEntry = -12;
 
 std::vector<host::Call> hostSaves() {
     std::vector<host::Call> saves;
@@ -49,8 +46,8 @@ TEST(DebugSaveConfig, AsksTheHostAndReportsItsAnswer) {
         host::clearCalls();
         const int answer = a.setText(FG_DEBUGSAVECONFIG, first, port);
         if (!hostCanSave) {
-            EXPECT_EQ(answer, kNoHostEntry);
-            EXPECT_EQ(a.lastError(), kNoHostEntry);
+            EXPECT_EQ(answer, kErrNoAccess);
+            EXPECT_EQ(a.lastError(), kErrNoAccess);
             EXPECT_TRUE(hostSaves().empty());
             EXPECT_EQ(a.text(FG_DEBUGSAVECONFIG, port), "");
             continue;
@@ -95,8 +92,8 @@ TEST(UnreadDebugEntry, IsNeverSelected) {
         design.replace(at, std::string(c.line).size(), c.replacement);
         ExternalDesign external("twin_frame_mono", design);
         StartedApplet a("twin_frame_mono");
-        EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 1u, 1, FG_PARAM_TYPE_UINT32_T), kNotUnderstood);
-        EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 2u, 1, FG_PARAM_TYPE_UINT32_T), kRefused);
+        EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 1u, 1, FG_PARAM_TYPE_UINT32_T), kErrAccessRefused);
+        EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 2u, 1, FG_PARAM_TYPE_UINT32_T), kErrValueRefused);
         EXPECT_EQ(a.read<uint32_t>(FG_DEBUGSOURCE, 1, FG_PARAM_TYPE_UINT32_T), 0u);
         EXPECT_EQ(a.setAs(FG_DEBUGINENABLE, 1, 1, FG_PARAM_TYPE_INT32_T), 0);  // entry 0 was read whole
         for (const auto& r : host::accessLog())
@@ -112,11 +109,11 @@ TEST(UnreadDebugEntryTest, CountRaisedAfterStartUp) {
     StartedApplet a("solo_frame_color");
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "9"));
     host::clearAccessLog();
-    EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 2u, 0, FG_PARAM_TYPE_UINT32_T), kNotUnderstood);
-    EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 9u, 0, FG_PARAM_TYPE_UINT32_T), kRefused);
+    EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 2u, 0, FG_PARAM_TYPE_UINT32_T), kErrAccessRefused);
+    EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 9u, 0, FG_PARAM_TYPE_UINT32_T), kErrValueRefused);
     for (const auto& r : host::accessLog()) EXPECT_EQ(r.name.find("Device1_Process0__"), std::string::npos);
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "1"));
-    EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 1u, 0, FG_PARAM_TYPE_UINT32_T), kRefused);
+    EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 1u, 0, FG_PARAM_TYPE_UINT32_T), kErrValueRefused);
     EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 0u, 0, FG_PARAM_TYPE_UINT32_T), 0);
 }
 

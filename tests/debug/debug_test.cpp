@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "StartedApplet.h"
+#include "TestErrorCodes.h"
 #include "catalogue/SdkCatalogue.h"
 #include "description/Fg_ParameterInfo.h"
 #include "kelo_sim/hostlib_control.h"
@@ -23,8 +24,6 @@ using applet::catalogue::sdkId;
 using enum SdkParam;
 namespace host = sim::host;
 
-constexpr int kRefused = -6000;
-constexpr int kNotUnderstood = -2031;
 constexpr uint32_t kInject = 0;
 constexpr uint32_t kMonitor = 1;
 
@@ -61,7 +60,7 @@ public:
 TEST(DebugSource, SelectionFollowsTheEntryCountAndKind) {
     Debug d("twin_frame_mono");
     for (unsigned port : {0u, 1u}) {
-        EXPECT_EQ(d.set(FG_DEBUGSOURCE, 2u, port), kRefused);
+        EXPECT_EQ(d.set(FG_DEBUGSOURCE, 2u, port), kErrValueRefused);
         ASSERT_EQ(d.set(FG_DEBUGSOURCE, kMonitor, port), 0);
         EXPECT_EQ(d.get<uint32_t>(FG_DEBUGSOURCE, port), kMonitor);
         EXPECT_EQ(d.record(FG_DEBUGOUTENABLE, port)->access, 7);
@@ -74,9 +73,9 @@ TEST(DebugSource, SelectionFollowsTheEntryCountAndKind) {
     }
     // The count is read afresh at every selection.
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "0"));
-    EXPECT_EQ(d.set(FG_DEBUGSOURCE, 0u), kRefused);
+    EXPECT_EQ(d.set(FG_DEBUGSOURCE, 0u), kErrValueRefused);
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "9"));  // never beyond the entries read
-    EXPECT_EQ(d.set(FG_DEBUGSOURCE, 2u), kNotUnderstood);
+    EXPECT_EQ(d.set(FG_DEBUGSOURCE, 2u), kErrAccessRefused);
     EXPECT_EQ(d.get<uint32_t>(FG_DEBUGSOURCE), kInject);
 }
 
@@ -106,7 +105,7 @@ TEST(DebugEnables, OperationModeBits) {
         EXPECT_EQ(d.set(c.param, c.value), 0);
         EXPECT_EQ(Debug::writes(), c.writes) << sdkId(c.param) << " := " << c.value;
         EXPECT_EQ(d.get<int32_t>(c.param), c.entry == kInject && c.param == FG_DEBUGOUTENABLE ? 0 : c.value);
-        EXPECT_EQ(d.set(c.param, 2), kRefused);
+        EXPECT_EQ(d.set(c.param, 2), kErrValueRefused);
     }
 }
 
@@ -116,11 +115,11 @@ TEST(DebugInject, WritesAndChecks) {
     ASSERT_EQ(d.set(FG_DEBUGSOURCE, kMonitor, 1), 0);
     host::clearAccessLog();
     EXPECT_EQ(d.set(FG_DEBUGWRITEPIXEL, uint64_t(0x1FFFFFFFFFFFFFF), 1, FG_PARAM_TYPE_UINT64_T), 0);
-    EXPECT_EQ(d.set(FG_DEBUGWRITEPIXEL, uint64_t(0x200000000000000), 1, FG_PARAM_TYPE_UINT64_T), kRefused);
+    EXPECT_EQ(d.set(FG_DEBUGWRITEPIXEL, uint64_t(0x200000000000000), 1, FG_PARAM_TYPE_UINT64_T), kErrValueRefused);
     EXPECT_EQ(d.get<uint64_t>(FG_DEBUGWRITEPIXEL, 1), 0x1FFFFFFFFFFFFFFu);
     EXPECT_EQ(d.set(FG_DEBUGWRITEFLAG, 1, 1), 0);
-    EXPECT_EQ(d.set(FG_DEBUGWRITEFLAG, 2, 1), kRefused);
-    EXPECT_EQ(d.set(FG_DEBUGINSERT, 0, 1), kRefused);
+    EXPECT_EQ(d.set(FG_DEBUGWRITEFLAG, 2, 1), kErrValueRefused);
+    EXPECT_EQ(d.set(FG_DEBUGINSERT, 0, 1), kErrValueRefused);
     EXPECT_EQ(d.set(FG_DEBUGINSERT, 1, 1), 0);
     EXPECT_EQ(d.setText(FG_DEBUGFILE, "/data/frame.raw", 1), 0);
     const std::vector<std::string> expected = {
@@ -147,19 +146,19 @@ TEST(DebugInject, WritesAndChecks) {
 // A refused design access is -2031 and puts the cached value back.
 TEST(DebugInject, RestoreOnARefusedAccess) {
     Debug d("solo_frame_color");
-    host::injectFailure(Debug::entryName(kInject, "_Inject_WriteFlag"), -77, host::Op::Set);
-    EXPECT_EQ(d.set(FG_DEBUGWRITEFLAG, 1), kNotUnderstood);
+    host::injectFailure(Debug::entryName(kInject, "_Inject_WriteFlag"), kErrInjected, host::Op::Set);
+    EXPECT_EQ(d.set(FG_DEBUGWRITEFLAG, 1), kErrAccessRefused);
     EXPECT_EQ(d.get<int32_t>(FG_DEBUGWRITEFLAG), 0);
-    host::injectFailure(Debug::entryName(kInject, "_Inject_WritePixel"), -77, host::Op::Set);
-    EXPECT_EQ(d.set(FG_DEBUGWRITEPIXEL, uint64_t(0x100000001), 0, FG_PARAM_TYPE_UINT64_T), kNotUnderstood);
+    host::injectFailure(Debug::entryName(kInject, "_Inject_WritePixel"), kErrInjected, host::Op::Set);
+    EXPECT_EQ(d.set(FG_DEBUGWRITEPIXEL, uint64_t(0x100000001), 0, FG_PARAM_TYPE_UINT64_T), kErrAccessRefused);
     EXPECT_EQ(d.get<uint64_t>(FG_DEBUGWRITEPIXEL), 0u);
     ASSERT_EQ(d.setText(FG_DEBUGFILE, "a"), 0);
-    host::injectFailure(Debug::entryName(kInject, "_DebugFile"), -77, host::Op::Both);
-    EXPECT_EQ(d.setText(FG_DEBUGFILE, "b"), kNotUnderstood);
+    host::injectFailure(Debug::entryName(kInject, "_DebugFile"), kErrInjected, host::Op::Both);
+    EXPECT_EQ(d.setText(FG_DEBUGFILE, "b"), kErrAccessRefused);
     int32_t ready = 0;
     EXPECT_EQ(d.plugin->x().Fg_getParameterWithType(d.plugin->fg(), sdkId(FG_DEBUGFILE), &ready, 0,
                                                     FG_PARAM_TYPE_CHAR_PTR),
-              kNotUnderstood);
+              kErrAccessRefused);
 }
 
 // The monitor values come from the design for a monitor entry and are 0

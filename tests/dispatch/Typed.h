@@ -1,11 +1,9 @@
-// Small helpers for typed calls on a started plug-in.
+// Small helpers for typed calls on a started plug-in (StartedApplet), by id.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "ScopedEnvironment.h"
@@ -14,13 +12,6 @@
 #include "kelo_sim/hostlib_control.h"
 
 namespace kelo::test {
-
-// A plug-in started with `flags`, released at the end of the scope.
-inline std::unique_ptr<TestHost> started(std::string_view deliverable, int flags = 0) {
-    auto host = std::make_unique<TestHost>(deliverable);
-    if (host->start(flags) != 0) throw std::runtime_error("start-up failed");
-    return host;
-}
 
 inline int idOf(applet::catalogue::SdkParam p) { return applet::catalogue::sdkId(p); }
 

@@ -14,6 +14,7 @@
 
 #include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestErrorCodes.h"
 #include "Typed.h"
 #include "kelo_sim/hostlib_control.h"
 #include "kelo_sim/hw_control.h"
@@ -23,10 +24,6 @@ using namespace kelo::test;
 using enum kelo::applet::catalogue::SdkParam;
 
 namespace {
-
-constexpr int kInvalid = -2070;
-constexpr int kReadOnly = -12;
-constexpr int kRefused = -6000;
 
 std::vector<host::AccessRecord> accessesOf(const std::string& entry) {
     std::vector<host::AccessRecord> picked;
@@ -66,9 +63,9 @@ TEST_F(Dispatch, RoutesIdsByRangeAndSwitch) {
     const Case cases[] = {
         {"design parameter, switch off", false, 0, 0, hostRoute},
         {"design parameter, switch on", true, 0, 0, hostRoute},
-        {"register id, switch off", false, 1000001, kInvalid, sdkDispatch},
+        {"register id, switch off", false, 1000001, kErrInvalidParameter, sdkDispatch},
         {"register id, switch on", true, 1000260, 0, registerRoute},
-        {"2000000 itself, switch off", false, 2000000, kInvalid, sdkDispatch},
+        {"2000000 itself, switch off", false, 2000000, kErrInvalidParameter, sdkDispatch},
         {"an SDK id", false, idOf(FG_IMG_SELECT_PERIOD), 0, sdkDispatch},
     };
     for (const Case& c : cases) {
@@ -98,15 +95,15 @@ TEST_F(Dispatch, RoutesIdsByRangeAndSwitch) {
 
 TEST_F(Dispatch, NullValuesAndUnknownPorts) {
     TestHost& a = start("solo_frame_mosaic");
-    EXPECT_EQ(a.x().Fg_setParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T), kInvalid);
-    EXPECT_EQ(a.lastError(), kInvalid);
-    EXPECT_EQ(a.x().Fg_getParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T), kInvalid);
+    EXPECT_EQ(a.x().Fg_setParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
+    EXPECT_EQ(a.lastError(), kErrInvalidParameter);
+    EXPECT_EQ(a.x().Fg_getParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
     for (unsigned port : {1u, 2u, 0xFFFFFFFFu}) {
-        EXPECT_EQ(set(a, idOf(FG_TIMEOUT), port, uint32_t(5000), FG_PARAM_TYPE_UINT32_T), kInvalid);
+        EXPECT_EQ(set(a, idOf(FG_TIMEOUT), port, uint32_t(5000), FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
         int code = 0;
         EXPECT_EQ(get<uint32_t>(a, idOf(FG_TIMEOUT), port, FG_PARAM_TYPE_UINT32_T, &code), 0u);
-        EXPECT_EQ(code, kInvalid);
-        EXPECT_EQ(a.lastError(), kInvalid);
+        EXPECT_EQ(code, kErrInvalidParameter);
+        EXPECT_EQ(a.lastError(), kErrInvalidParameter);
     }
     EXPECT_TRUE(host::accessLog().empty());
 }
@@ -129,15 +126,15 @@ TEST(DispatchRefusals, LogTheirTextAtLevel4) {
         const char* text;  // null: nothing logged
     };
     const Case cases[] = {
-        {true, idOf(FG_NR_OF_PROCESSES), 0, kReadOnly,
+        {true, idOf(FG_NR_OF_PROCESSES), 0, kErrNoAccess,
          "trying to set read-only SDK parameter 'FG_NR_OF_PROCESSES' on process 0!"},
-        {true, idOf(FG_CAMSTATUS), 1, kReadOnly, "trying to set read-only SDK parameter 'FG_CAMSTATUS' on process 1!"},
-        {true, 24114, 0, kReadOnly, "trying to set read-only SDK parameter 'FG_PARAM_DESCR' on process 0!"},
-        {true, idOf(FG_LINEPERIODE), 0, kInvalid, "trying to set unknown SDK parameter '96' on process 0!"},
-        {false, idOf(FG_LINEPERIODE), 1, kInvalid, "trying to get unknown SDK parameter '96' on process 1!"},
-        {true, 1000005, 0, kInvalid, "trying to set unknown SDK parameter '1000005' on process 0!"},
-        {true, idOf(FG_TIMEOUT), 2, kInvalid, nullptr},
-        {false, idOf(FG_TIMEOUT), 7, kInvalid, nullptr},
+        {true, idOf(FG_CAMSTATUS), 1, kErrNoAccess, "trying to set read-only SDK parameter 'FG_CAMSTATUS' on process 1!"},
+        {true, 24114, 0, kErrNoAccess, "trying to set read-only SDK parameter 'FG_PARAM_DESCR' on process 0!"},
+        {true, idOf(FG_LINEPERIODE), 0, kErrInvalidParameter, "trying to set unknown SDK parameter '96' on process 0!"},
+        {false, idOf(FG_LINEPERIODE), 1, kErrInvalidParameter, "trying to get unknown SDK parameter '96' on process 1!"},
+        {true, 1000005, 0, kErrInvalidParameter, "trying to set unknown SDK parameter '1000005' on process 0!"},
+        {true, idOf(FG_TIMEOUT), 2, kErrInvalidParameter, nullptr},
+        {false, idOf(FG_TIMEOUT), 7, kErrInvalidParameter, nullptr},
     };
     for (unsigned threshold : {4u, 5u}) {
         relay.setThreshold(logger, threshold);
@@ -282,18 +279,18 @@ TEST_F(Dispatch, LookupTableElements) {
     const int red = idOf(FG_LUT_VALUE_RED), gray = idOf(FG_LUT_VALUE);
     const Case cases[] = {
         {"twin_frame_mosaic", red, true, 16000, 384, FG_PARAM_TYPE_UINT32_T, false, 0},
-        {"twin_frame_mosaic", red, true, 16000, 385, FG_PARAM_TYPE_UINT32_T, false, kInvalid},
-        {"twin_frame_mosaic", red, true, 16384, 0, FG_PARAM_TYPE_UINT32_T, false, kInvalid},
+        {"twin_frame_mosaic", red, true, 16000, 385, FG_PARAM_TYPE_UINT32_T, false, kErrInvalidParameter},
+        {"twin_frame_mosaic", red, true, 16384, 0, FG_PARAM_TYPE_UINT32_T, false, kErrInvalidParameter},
         {"twin_frame_mosaic", red, true, 0, 0, FG_PARAM_TYPE_INT32_T, false, 0},
-        {"twin_frame_mosaic", red, true, 0, 4, FG_PARAM_TYPE_UINT64_T, false, kInvalid},
-        {"twin_frame_mosaic", red, true, 0, 4, FG_PARAM_TYPE_DOUBLE, false, kInvalid},
-        {"twin_frame_mosaic", red, true, 0, 4, FG_PARAM_TYPE_INT32_T, true, kInvalid},
+        {"twin_frame_mosaic", red, true, 0, 4, FG_PARAM_TYPE_UINT64_T, false, kErrInvalidParameter},
+        {"twin_frame_mosaic", red, true, 0, 4, FG_PARAM_TYPE_DOUBLE, false, kErrInvalidParameter},
+        {"twin_frame_mosaic", red, true, 0, 4, FG_PARAM_TYPE_INT32_T, true, kErrInvalidParameter},
         {"twin_frame_mosaic", red, false, 16383, 0, 0, false, 0},
-        {"twin_frame_mosaic", red, false, 16384, 0, 0, false, kInvalid},
+        {"twin_frame_mosaic", red, false, 16384, 0, 0, false, kErrInvalidParameter},
         {"solo_frame_mono", gray, false, 65535, 0, 0, false, 0},
-        {"solo_frame_mono", gray, false, 65536, 0, 0, false, kInvalid},
+        {"solo_frame_mono", gray, false, 65536, 0, 0, false, kErrInvalidParameter},
         {"solo_frame_mono", gray, true, 65000, 536, FG_PARAM_TYPE_INT32_T, false, 0},
-        {"solo_frame_mono", red, false, 0, 0, 0, false, kInvalid},
+        {"solo_frame_mono", red, false, 0, 0, 0, false, kErrInvalidParameter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.deliverable) + " index " + std::to_string(c.index) + " count " +
@@ -344,15 +341,15 @@ TEST_F(Dispatch, StringsIntoTheCallersBufferOrHandedOut) {
     };
     // An unknown port refuses even an owned pointer; any id of the applet's
     // range releases it.
-    EXPECT_EQ(release(idOf(FG_HAP_FILE), first, 1), kInvalid);
-    EXPECT_EQ(a.lastError(), kInvalid);
+    EXPECT_EQ(release(idOf(FG_HAP_FILE), first, 1), kErrInvalidParameter);
+    EXPECT_EQ(a.lastError(), kErrInvalidParameter);
     set(a, idOf(FG_TIMEOUT), 0, uint32_t(5000), FG_PARAM_TYPE_UINT32_T);
     EXPECT_EQ(release(idOf(FG_WIDTH), first, 0), 0);
     EXPECT_EQ(a.lastError(), 0);
-    EXPECT_EQ(release(idOf(FG_HAP_FILE), first, 0), kInvalid);
-    EXPECT_EQ(a.lastError(), kInvalid);
+    EXPECT_EQ(release(idOf(FG_HAP_FILE), first, 0), kErrInvalidParameter);
+    EXPECT_EQ(a.lastError(), kErrInvalidParameter);
     char foreign[] = "foreign";
-    EXPECT_EQ(release(idOf(FG_HAP_FILE), foreign, 0), kInvalid);
+    EXPECT_EQ(release(idOf(FG_HAP_FILE), foreign, 0), kErrInvalidParameter);
     // The host's own string ids go to the host, which does not know the
     // pointer; the last error stays.
     set(a, idOf(FG_TIMEOUT), 0, uint32_t(5000), FG_PARAM_TYPE_UINT32_T);
@@ -456,7 +453,7 @@ TEST_F(Dispatch, TimeoutIsCheckedAndHandedToTheHost) {
         uint32_t value;
         int code;
     };
-    for (const Case c : {Case{1, kRefused}, Case{2147483647, kRefused}, Case{2, 0}, Case{2147483646, 0}}) {
+    for (const Case c : {Case{1, kErrValueRefused}, Case{2147483647, kErrValueRefused}, Case{2, 0}, Case{2147483646, 0}}) {
         SCOPED_TRACE(c.value);
         host::clearAccessLog();
         // The value is read as unsigned 32-bit whatever type comes with it.
@@ -491,10 +488,10 @@ TEST_F(Dispatch, ImageSelectorPeriodAndPhase) {
         uint32_t periodAfter, phaseAfter;
     };
     const Step steps[] = {
-        {phase, 1, kRefused, 1, 0},     {period, 0, kRefused, 1, 0},    {period, 4, 0, 4, 0},
-        {phase, 3, 0, 4, 3},            {period, 3, kRefused, 4, 3},    {phase, 2, 0, 4, 2},
+        {phase, 1, kErrValueRefused, 1, 0},     {period, 0, kErrValueRefused, 1, 0},    {period, 4, 0, 4, 0},
+        {phase, 3, 0, 4, 3},            {period, 3, kErrValueRefused, 4, 3},    {phase, 2, 0, 4, 2},
         {period, 3, 0, 3, 2},           {period, 256, 0, 256, 2},       {phase, 255, 0, 256, 255},
-        {period, 257, kRefused, 256, 255}, {phase, 256, kRefused, 256, 255},
+        {period, 257, kErrValueRefused, 256, 255}, {phase, 256, kErrValueRefused, 256, 255},
     };
     const char* periodName = "Device1_Process1_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor";
     const char* phaseName = "Device1_Process1_ImageSelector_FG_IMG_SELECT_PHASE_Number";

@@ -4,19 +4,19 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "StartedApplet.h"
+#include "TestErrorCodes.h"
 #include "Typed.h"
 #include "profile/DeliverableProfile.h"
 
 using namespace kelo::test;
 
 namespace {
-
-constexpr int kInvalid = -2070;
-constexpr int kUnknownCode = -2130;
 
 // The plug-ins stay loaded for the process; one session each.
 TestHost& plugin(std::string_view deliverable) {
@@ -58,18 +58,18 @@ TEST(Info, CodesWithoutOutputs) {
         {2048, 0, 0, {131073, 131073, 131073, 131073, 131073}},
         {2176, 0, 0, {1878, 1878, 1878, 1878, 1878}},
         {2816, 0, 0, {1, 1, 0, 1, 0}},
-        {4624, 1, 5, {1, 1, 1, kInvalid, kInvalid}},
+        {4624, 1, 5, {1, 1, 1, kErrInvalidParameter, kErrInvalidParameter}},
         {4640, 0, 5, {1, 1, 1, 1, 1}},
-        {4688, 2, 0, {kInvalid, kInvalid, kInvalid, kInvalid, kInvalid}},
-        {4656, 1, 0, {1, 1, 1, kInvalid, kInvalid}},
-        {4656, 1, 1, {kInvalid, kInvalid, kInvalid, kInvalid, kInvalid}},
+        {4688, 2, 0, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
+        {4656, 1, 0, {1, 1, 1, kErrInvalidParameter, kErrInvalidParameter}},
+        {4656, 1, 1, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
         {4672, 0, 0, {0, 0, 0, 0, 0}},
-        {4672, 0xFFFFFFFF, 0, {kInvalid, kInvalid, kInvalid, kInvalid, kInvalid}},
+        {4672, 0xFFFFFFFF, 0, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
         {4704, 0, 0, {10, 10, 9, 10, 10}},
-        {4704, 1, 0, {10, 10, 9, kInvalid, kInvalid}},
-        {4704, 2, 0, {kInvalid, kInvalid, kInvalid, kInvalid, kInvalid}},
-        {0, 0, 0, {kUnknownCode, kUnknownCode, kUnknownCode, kUnknownCode, kUnknownCode}},
-        {4353, 0, 0, {kUnknownCode, kUnknownCode, kUnknownCode, kUnknownCode, kUnknownCode}},
+        {4704, 1, 0, {10, 10, 9, kErrInvalidParameter, kErrInvalidParameter}},
+        {4704, 2, 0, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
+        {0, 0, 0, {kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented}},
+        {4353, 0, 0, {kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented}},
     };
     for (const Case& c : cases)
         for (size_t i = 0; i < std::size(deliverables); ++i)
@@ -164,11 +164,11 @@ TEST(Info, EmbeddedDataAndIdentifiers) {
 // The board and design handles of the object created last stay after it is
 // freed.
 TEST(Info, HandlesOfTheLastObject) {
-    auto applet = started("solo_frame_mono", 1);
+    std::optional<StartedApplet> applet(std::in_place, "solo_frame_mono", 1);
     void* board = nullptr;
     void* design = nullptr;
-    EXPECT_EQ(applet->x().Info(4144, 0, 0, &board, nullptr), 0);
-    EXPECT_EQ(applet->x().Info(4160, 0, 0, &design, nullptr), 0);
+    EXPECT_EQ(applet->plugin->x().Info(4144, 0, 0, &board, nullptr), 0);
+    EXPECT_EQ(applet->plugin->x().Info(4160, 0, 0, &design, nullptr), 0);
     EXPECT_EQ(board, testBoard());
     EXPECT_NE(design, nullptr);
     applet.reset();
@@ -185,16 +185,16 @@ TEST(Info, EnumerationSymbols) {
     };
     const Case cases[] = {
         {"twin_frame_mosaic", "FG_VANTAGEPOINT_BOTTOM_RIGHT", 3},
-        {"twin_frame_mosaic", "fg_vantagepoint_bottom_right", kInvalid},
-        {"twin_frame_mosaic", "", kInvalid},
+        {"twin_frame_mosaic", "fg_vantagepoint_bottom_right", kErrInvalidParameter},
+        {"twin_frame_mosaic", "", kErrInvalidParameter},
         {"twin_frame_mosaic", "CAM_B_NOT_PULSEGEN3", 67},
-        {"solo_frame_mosaic", "CAM_B_NOT_PULSEGEN3", kInvalid},
+        {"solo_frame_mosaic", "CAM_B_NOT_PULSEGEN3", kErrInvalidParameter},
         {"twin_frame_mosaic", "ATM_SYNCHRONIZED", 3},
-        {"solo_frame_color", "ATM_SYNCHRONIZED", kInvalid},
+        {"solo_frame_color", "ATM_SYNCHRONIZED", kErrInvalidParameter},
         {"twin_scan_mono", "TRGINSOFTWARE", -1},
-        {"twin_scan_mono", "ATM_GENERATOR", kInvalid},
+        {"twin_scan_mono", "ATM_GENERATOR", kErrInvalidParameter},
         {"twin_scan_mono", "Mono16", 261},
-        {"solo_scan_color", "FG_SIGNAL_CAM1_EXSYNC", kInvalid},
+        {"solo_scan_color", "FG_SIGNAL_CAM1_EXSYNC", kErrInvalidParameter},
         {"twin_scan_color", "FG_SIGNAL_CAM1_FRAME_END", 2113},
     };
     for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST(Info, EnumerationSymbols) {
         EXPECT_EQ(info(c.deliverable, 4352, 0, 0, static_cast<void**>(out)), c.result)
             << c.deliverable << " " << c.symbol;
     }
-    EXPECT_EQ(info("twin_frame_mosaic", 4352), kInvalid);
+    EXPECT_EQ(info("twin_frame_mosaic", 4352), kErrInvalidParameter);
 }
 
 // The first two symbol queries may come from two threads at once.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedApplet.h"
+#include "TestErrorCodes.h"
 #include "Typed.h"
 #include "catalogue/SdkRows.h"
 #include "description/Fg_ParameterInfo.h"
@@ -24,8 +26,6 @@ using catalogue::WriteType;
 using enum catalogue::SdkParam;
 
 namespace {
-
-constexpr int kUnbound = -2130;
 
 // The row of a name in a deliverable, or null.
 const SdkRow* rowOf(Deliverable d, catalogue::SdkParam p) {
@@ -47,8 +47,6 @@ double readNumber(TestHost& a, const SdkRow& row, unsigned port) {
 
 class EachDeliverable : public ::testing::TestWithParam<Deliverable> {
 protected:
-    void SetUp() override { host::reset(); }
-    void TearDown() override { host::reset(); }
     const DeliverableProfile& profile() const { return profileOf(GetParam()); }
 };
 
@@ -118,7 +116,8 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
         {FG_DIGIO_OUTPUT, scan, 3},
     };
     const Deliverable d = GetParam();
-    auto a = started(profile().name, 1);
+    StartedApplet applet(profile().name, 1, StartupLog::kept);
+    TestHost& a = *applet.plugin;
     const auto log = host::accessLog();
     // Only the start state of the area trigger's outputs is written (by the
     // start-up routines, not the defaults).
@@ -131,11 +130,11 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
         ASSERT_NE(row, nullptr) << catalogue::sdkName(e.param);
         for (int port = 0; port < profile().portCount; ++port) {
             if (e.port >= 0 && e.port != port) continue;
-            EXPECT_DOUBLE_EQ(readNumber(*a, *row, unsigned(port)), e.value) << row->name() << " port " << port;
+            EXPECT_DOUBLE_EQ(readNumber(a, *row, unsigned(port)), e.value) << row->name() << " port " << port;
         }
     }
     char text[16] = "x";
-    ASSERT_EQ(a->x().Fg_getParameterWithType(a->fg(), idOf(FG_DEBUGSAVECONFIG), text, 0, FG_PARAM_TYPE_CHAR_PTR), 0);
+    ASSERT_EQ(a.x().Fg_getParameterWithType(a.fg(), idOf(FG_DEBUGSAVECONFIG), text, 0, FG_PARAM_TYPE_CHAR_PTR), 0);
     EXPECT_STREQ(text, "");
 }
 
@@ -143,7 +142,8 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
 // and no typed read answers -2130 on any port.
 TEST_P(EachDeliverable, EveryRowIsBound) {
     const Deliverable d = GetParam();
-    auto a = started(profile().name, 1);
+    StartedApplet applet(profile().name, 1);
+    TestHost& a = *applet.plugin;
     std::set<std::string> unboundSetters, unboundGetters;
     for (const SdkRow& row : catalogue::kSdkRows) {
         if (!row.in.contains(d)) continue;
@@ -151,12 +151,12 @@ TEST_P(EachDeliverable, EveryRowIsBound) {
         // Zeroed storage large enough for any answer; text rows read "".
         alignas(8) char value[256] = {};
         for (int port = 0; port < profile().portCount; ++port) {
-            if (writable && a->x().Fg_setParameterWithType(a->fg(), row.id(), value, unsigned(port),
-                                                          FG_PARAM_TYPE_UINT32_T) == kUnbound)
+            if (writable && a.x().Fg_setParameterWithType(a.fg(), row.id(), value, unsigned(port),
+                                                          FG_PARAM_TYPE_UINT32_T) == kErrNotImplemented)
                 unboundSetters.insert(row.name());
             std::fill(std::begin(value), std::end(value), 0);
-            if (a->x().Fg_getParameterWithType(a->fg(), row.id(), value, unsigned(port), FG_PARAM_TYPE_UINT32_T) ==
-                kUnbound)
+            if (a.x().Fg_getParameterWithType(a.fg(), row.id(), value, unsigned(port), FG_PARAM_TYPE_UINT32_T) ==
+                kErrNotImplemented)
                 unboundGetters.insert(row.name());
         }
     }
@@ -170,9 +170,10 @@ TEST_P(EachDeliverable, PixelFrequencyMaximumOfTheDescription) {
     const Deliverable d = GetParam();
     const bool fast = d == Deliverable::solo_frame_mosaic || d == Deliverable::solo_scan_mono ||
                       d == Deliverable::solo_frame_mono;
-    auto a = started(profile().name, 1);
+    StartedApplet applet(profile().name, 1);
+    TestHost& a = *applet.plugin;
     for (int port = 0; port < profile().portCount; ++port) {
-        RegisterInfo* head = a->x().Fg_getParameterInfo(a->fg(), unsigned(port));
+        RegisterInfo* head = a.x().Fg_getParameterInfo(a.fg(), unsigned(port));
         RegisterInfo* record = findRegisterInfoByParamId(head, idOf(FG_CAMERASIMULATOR_PIXEL_FREQUENCY));
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->value.dbl.max, fast ? 1500.0 : 999.9999999999999) << port;
@@ -341,17 +342,14 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             for (int k = 0; k < 2; ++k) routed("Events_SelectCustomSignalEvent" + std::to_string(k));
         }
 
-        host::reset();
-        auto a = started(c.deliverable);
+        StartedApplet applet(c.deliverable, 0, StartupLog::kept);
         Writes writes;
         const std::string triggerProcess = "Device1_Process" + std::to_string(c.ports) + "_Trigger_";
         for (const auto& access : host::accessLog())
             if (access.entry == "Fg_setParameterWithType" && !(c.areaScan && access.name.starts_with(triggerProcess)))
                 writes.emplace_back(access.name, access.dmaIndex);
         EXPECT_EQ(writes, expected);
-        a.reset();
     }
-    host::reset();
 }
 
 }  // namespace
@@ -399,14 +397,11 @@ TEST(InitRoutines, StopAtTheFirstFailureAndStartUpGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host::reset();
         ExternalDesign design("twin_frame_mosaic", alteredDesign("twin_frame_mosaic", c.from, c.to));
-        auto a = started("twin_frame_mosaic");
+        StartedApplet applet("twin_frame_mosaic");
         for (unsigned port : {0u, 1u})
-            EXPECT_EQ(pixelFrequencyMaximum(*a, port) == 999.9999999999999, c.completes) << port;
-        a.reset();
+            EXPECT_EQ(pixelFrequencyMaximum(*applet.plugin, port) == 999.9999999999999, c.completes) << port;
     }
-    host::reset();
 }
 
 }  // namespace

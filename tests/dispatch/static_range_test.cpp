@@ -17,13 +17,12 @@
 
 #include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestErrorCodes.h"
 #include "description/Fg_ParameterInfo.h"
-#include "wrapper/ErrorCodes.h"
 
 namespace kelo::test {
 namespace {
 
-using namespace kelo::errors;
 using Param = applet::catalogue::SdkParam;
 
 constexpr std::string_view kDeliverables[] = {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "StartedApplet.h"
+#include "TestErrorCodes.h"
 #include "catalogue/SdkRows.h"
 #include "kelo/register_info.h"
 #include "kelo_sim/hostlib_control.h"
@@ -25,10 +26,6 @@ namespace kelo::test {
 
 using applet::catalogue::SdkParam;
 using namespace std::string_literals;
-
-inline constexpr int kRefused = -6000;
-inline constexpr int kOffStep = -7080;
-inline constexpr int kNotUnderstood = -2031;
 
 // One design write as the host stand-in saw it.
 struct DesignWrite {
@@ -152,7 +149,7 @@ void expectWritesOrRefusal(GeometryHost& g, const Case (&cases)[N], int port) {
         SCOPED_TRACE(std::to_string(applet::catalogue::sdkId(c.param)) + " := " + std::to_string(c.value));
         sim::host::clearAccessLog();
         const double before = g.get(c.param, port);
-        EXPECT_EQ(g.set(c.param, c.value, port), c.writes.empty() ? kRefused : 0);
+        EXPECT_EQ(g.set(c.param, c.value, port), c.writes.empty() ? kErrValueRefused : 0);
         EXPECT_EQ(g.get(c.param, port), c.writes.empty() ? before : c.value);
         EXPECT_THAT(GeometryHost::writes(), ::testing::ElementsAreArray(c.writes));
     }

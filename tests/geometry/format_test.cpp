@@ -39,13 +39,13 @@ TEST(PixelFormat, CodeGivesTheBufferDepthAndTheBayerPattern) {
                           Case{"twin_frame_mosaic", 801, 0, 8, 2},      // BayerRG8
                           Case{"twin_frame_mosaic", 817, 0, 8, 0},      // BayerGB8
                           Case{"solo_frame_mosaic", 835, 0, 12, 1},     // BayerBG12
-                          Case{"twin_frame_mosaic", 1025, kRefused, 8, 3},  // another family
-                          Case{"twin_frame_mosaic", 789, kRefused, 8, 3},   // no 16-bit Bayer
+                          Case{"twin_frame_mosaic", 1025, kErrValueRefused, 8, 3},  // another family
+                          Case{"twin_frame_mosaic", 789, kErrValueRefused, 8, 3},   // no 16-bit Bayer
                           Case{"twin_frame_color", 1029, 0, 16, -1},    // RGB16
                           Case{"solo_scan_color", 1026, 0, 10, -1},     // RGB10
-                          Case{"twin_frame_color", 257, kRefused, 8, -1},
+                          Case{"twin_frame_color", 257, kErrValueRefused, 8, -1},
                           Case{"solo_frame_mono", 261, 0, 16, -1},      // Mono16
-                          Case{"solo_frame_mono", 262, kRefused, 8, -1},
+                          Case{"solo_frame_mono", 262, kErrValueRefused, 8, -1},
                           Case{"twin_scan_mono", 259, 0, 12, -1}}) {
         for (unsigned port = 0; port < 2; ++port) {
             GeometryHost g(c.deliverable);
@@ -130,21 +130,21 @@ TEST(OutputFormat, ShiftByAlignment) {
           {FG_BITALIGNMENT, 0, 0, 2},     // right: 16 - 14
           {FG_FORMAT, 9, 0, 2},           // COL42, right
           {FG_FORMAT, 2, 0, 8},           // COL24
-          {FG_BITALIGNMENT, 3, kRefused, 8},
-          {FG_CUSTOM_BIT_SHIFT_RIGHT, 8, kRefused, 8},  // COL24 shifts at most 7
+          {FG_BITALIGNMENT, 3, kErrValueRefused, 8},
+          {FG_CUSTOM_BIT_SHIFT_RIGHT, 8, kErrValueRefused, 8},  // COL24 shifts at most 7
           {FG_CUSTOM_BIT_SHIFT_RIGHT, 3, 0, 8},         // kept, used in custom alignment only
           {FG_BITALIGNMENT, 2, 0, 11},                  // 16 - 8 + 3
           {FG_FORMAT, 6, 0, 3},
           {FG_CUSTOM_BIT_SHIFT_RIGHT, 15, 0, 15},
-          {FG_FORMAT, 2, kRefused, 15},                 // 16 - 8 + 15 leaves the word
+          {FG_FORMAT, 2, kErrValueRefused, 15},                 // 16 - 8 + 15 leaves the word
           {FG_BITALIGNMENT, 1, 0, 0},
           {FG_FORMAT, 2, 0, 8},                         // left: the custom shift is not clipped ...
-          {FG_BITALIGNMENT, 2, kRefused, 8}}},          // ... and refuses the custom alignment
+          {FG_BITALIGNMENT, 2, kErrValueRefused, 8}}},          // ... and refuses the custom alignment
         {"solo_frame_mono",
          {{FG_FORMAT, 1, 0, 0},           // GRAY16, left
           {FG_BITALIGNMENT, 0, 0, 0},     // right: the same for 16 bits here
           {FG_FORMAT, 22, 0, 4},          // GRAY12
-          {FG_FORMAT, 2, kRefused, 4}}},  // a colour format
+          {FG_FORMAT, 2, kErrValueRefused, 4}}},  // a colour format
     };
     for (const Case& c : cases) {
         GeometryHost g(c.deliverable);
@@ -170,7 +170,7 @@ TEST(OutputFormat, RefusedDiscardSwitchRestoresTheFormat) {
     GeometryHost g("twin_frame_color");
     sim::host::injectFailure("Device1_Process0_OutputFormat_Convert2_VirtualTrash_EnableTrash_Value", -77,
                              sim::host::Op::Set);
-    EXPECT_EQ(g.set(FG_FORMAT, 7), kNotUnderstood);
+    EXPECT_EQ(g.set(FG_FORMAT, 7), kErrAccessRefused);
     EXPECT_EQ(g.get(FG_FORMAT), 2);
     EXPECT_EQ(writesNamed("OutputFormat_Convert").size(), 2u);  // inputs 0 and 1 stay written
     EXPECT_TRUE(writesNamed("OutputFormat_DynamicShift").empty());
@@ -212,7 +212,7 @@ TEST(OutputFormat, InputsAsTheDesignListsThem) {
                             DesignWrite{"OutputFormat_DynamicShift_Shift_Value", "8"},
                             DesignWrite{"OutputFormat_FG_FORMAT_SelectSource", "2"}));
     sim::host::clearAccessLog();
-    EXPECT_EQ(g.set(FG_FORMAT, 6), kRefused);  // in the table, not in the design
+    EXPECT_EQ(g.set(FG_FORMAT, 6), kErrValueRefused);  // in the table, not in the design
     EXPECT_EQ(g.get(FG_FORMAT), 2);
     EXPECT_EQ(writesNamed("OutputFormat_Convert").size(), 3u);
     EXPECT_TRUE(writesNamed("OutputFormat_FG_FORMAT").empty());
@@ -271,7 +271,7 @@ TEST(WhiteBalance, FactorLimitsAndTheCoefficientWritten) {
             const std::string coefficient =
                 GeometryHost::designName(c.module + std::string(colour) + "Coefficient", port);
             for (const double refused : {-0.0009765625, 3.9990235, 4.0, std::numeric_limits<double>::quiet_NaN()})
-                EXPECT_EQ(g.set(factor, refused, port), kRefused) << c.deliverable << " " << colour << " " << refused;
+                EXPECT_EQ(g.set(factor, refused, port), kErrValueRefused) << c.deliverable << " " << colour << " " << refused;
             EXPECT_TRUE(GeometryHost::writes().empty());
             for (const double accepted : {3.9990234375, 0.0, 1.5}) {
                 sim::host::clearAccessLog();

@@ -44,11 +44,11 @@ TEST(GeometryLimits, SensorWidthCapFollowsTheVantagePoint) {
                           Case{"twin_frame_mono", 49152, 65536}, Case{"twin_scan_mono", 32768, 65536},
                           Case{"solo_frame_mosaic", 49152, 49152}, Case{"solo_scan_color", 49152, 65536}}) {
         GeometryHost g(c.deliverable);
-        run(g, {{FG_SENSORWIDTH, c.capLeft + 1, kRefused}, {FG_SENSORWIDTH, c.capLeft}});
+        run(g, {{FG_SENSORWIDTH, c.capLeft + 1, kErrValueRefused}, {FG_SENSORWIDTH, c.capLeft}});
         EXPECT_EQ(g.maximum(FG_SENSORWIDTH), c.capLeft) << c.deliverable;
         run(g, {{FG_SENSORWIDTH, 1024}, {FG_VANTAGEPOINT, 1}});
         EXPECT_EQ(g.maximum(FG_SENSORWIDTH), c.capRight) << c.deliverable;
-        run(g, {{FG_SENSORWIDTH, c.capRight + 1, kRefused}, {FG_SENSORWIDTH, c.capRight}});
+        run(g, {{FG_SENSORWIDTH, c.capRight + 1, kErrValueRefused}, {FG_SENSORWIDTH, c.capRight}});
     }
 }
 
@@ -58,50 +58,50 @@ TEST(GeometryContainment, RegionStaysInsideTheSensorAtEveryVantagePoint) {
     {
         GeometryHost g("twin_frame_mosaic");
         run(g, {
-            {FG_VANTAGEPOINT, 4, kRefused},
-            {FG_VANTAGEPOINT, -1, kRefused},
+            {FG_VANTAGEPOINT, 4, kErrValueRefused},
+            {FG_VANTAGEPOINT, -1, kErrValueRefused},
             {FG_VANTAGEPOINT, 1},             // top-right: x offset + width within the sensor width
-            {FG_WIDTH, 1032, kRefused},
-            {FG_XOFFSET, 8, kRefused},
-            {FG_SENSORWIDTH, 1000, kRefused},
+            {FG_WIDTH, 1032, kErrValueRefused},
+            {FG_XOFFSET, 8, kErrValueRefused},
+            {FG_SENSORWIDTH, 1000, kErrValueRefused},
             {FG_WIDTH, 512},
             {FG_XOFFSET, 512},
-            {FG_XOFFSET, 520, kRefused},
+            {FG_XOFFSET, 520, kErrValueRefused},
             {FG_XOFFSET, 0},
             {FG_WIDTH, 1024},
             {FG_VANTAGEPOINT, 0},             // top-left: only the horizontal limit counts
             {FG_SENSORWIDTH, 1000},
-            {FG_VANTAGEPOINT, 1, kRefused},   // would put the region outside the sensor
-            {FG_VANTAGEPOINT, 3, kRefused},
+            {FG_VANTAGEPOINT, 1, kErrValueRefused},   // would put the region outside the sensor
+            {FG_VANTAGEPOINT, 3, kErrValueRefused},
             {FG_SENSORWIDTH, 1024},
             {FG_VANTAGEPOINT, 2},             // bottom-left: y offset + height within the sensor height
             {FG_HEIGHT, 1000},
             {FG_YOFFSET, 24},
-            {FG_YOFFSET, 25, kRefused},
-            {FG_HEIGHT, 1001, kRefused},
-            {FG_SENSORHEIGHT, 1023, kRefused},
+            {FG_YOFFSET, 25, kErrValueRefused},
+            {FG_HEIGHT, 1001, kErrValueRefused},
+            {FG_SENSORHEIGHT, 1023, kErrValueRefused},
             {FG_SENSORHEIGHT, 1024},
-            {FG_HEIGHT, 3, kRefused},         // Bayer: at least 4 lines
-            {FG_SENSORHEIGHT, 3, kRefused},
+            {FG_HEIGHT, 3, kErrValueRefused},         // Bayer: at least 4 lines
+            {FG_SENSORHEIGHT, 3, kErrValueRefused},
             {FG_VANTAGEPOINT, 0},             // area scan top: the vertical limit
             {FG_YOFFSET, 100},
             {FG_HEIGHT, 65535 - 100},
-            {FG_HEIGHT, 65535 - 100 + 1, kRefused},
+            {FG_HEIGHT, 65535 - 100 + 1, kErrValueRefused},
             {FG_SENSORHEIGHT, 16},            // a top vantage point ignores the sensor height
             {FG_SENSORHEIGHT, 65535},
-            {FG_SENSORHEIGHT, 65536, kRefused},
+            {FG_SENSORHEIGHT, 65536, kErrValueRefused},
         });
     }
     {
         GeometryHost g("twin_scan_mono");
         run(g, {
-            {FG_HEIGHT, 0, kRefused},
+            {FG_HEIGHT, 0, kErrValueRefused},
             {FG_YOFFSET, 100},
             {FG_HEIGHT, 8388607},             // line scan top: no vertical containment
             {FG_YOFFSET, 8388607},
-            {FG_YOFFSET, 8388608, kRefused},
+            {FG_YOFFSET, 8388608, kErrValueRefused},
             {FG_SENSORHEIGHT, 1},
-            {FG_VANTAGEPOINT, 2, kRefused},   // bottom: y offset + height beyond the sensor
+            {FG_VANTAGEPOINT, 2, kErrValueRefused},   // bottom: y offset + height beyond the sensor
         });
         EXPECT_EQ(g.maximum(FG_HEIGHT), 8388607u);
         EXPECT_EQ(g.maximum(FG_YOFFSET), 8388607u);
@@ -113,7 +113,7 @@ TEST(GeometryContainment, RefusalWritesNothing) {
     GeometryHost g("twin_frame_color");
     ASSERT_EQ(g.set(FG_SENSORWIDTH, 1000), 0);
     sim::host::clearAccessLog();
-    EXPECT_EQ(g.set(FG_VANTAGEPOINT, 1), kRefused);
+    EXPECT_EQ(g.set(FG_VANTAGEPOINT, 1), kErrValueRefused);
     EXPECT_EQ(g.get(FG_VANTAGEPOINT), 0);
     EXPECT_TRUE(GeometryHost::writes().empty());
 }
@@ -138,7 +138,7 @@ TEST(GeometryMemory, BottomLeftWidthFollowsTheDram) {
         EXPECT_EQ(g.get(FG_WIDTH), 1024);
         EXPECT_EQ(g.maximum(FG_WIDTH), c.memoryWidth) << c.deliverable;
         EXPECT_EQ(g.maximum(FG_XOFFSET), c.xOffsetMaximum) << c.deliverable;
-        run(g, {{FG_WIDTH, c.acceptedWidth + 8, kRefused}, {FG_WIDTH, c.acceptedWidth}});
+        run(g, {{FG_WIDTH, c.acceptedWidth + 8, kErrValueRefused}, {FG_WIDTH, c.acceptedWidth}});
         EXPECT_EQ(g.maximum(FG_XOFFSET), c.memoryWidth - uint32_t(c.acceptedWidth));
     }
 }
@@ -158,10 +158,10 @@ TEST(GeometryMemory, SensorSizeLimitsOfAMirroredFrame) {
     EXPECT_EQ(g.maximum(FG_SENSORWIDTH), 1020u);
     EXPECT_EQ(g.maximum(FG_WIDTH), 1023u);
     EXPECT_EQ(g.maximum(FG_SENSORHEIGHT), 1024u);  // 2^23 / (8 * 1024)
-    run(g, {{FG_SENSORWIDTH, 1021, kRefused}, {FG_SENSORWIDTH, 1020}});
+    run(g, {{FG_SENSORWIDTH, 1021, kErrValueRefused}, {FG_SENSORWIDTH, 1020}});
     // Sensor width 1020: 2^23 / (8 * 1020) lines.
     EXPECT_EQ(g.maximum(FG_SENSORHEIGHT), 1028u);
-    run(g, {{FG_SENSORHEIGHT, 1029, kRefused}, {FG_SENSORHEIGHT, 1028}});
+    run(g, {{FG_SENSORHEIGHT, 1029, kErrValueRefused}, {FG_SENSORHEIGHT, 1028}});
 }
 
 // 2^40 words of 2^24 bits: the 64-bit product 2^64 would wrap to 0. The
@@ -194,7 +194,7 @@ TEST(GeometryMemory, MeaninglessDesignValuesAreRefused) {
         GeometryHost::poke(c.name, c.value);
         ASSERT_EQ(g.set(FG_VANTAGEPOINT, 2), 0);  // no memory check; refreshes every maximum
         EXPECT_EQ(g.maximum(c.refused), topMaximum) << c.name << "=" << c.value;
-        EXPECT_EQ(g.set(c.refused, 16), kNotUnderstood) << c.name << "=" << c.value;
+        EXPECT_EQ(g.set(c.refused, 16), kErrAccessRefused) << c.name << "=" << c.value;
     }
 }
 

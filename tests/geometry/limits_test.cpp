@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "ExportedApplet.h"
+#include "TestErrorCodes.h"
 
 namespace kelo::test {
 namespace {
-
-constexpr int kRefused = -6000;
-constexpr int kOffStep = -7080;
 
 struct Limits {
     const char* deliverable;
@@ -109,33 +107,33 @@ TEST_P(LimitsOfEachDeliverable, TypedWritesAtEachLimit) {
     for (unsigned port = 0; port < l.ports; ++port) {
         run(a,
             {
-                {"FG_WIDTH", minW - 1, kRefused},
-                {"FG_WIDTH", minW + 1, kOffStep},
-                {"FG_WIDTH", hl + step, kRefused},  // too large and off the step alike
+                {"FG_WIDTH", minW - 1, kErrValueRefused},
+                {"FG_WIDTH", minW + 1, kErrNotOnStep},
+                {"FG_WIDTH", hl + step, kErrValueRefused},  // too large and off the step alike
                 {"FG_WIDTH", hl},
                 {"FG_WIDTH", minW},
-                {"FG_XOFFSET", 1, kOffStep},
-                {"FG_XOFFSET", hl - minW + step, kRefused},
+                {"FG_XOFFSET", 1, kErrNotOnStep},
+                {"FG_XOFFSET", hl - minW + step, kErrValueRefused},
                 {"FG_XOFFSET", hl - minW},
-                {"FG_WIDTH", minW + step, kRefused},  // beyond HL - X
+                {"FG_WIDTH", minW + step, kErrValueRefused},  // beyond HL - X
                 {"FG_XOFFSET", 0},
                 {"FG_WIDTH", 1024},
-                {"FG_HEIGHT", minH - 1, kRefused},
-                {"FG_HEIGHT", vl + 1, kRefused},
+                {"FG_HEIGHT", minH - 1, kErrValueRefused},
+                {"FG_HEIGHT", vl + 1, kErrValueRefused},
                 {"FG_HEIGHT", vl},
-                {"FG_YOFFSET", 1, l.lineScan ? 0 : kRefused},  // line scan: no vertical bound at the top
+                {"FG_YOFFSET", 1, l.lineScan ? 0 : kErrValueRefused},  // line scan: no vertical bound at the top
                 {"FG_YOFFSET", 0},
                 {"FG_HEIGHT", 1024},
                 {"FG_YOFFSET", vl - 1024},
-                {"FG_YOFFSET", vl - 1024 + 1, l.lineScan ? 0 : kRefused},
+                {"FG_YOFFSET", vl - 1024 + 1, l.lineScan ? 0 : kErrValueRefused},
                 {"FG_YOFFSET", 0},
-                {"FG_SENSORWIDTH", minW - 1, kRefused},
+                {"FG_SENSORWIDTH", minW - 1, kErrValueRefused},
                 {"FG_SENSORWIDTH", minW},
-                {"FG_SENSORWIDTH", int64_t(l.capLeft) + 1, kRefused},
+                {"FG_SENSORWIDTH", int64_t(l.capLeft) + 1, kErrValueRefused},
                 {"FG_SENSORWIDTH", l.capLeft},
-                {"FG_SENSORHEIGHT", minH - 1, kRefused},
+                {"FG_SENSORHEIGHT", minH - 1, kErrValueRefused},
                 {"FG_SENSORHEIGHT", minH},
-                {"FG_SENSORHEIGHT", vl + 1, kRefused},
+                {"FG_SENSORHEIGHT", vl + 1, kErrValueRefused},
                 {"FG_SENSORHEIGHT", vl},
                 // A right vantage point mirrors against the sensor width and
                 // caps it lower in most deliverables.
@@ -146,7 +144,7 @@ TEST_P(LimitsOfEachDeliverable, TypedWritesAtEachLimit) {
         const RegisterInfo* sensorWidth = a.record("FG_SENSORWIDTH", port);
         ASSERT_NE(sensorWidth, nullptr);
         EXPECT_EQ(sensorWidth->value.u32.max, l.capRight) << a.name << " port " << port;
-        run(a, {{"FG_SENSORWIDTH", int64_t(l.capRight) + 1, kRefused}, {"FG_SENSORWIDTH", l.capRight}}, port);
+        run(a, {{"FG_SENSORWIDTH", int64_t(l.capRight) + 1, kErrValueRefused}, {"FG_SENSORWIDTH", l.capRight}}, port);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ScopedEnvironment.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestErrorCodes.h"
 #include "catalogue/Deliverable.h"
 #include "kelo_sim/hostlib_control.h"
 
@@ -30,7 +31,6 @@ using applet::catalogue::SdkParam;
 using enum SdkParam;
 namespace host = sim::host;
 
-constexpr int kWrongType = -2078;
 constexpr int32_t kUnknownCode = 12345;
 
 // The caller's storage: large enough for every record and text a call can
@@ -220,7 +220,7 @@ TEST(UnknownTypeCode, RefusedWhereCheckedIgnoredElsewhere) {
     ASSERT_EQ(a.setAs(FG_WIDTH, 1024u, 0, kUnknownCode), 0);
     char* copy = nullptr;
     ASSERT_EQ(a.getRaw(FG_LUT_CUSTOM_FILE, &copy, 0, FG_PARAM_TYPE_CHAR_PTR_PTR), 0);
-    EXPECT_EQ(x.Fg_freeParameterStringWithType(fg, a.idOf(FG_LUT_CUSTOM_FILE), copy, 0, kUnknownCode), kWrongType);
+    EXPECT_EQ(x.Fg_freeParameterStringWithType(fg, a.idOf(FG_LUT_CUSTOM_FILE), copy, 0, kUnknownCode), kErrValueType);
     EXPECT_EQ(a.lastError(), 0);
     EXPECT_EQ(x.Fg_freeParameterStringWithType(fg, a.idOf(FG_LUT_CUSTOM_FILE), copy, 0, FG_PARAM_TYPE_CHAR_PTR_PTR),
               0);

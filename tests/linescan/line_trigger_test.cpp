@@ -22,7 +22,6 @@ namespace {
 using enum SdkParam;
 using ::testing::ElementsAreArray;
 
-constexpr int kInjected = -77;
 constexpr int kReadOnlyWord = 1;
 constexpr int kWritableWord = 7;
 
@@ -86,7 +85,7 @@ TEST(LineTriggerMode, RefusedModesChangeNothing) {
     ASSERT_EQ(g.set(FG_LINETRIGGERMODE, 2), 0);
     sim::host::clearAccessLog();
     for (int32_t mode : {0, 3, 4, 7, -1}) {
-        EXPECT_EQ(g.set(FG_LINETRIGGERMODE, mode), kRefused) << mode;
+        EXPECT_EQ(g.set(FG_LINETRIGGERMODE, mode), kErrValueRefused) << mode;
         EXPECT_EQ(g.get(FG_LINETRIGGERMODE), 2);
         EXPECT_EQ(accessOf(g, FG_LINETRIGGERINSRC, 0), kWritableWord);
     }
@@ -98,8 +97,8 @@ TEST(LineTriggerMode, RefusedModesChangeNothing) {
 TEST(LineTriggerMode, FailedDesignWriteRestoresOnlyTheMode) {
     GeometryHost g("solo_scan_mono");
     ASSERT_EQ(g.set(FG_LINETRIGGERMODE, 2), 0);
-    sim::host::injectFailure("Device1_Process0_Trigger_Trigger_LineTriggerMode", kInjected);
-    EXPECT_EQ(g.set(FG_LINETRIGGERMODE, 1), kInjected);
+    sim::host::injectFailure("Device1_Process0_Trigger_Trigger_LineTriggerMode", kErrInjected);
+    EXPECT_EQ(g.set(FG_LINETRIGGERMODE, 1), kErrInjected);
     sim::host::clearFailures();
     EXPECT_EQ(g.get(FG_LINETRIGGERMODE), 2);
     EXPECT_EQ(accessOf(g, FG_LINETRIGGERINSRC, 0), kReadOnlyWord);
@@ -117,14 +116,14 @@ TEST(LineTiming, ExposureAndDelayLimitsFollowThePeriod) {
     EXPECT_EQ(doubleMax(g, FG_LINETRIGGERDELAY, port), 100.0);
     EXPECT_EQ(doubleMax(g, FG_LINEEXPOSURE, 0), 200.0);  // the other port keeps its own
 
-    EXPECT_EQ(g.set(FG_LINEEXPOSURE, 100.001, port), kRefused);
-    EXPECT_EQ(g.set(FG_LINEEXPOSURE, 0.511, port), kRefused);
+    EXPECT_EQ(g.set(FG_LINEEXPOSURE, 100.001, port), kErrValueRefused);
+    EXPECT_EQ(g.set(FG_LINEEXPOSURE, 0.511, port), kErrValueRefused);
     sim::host::clearAccessLog();
     EXPECT_EQ(g.set(FG_LINEEXPOSURE, 100.0, port), 0);
     EXPECT_THAT(GeometryHost::writes(),
                 ElementsAreArray({DesignWrite{"Trigger_Trigger_ExsyncExposure", "100", port, 5}}));
-    EXPECT_EQ(g.set(FG_LINETRIGGERDELAY, 100.008, port), kRefused);
-    EXPECT_EQ(g.set(FG_LINETRIGGERDELAY, -0.008, port), kRefused);
+    EXPECT_EQ(g.set(FG_LINETRIGGERDELAY, 100.008, port), kErrValueRefused);
+    EXPECT_EQ(g.set(FG_LINETRIGGERDELAY, -0.008, port), kErrValueRefused);
     EXPECT_EQ(g.set(FG_LINETRIGGERDELAY, 100.0, port), 0);
 
     // Lowering the period keeps the larger exposure and delay; only the
@@ -139,13 +138,13 @@ TEST(LineTiming, ExposureAndDelayLimitsFollowThePeriod) {
     ASSERT_EQ(g.set(FG_LINETRIGGERMODE, 2, port), 0);
     EXPECT_EQ(doubleMax(g, FG_LINEEXPOSURE, port), 1048.568);
     EXPECT_EQ(g.set(FG_LINEEXPOSURE, 1048.568, port), 0);
-    EXPECT_EQ(g.set(FG_LINEEXPOSURE, 1048.569, port), kRefused);
+    EXPECT_EQ(g.set(FG_LINEEXPOSURE, 1048.569, port), kErrValueRefused);
 
     // The period's own range.
     for (double ok : {0.512, 2097.144})
         EXPECT_EQ(g.set(FG_LINEPERIODE, ok, port), 0) << ok;
     for (double refused : {0.511, 2097.145})
-        EXPECT_EQ(g.set(FG_LINEPERIODE, refused, port), kRefused) << refused;
+        EXPECT_EQ(g.set(FG_LINEPERIODE, refused, port), kErrValueRefused) << refused;
 }
 
 TEST(LineTiming, NonFiniteValuesAreRefusedBeforeAnythingIsStored) {
@@ -156,7 +155,7 @@ TEST(LineTiming, NonFiniteValuesAreRefusedBeforeAnythingIsStored) {
         for (SdkParam p : {FG_LINEPERIODE, FG_LINEEXPOSURE, FG_LINETRIGGERDELAY, FG_LINETRIGGERDEBOUNCING,
                            FG_IMGTRIGGERDEBOUNCING}) {
             const double before = g.get(p);
-            EXPECT_EQ(g.set(p, bad), kRefused) << int(p);
+            EXPECT_EQ(g.set(p, bad), kErrValueRefused) << int(p);
             EXPECT_EQ(g.get(p), before);
         }
     }
@@ -188,7 +187,7 @@ TEST(LineDebounce, SharedPrescalerWrittenFromEitherPort) {
                 ElementsAreArray({DesignWrite{"Trigger_Trigger_ImgTrgDebouncingTime", "0.008", 0, 5}}));
 
     for (double refused : {0.007, 30.001})
-        EXPECT_EQ(g.set(FG_LINETRIGGERDEBOUNCING, refused, 0), kRefused);
+        EXPECT_EQ(g.set(FG_LINETRIGGERDEBOUNCING, refused, 0), kErrValueRefused);
 }
 
 TEST(LineDebounce, OnePortDeliverableWritesItsOwnTriggerProcess) {
@@ -298,8 +297,8 @@ TEST(ShaftEncoder, SwitchHandsOnItsAccessWordAndWritesTheWaitingMode) {
 
     // A failed switch keeps its old value and the access words.
     ASSERT_EQ(g.set(FG_LINETRIGGERMODE, 5), 0);
-    sim::host::injectFailure("Device1_Process0_Trigger_Trigger_EncoderABMode", kInjected, sim::host::Op::Set, 1);
-    EXPECT_EQ(g.set(FG_SHAFTENCODERON, 0), kInjected);
+    sim::host::injectFailure("Device1_Process0_Trigger_Trigger_EncoderABMode", kErrInjected, sim::host::Op::Set, 1);
+    EXPECT_EQ(g.set(FG_SHAFTENCODERON, 0), kErrInjected);
     EXPECT_EQ(g.get(FG_SHAFTENCODERON), 1);
     for (SdkParam p : kEncoderDependents)
         EXPECT_EQ(accessOf(g, p, 0), kWritableWord);
@@ -327,9 +326,9 @@ TEST(LineScanStatus, CompensationCountAndBusyFlagAreReadFromTheDesign) {
     EXPECT_EQ(g.getRaw(FG_SHAFTENCODER_COMPENSATION_COUNT, nullptr, 0, FG_PARAM_TYPE_UINT32_T), -2070);
     EXPECT_TRUE(GeometryHost::readNames().empty());
     // A read the design refuses passes its code on.
-    sim::host::injectFailure("Device1_Process0_Trigger_Trigger_ImgTrgIsBusy", kInjected, sim::host::Op::Get, 1);
+    sim::host::injectFailure("Device1_Process0_Trigger_Trigger_ImgTrgIsBusy", kErrInjected, sim::host::Op::Get, 1);
     int32_t busy = 0;
-    EXPECT_EQ(g.getRaw(FG_IMGTRIGGER_IS_BUSY, &busy, 0, FG_PARAM_TYPE_INT32_T), kInjected);
+    EXPECT_EQ(g.getRaw(FG_IMGTRIGGER_IS_BUSY, &busy, 0, FG_PARAM_TYPE_INT32_T), kErrInjected);
 }
 
 // ---------------------------------------------------------------- image trigger and window
@@ -378,7 +377,7 @@ TEST(ImageTrigger, EachModeWritesItsValuesThenTheWindow) {
         EXPECT_EQ(accessOf(g, FG_IMGTRIGGER_ASYNC_HEIGHT, port), c.asyncWord);
     }
     for (int32_t refused : {1, 3, 9})
-        EXPECT_EQ(g.set(FG_IMGTRIGGERMODE, refused, port), kRefused);
+        EXPECT_EQ(g.set(FG_IMGTRIGGERMODE, refused, port), kErrValueRefused);
     EXPECT_EQ(g.get(FG_IMGTRIGGERMODE, port), 0);
 
     // In mode 8 a new asynchronous height rewrites the length at once.
@@ -389,13 +388,13 @@ TEST(ImageTrigger, EachModeWritesItsValuesThenTheWindow) {
     expected.pop_back();
     EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
     for (uint32_t refused : {0u, 16777217u})
-        EXPECT_EQ(g.set(FG_IMGTRIGGER_ASYNC_HEIGHT, refused, port), kRefused);
+        EXPECT_EQ(g.set(FG_IMGTRIGGER_ASYNC_HEIGHT, refused, port), kErrValueRefused);
 }
 
 TEST(ImageTrigger, FailedWindowWriteRestoresOnlyTheMode) {
     GeometryHost g("solo_scan_mono");
-    sim::host::injectFailure("Device1_Process0_ImageHeight_ImageHeight", kInjected, sim::host::Op::Set, 1);
-    EXPECT_EQ(g.set(FG_IMGTRIGGERMODE, 2), kInjected);
+    sim::host::injectFailure("Device1_Process0_ImageHeight_ImageHeight", kErrInjected, sim::host::Op::Set, 1);
+    EXPECT_EQ(g.set(FG_IMGTRIGGERMODE, 2), kErrInjected);
     EXPECT_EQ(g.get(FG_IMGTRIGGERMODE), 0);
     EXPECT_EQ(accessOf(g, FG_IMGTRIGGERINSRC, 0), kWritableWord);
     EXPECT_EQ(GeometryHost::peek("Trigger_Trigger_ImgTriggerMode"), 1);
@@ -431,9 +430,9 @@ TEST(ImageTrigger, RegionOfInterestRewritesTheWindow) {
         const double before = g.get(p, port);
         sim::host::setAccessHook([&](const sim::host::AccessRecord& r) {
             if (r.name == yOffset && r.entry == "Fg_setParameterWithType" && r.value == "0")
-                sim::host::injectFailure(yOffset, kInjected, sim::host::Op::Set, 1);
+                sim::host::injectFailure(yOffset, kErrInjected, sim::host::Op::Set, 1);
         });
-        EXPECT_EQ(g.set(p, 100, port), kInjected);
+        EXPECT_EQ(g.set(p, 100, port), kErrInjected);
         sim::host::setAccessHook({});
         sim::host::clearFailures();
         EXPECT_EQ(g.get(p, port), before);

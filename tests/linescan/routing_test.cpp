@@ -18,8 +18,6 @@ namespace {
 using enum SdkParam;
 using ::testing::ElementsAreArray;
 
-constexpr int kInjected = -77;
-
 // The selector and inverter writes of an output, in the trigger process.
 std::vector<DesignWrite> selectWrites(const std::string& output, const char* select, const char* invert,
                                       uint32_t port) {
@@ -84,7 +82,7 @@ TEST(SignalRouting, SelectCodesPerSignalAndCameraCount) {
             for (SdkParam source : {FG_TRIGGEROUT_GPO_2_SOURCE, FG_SIGNAL_ANALYZER_0_SOURCE}) {
                 const bool accepted = known && (source == FG_SIGNAL_ANALYZER_0_SOURCE || !c.transfer);
                 sim::host::clearAccessLog();
-                EXPECT_EQ(g.set(source, c.signal), accepted ? 0 : kRefused) << int(source);
+                EXPECT_EQ(g.set(source, c.signal), accepted ? 0 : kErrValueRefused) << int(source);
                 if (!accepted) {
                     EXPECT_TRUE(GeometryHost::writes().empty());
                     continue;
@@ -112,7 +110,7 @@ TEST(SignalRouting, CameraTriggerBelongsToItsPort) {
     EXPECT_EQ(g.get(FG_TRIGGERCAMERA_SOURCE, 1), 1031);
     EXPECT_EQ(g.get(FG_TRIGGERCAMERA_POLARITY, 1), 1);
     // A transfer signal is no line signal.
-    EXPECT_EQ(g.set(FG_TRIGGERCAMERA_SOURCE, 2100, 0), kRefused);
+    EXPECT_EQ(g.set(FG_TRIGGERCAMERA_SOURCE, 2100, 0), kErrValueRefused);
 }
 
 // The board's outputs hold one effective value, written from either port
@@ -138,9 +136,9 @@ TEST(SignalRouting, BoardWideBlockSharedByBothPorts) {
                                  selectWrites("OutputMapping_SelectFrontGPO_Select1", "0", "0", 0)));
 
     // A refused design write keeps the block; the port's cache returns.
-    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select6_Polarity_Invert", kInjected,
+    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select6_Polarity_Invert", kErrInjected,
                              sim::host::Op::Set, 1);
-    EXPECT_EQ(g.set(FG_TRIGGEROUT_GPO_6_SOURCE, 2000, 1), kInjected);
+    EXPECT_EQ(g.set(FG_TRIGGEROUT_GPO_6_SOURCE, 2000, 1), kErrInjected);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_6_SOURCE, 0), 2010);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_6_SOURCE, 1), 2010);
 }
@@ -161,8 +159,8 @@ TEST(DigitalIo, OutputDrivesGpo3AndGpo7) {
     // -1 changes nothing; out of range is refused.
     sim::host::clearAccessLog();
     EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, -1, 0), 0);
-    EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, 4, 0), kRefused);
-    EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, -2, 0), kRefused);
+    EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, 4, 0), kErrValueRefused);
+    EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, -2, 0), kErrValueRefused);
     EXPECT_TRUE(GeometryHost::writes().empty());
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 0), 2);
 
@@ -175,9 +173,9 @@ TEST(DigitalIo, OutputDrivesGpo3AndGpo7) {
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 0), -1);
 
     // A failure on GPO 7 keeps the GPO 3 change.
-    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select", kInjected,
+    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select", kErrInjected,
                              sim::host::Op::Set, 1);
-    EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, 0, 0), kInjected);
+    EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, 0, 0), kErrInjected);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_3_SOURCE, 0), 4);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_7_SOURCE, 0), 2000);
 }
@@ -224,7 +222,7 @@ TEST(SignalAnalyzer, EveryClearIsOnePulse) {
                                                           DesignWrite{"Trigger_Analyzer_Clear_Value", "0", 1},
                                                           DesignWrite{"Trigger_Analyzer_Clear_Value", "1", 0},
                                                           DesignWrite{"Trigger_Analyzer_Clear_Value", "0", 0}}));
-    EXPECT_EQ(g.set(FG_SIGNAL_ANALYZER_CLEAR, 0, 0), kRefused);
+    EXPECT_EQ(g.set(FG_SIGNAL_ANALYZER_CLEAR, 0, 0), kErrValueRefused);
     EXPECT_EQ(g.get(FG_SIGNAL_ANALYZER_CLEAR, 0), 1);
 }
 
@@ -237,7 +235,7 @@ TEST(CustomSignalEvents, SourcesAndPolarities) {
                 ElementsAreArray(selectWrites("Events_SelectCustomSignalEvent1", "39", "0", 1) +
                                  selectWrites("Events_SelectCustomSignalEvent1", "39", "1", 0)));
     EXPECT_EQ(g.get(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 1), 0);
-    EXPECT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, 2, 0), kRefused);
+    EXPECT_EQ(g.set(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, 2, 0), kErrValueRefused);
 }
 
 // The defaults reach the design through the routing setters: the block's

@@ -16,6 +16,7 @@
 
 #include "TempDir.h"
 #include "StartedApplet.h"
+#include "TestErrorCodes.h"
 #include "catalogue/SdkCatalogue.h"
 #include "description/Fg_ParameterInfo.h"
 #include "kelo_sim/hostlib_control.h"
@@ -27,12 +28,6 @@ using applet::catalogue::SdkParam;
 using applet::catalogue::sdkId;
 using enum SdkParam;
 namespace host = sim::host;
-
-constexpr int kRefused = -6000;
-constexpr int kInvalid = -2070;
-constexpr int kNoFile = -2076;
-constexpr int kFileError = -5001;
-constexpr int kInjected = -77;
 
 class Lut : public StartedApplet {
 public:
@@ -137,15 +132,15 @@ TEST(ProcessingTable, ValueChecks) {
     const Case cases[] = {
         {FG_PROCESSING_OFFSET, 1.0, 0},
         {FG_PROCESSING_OFFSET, -1.0, 0},
-        {FG_PROCESSING_OFFSET, 1.0000001, kRefused},
-        {FG_PROCESSING_OFFSET, nan, kRefused},
+        {FG_PROCESSING_OFFSET, 1.0000001, kErrValueRefused},
+        {FG_PROCESSING_OFFSET, nan, kErrValueRefused},
         // The one-port deliverables accept the gain they publish, 65536.
         {FG_PROCESSING_GAIN, 65536.0, 0},
-        {FG_PROCESSING_GAIN, -0.001, kRefused},
-        {FG_PROCESSING_GAIN, 65536.5, kRefused},
+        {FG_PROCESSING_GAIN, -0.001, kErrValueRefused},
+        {FG_PROCESSING_GAIN, 65536.5, kErrValueRefused},
         {FG_PROCESSING_GAMMA, -1000.0, 0},
-        {FG_PROCESSING_GAMMA, 1000.5, kRefused},
-        {FG_PROCESSING_GAMMA, nan, kRefused},
+        {FG_PROCESSING_GAMMA, 1000.5, kErrValueRefused},
+        {FG_PROCESSING_GAMMA, nan, kErrValueRefused},
     };
     for (const Case& c : cases) {
         const double before = [&] {
@@ -159,8 +154,8 @@ TEST(ProcessingTable, ValueChecks) {
         EXPECT_EQ(after, c.code == 0 ? c.value : before);
     }
     host::clearAccessLog();
-    EXPECT_EQ(l.setInt(FG_PROCESSING_INVERT, 2), kRefused);
-    for (int32_t type : {1, 2, -1}) EXPECT_EQ(l.setInt(FG_LUT_TYPE, type), kRefused);
+    EXPECT_EQ(l.setInt(FG_PROCESSING_INVERT, 2), kErrValueRefused);
+    for (int32_t type : {1, 2, -1}) EXPECT_EQ(l.setInt(FG_LUT_TYPE, type), kErrValueRefused);
     EXPECT_EQ(l.number(FG_LUT_TYPE), 3);
     EXPECT_EQ(Lut::writeCount(), 0u);
 }
@@ -184,10 +179,10 @@ TEST(ProcessingTable, AccessWordsFollowTypeAndEnable) {
         expectAccess(l, 7, 1, "user file");
         ASSERT_EQ(l.setInt(FG_LUT_TYPE, 3), 0);
         expectAccess(l, 1, 7, "processor again");
-        EXPECT_EQ(l.setInt(FG_LUT_ENABLE, 2), kRefused);
+        EXPECT_EQ(l.setInt(FG_LUT_ENABLE, 2), kErrValueRefused);
         // A refused enable write restores the value; the access words stay.
-        host::injectFailure("Device1_Process0_LookupTable_EnableLUT_Value", kInjected, host::Op::Set);
-        EXPECT_EQ(l.setInt(FG_LUT_ENABLE, 0), kInjected);
+        host::injectFailure("Device1_Process0_LookupTable_EnableLUT_Value", kErrInjected, host::Op::Set);
+        EXPECT_EQ(l.setInt(FG_LUT_ENABLE, 0), kErrInjected);
         EXPECT_EQ(l.number(FG_LUT_ENABLE), 1);
         expectAccess(l, 1, 1, "after the refused enable");
     }
@@ -217,15 +212,15 @@ TEST(ProcessingTable, ValuesWaitForTheProcessor) {
 // processing value; the cached tables keep the new computation.
 TEST(ProcessingTable, RestoreOnARefusedWrite) {
     Lut l("twin_frame_mosaic");
-    host::injectFailure("Device1_Process1_LookupTable_G_LUTcontent", kInjected, host::Op::Set);
-    EXPECT_EQ(l.setDouble(FG_PROCESSING_GAIN, 0.5, 1), kInjected);
+    host::injectFailure("Device1_Process1_LookupTable_G_LUTcontent", kErrInjected, host::Op::Set);
+    EXPECT_EQ(l.setDouble(FG_PROCESSING_GAIN, 0.5, 1), kErrInjected);
     double gain = 0;
     l.plugin->x().Fg_getParameterWithType(l.plugin->fg(), sdkId(FG_PROCESSING_GAIN), &gain, 1, FG_PARAM_TYPE_DOUBLE);
     EXPECT_EQ(gain, 1.0);
     EXPECT_EQ(l.design("R", 16383, 1), 8192);   // written before the failure
     EXPECT_EQ(l.design("B", 16383, 1), 16383);  // not reached
     ASSERT_EQ(l.setInt(FG_LUT_TYPE, 0, 1), 0);
-    EXPECT_EQ(l.setInt(FG_LUT_TYPE, 3, 1), kInjected);
+    EXPECT_EQ(l.setInt(FG_LUT_TYPE, 3, 1), kErrInjected);
     EXPECT_EQ(l.number(FG_LUT_TYPE, 1), 0);
 }
 
@@ -237,8 +232,8 @@ TEST(LutValues, ElementsAndRuns) {
         int32_t value;
         int code;
     };
-    for (const Element& e : {Element{16383, 65535, 0}, Element{0, 7, 0}, Element{16384, 1, kRefused},
-                             Element{5, 65536, kRefused}, Element{5, -1, kRefused}}) {
+    for (const Element& e : {Element{16383, 65535, 0}, Element{0, 7, 0}, Element{16384, 1, kErrValueRefused},
+                             Element{5, 65536, kErrValueRefused}, Element{5, -1, kErrValueRefused}}) {
         const int32_t before = e.index < 16384 ? l.cached(FG_LUT_VALUE_GREEN, e.index) : 0;
         FieldParameterInt_s record{e.value, e.index};
         EXPECT_EQ(l.set(FG_LUT_VALUE_GREEN, &record, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), e.code) << e.index;
@@ -254,8 +249,8 @@ TEST(LutValues, ElementsAndRuns) {
     };
     std::vector<int32_t> values(16384, 3);
     values[1] = 70000;  // only the first value is checked
-    for (const Run& r : {Run{2, 0, 16384, 0}, Run{1, 100, 2, 0}, Run{2, 1, 16384, kRefused},
-                         Run{2, 16384, 0, kRefused}, Run{2, 10, 0, 0}, Run{3, 0, 4, kInvalid},
+    for (const Run& r : {Run{2, 0, 16384, 0}, Run{1, 100, 2, 0}, Run{2, 1, 16384, kErrValueRefused},
+                         Run{2, 16384, 0, kErrValueRefused}, Run{2, 10, 0, 0}, Run{3, 0, 4, kErrInvalidParameter},
                          // handed on to the host, which takes no such elements
                          Run{4098, 0, 4, host::kWrongType}}) {
         FieldParameterAccess run{r.vtype, r.index, r.count, {}};
@@ -273,21 +268,21 @@ TEST(LutValues, ElementsAndRuns) {
     values[0] = 65536;
     FieldParameterAccess run{2, 0, 2, {}};
     run.p_int32_t = values.data();
-    EXPECT_EQ(l.set(FG_LUT_VALUE_RED, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kRefused);
+    EXPECT_EQ(l.set(FG_LUT_VALUE_RED, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kErrValueRefused);
     run.p = nullptr;
-    EXPECT_EQ(l.set(FG_LUT_VALUE_RED, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kInvalid);
+    EXPECT_EQ(l.set(FG_LUT_VALUE_RED, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kErrInvalidParameter);
 }
 
 TEST(LutValues, RestoreOnARefusedWrite) {
     Lut l("solo_scan_mono");
-    host::injectFailure(l.contentName(""), kInjected, host::Op::Set);
+    host::injectFailure(l.contentName(""), kErrInjected, host::Op::Set);
     FieldParameterInt_s record{9, 40};
-    EXPECT_EQ(l.set(FG_LUT_VALUE, &record, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), kInjected);
+    EXPECT_EQ(l.set(FG_LUT_VALUE, &record, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), kErrInjected);
     EXPECT_EQ(l.cached(FG_LUT_VALUE, 40), 40);
     const int32_t values[3] = {1, 2, 3};
     FieldParameterAccess run{2, 39, 3, {}};
     run.p = const_cast<int32_t*>(values);
-    EXPECT_EQ(l.set(FG_LUT_VALUE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kInjected);
+    EXPECT_EQ(l.set(FG_LUT_VALUE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kErrInjected);
     for (uint32_t i = 39; i < 42; ++i) EXPECT_EQ(l.cached(FG_LUT_VALUE, i), int32_t(i));
 }
 
@@ -339,9 +334,9 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
         int code;
     };
     const Case cases[] = {
-        {"damaged.lut", "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\n0,1;\n0,9;\n", kFileError},
-        {"huge.lut", "# Lut data file v1.1\n[gray]\nnrOfElements=4294967295;\n", kFileError},
-        {"colour.lut", "# Lut data file v1.1\n[red]\nnrOfElements=1;\n0,1;\n", kFileError},
+        {"damaged.lut", "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\n0,1;\n0,9;\n", kErrFileAccess},
+        {"huge.lut", "# Lut data file v1.1\n[gray]\nnrOfElements=4294967295;\n", kErrFileAccess},
+        {"colour.lut", "# Lut data file v1.1\n[red]\nnrOfElements=1;\n0,1;\n", kErrFileAccess},
     };
     for (const Case& c : cases) {
         const std::string path = dir.write(c.name, c.bytes);
@@ -349,13 +344,13 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
         EXPECT_EQ(l.text(FG_LUT_CUSTOM_FILE), shortFile);
         EXPECT_EQ(l.cached(FG_LUT_VALUE, 0), 11);
     }
-    EXPECT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.path("missing.lut")), kNoFile);
+    EXPECT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.path("missing.lut")), kErrNoSuchFile);
     EXPECT_EQ(l.text(FG_LUT_CUSTOM_FILE), shortFile);
 
     // A missing file is only noticed once the user-file type is chosen.
     ASSERT_EQ(l.setInt(FG_LUT_TYPE, 3, 1), 0);
     ASSERT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.path("missing.lut"), 1), 0);
-    EXPECT_EQ(l.setInt(FG_LUT_TYPE, 0, 1), kNoFile);
+    EXPECT_EQ(l.setInt(FG_LUT_TYPE, 0, 1), kErrNoSuchFile);
     EXPECT_EQ(l.number(FG_LUT_TYPE, 1), 3);
 }
 
@@ -364,7 +359,7 @@ TEST(LutFiles, SaveFilePaths) {
     Lut l("twin_frame_color");
     const std::string good = dir.path("a.lut");
     ASSERT_EQ(l.setText(FG_LUT_SAVE_FILE, good), 0);
-    EXPECT_EQ(l.setText(FG_LUT_SAVE_FILE, dir.path("no/such/dir.lut")), kFileError);
+    EXPECT_EQ(l.setText(FG_LUT_SAVE_FILE, dir.path("no/such/dir.lut")), kErrFileAccess);
     EXPECT_EQ(l.text(FG_LUT_SAVE_FILE), good);
     std::filesystem::remove(good);
     ASSERT_EQ(l.setText(FG_LUT_SAVE_FILE, ""), 0);

@@ -18,8 +18,6 @@ namespace {
 using enum SdkParam;
 using ::testing::ElementsAreArray;
 
-constexpr int kInjected = -77;
-
 std::vector<DesignWrite> simulatorWrites(std::initializer_list<std::pair<const char*, const char*>> writes,
                                          uint32_t dma = 0) {
     std::vector<DesignWrite> out;
@@ -131,10 +129,10 @@ TEST(SimulatorLimits, EveryDeliverableInPixelFrequencyModeAndItsStartMode) {
                 // setter's bound.
                 for (SdkParam param : {FG_CAMERASIMULATOR_WIDTH, FG_CAMERASIMULATOR_HEIGHT}) {
                     const double max = recordMax(g, param, port);
-                    EXPECT_EQ(g.set(param, max + 1, port), kRefused) << max;
+                    EXPECT_EQ(g.set(param, max + 1, port), kErrValueRefused) << max;
                     EXPECT_EQ(g.set(param, max, port), 0) << max;
                 }
-                EXPECT_EQ(g.set(FG_CAMERASIMULATOR_FRAME_GAP, 1, port), kRefused);
+                EXPECT_EQ(g.set(FG_CAMERASIMULATOR_FRAME_GAP, 1, port), kErrValueRefused);
             }
             GeometryHost g(p.name);
             ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0, port), 0);
@@ -149,15 +147,15 @@ TEST(SimulatorLimits, EveryDeliverableInPixelFrequencyModeAndItsStartMode) {
                                         {FG_CAMERASIMULATOR_LINE_GAP, L - width + 1}, {FG_CAMERASIMULATOR_HEIGHT, 0.0},
                                         {FG_CAMERASIMULATOR_HEIGHT, 65537.0},
                                         {FG_CAMERASIMULATOR_FRAME_GAP, 65536 - 1024 + 1.0}})
-                EXPECT_EQ(g.set(param, value, port), kRefused) << value;
+                EXPECT_EQ(g.set(param, value, port), kErrValueRefused) << value;
             EXPECT_EQ(g.get(FG_CAMERASIMULATOR_WIDTH, port), before);
             // A frame gap leaves room for fewer lines, and the other way round.
             EXPECT_EQ(g.set(FG_CAMERASIMULATOR_FRAME_GAP, 65536 - 1024, port), 0);
             EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_HEIGHT, port), 1024);
-            EXPECT_EQ(g.set(FG_CAMERASIMULATOR_HEIGHT, 1025, port), kRefused);
+            EXPECT_EQ(g.set(FG_CAMERASIMULATOR_HEIGHT, 1025, port), kErrValueRefused);
             EXPECT_EQ(g.set(FG_CAMERASIMULATOR_WIDTH, L, port), 0);
             EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_LINE_GAP, port), 0);
-            EXPECT_EQ(g.set(FG_CAMERASIMULATOR_LINE_GAP, 1, port), kRefused);
+            EXPECT_EQ(g.set(FG_CAMERASIMULATOR_LINE_GAP, 1, port), kErrValueRefused);
         }
     }
 }
@@ -223,7 +221,7 @@ TEST(SimulatorTiming, AreaScanStartAndModeChangesWithEightPixelsPerCycle) {
     EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_LINE_GAP), 14967);
     ASSERT_EQ(g.set(FG_CAMERASIMULATOR_LINE_GAP, 0), 0);
     EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_WIDTH), 15991);
-    EXPECT_EQ(g.set(FG_CAMERASIMULATOR_WIDTH, 15992), kRefused);
+    EXPECT_EQ(g.set(FG_CAMERASIMULATOR_WIDTH, 15992), kErrValueRefused);
     EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_LINERATE), 999999999.9999999 / 1032);
 }
 
@@ -267,7 +265,7 @@ TEST(SimulatorTiming, RefusedValuesChangeNothing) {
     EXPECT_EQ(GeometryHost::peek("CameraSimulator_PixelFrequency_ActivePixel_Number"), 1);
     sim::host::clearAccessLog();
     for (const Case& c : cases) {
-        EXPECT_EQ(g.set(c.param, c.value), kRefused) << applet::catalogue::sdkId(c.param) << " := " << c.value;
+        EXPECT_EQ(g.set(c.param, c.value), kErrValueRefused) << applet::catalogue::sdkId(c.param) << " := " << c.value;
     }
     EXPECT_TRUE(GeometryHost::writes().empty());
     EXPECT_EQ(g.get(FG_CAMERASIMULATOR_SELECT_MODE), 0);
@@ -311,7 +309,7 @@ TEST(SimulatorModes, FailedChangeToFrameRateMode) {
     GeometryHost g("twin_frame_mosaic");
     ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0), 0);
     ASSERT_EQ(g.set(FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 1000), 0);  // 1e9 pixels / (1024 * 1024) per second
-    EXPECT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 2), kRefused);
+    EXPECT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 2), kErrValueRefused);
     EXPECT_EQ(g.get(FG_CAMERASIMULATOR_SELECT_MODE), 0);
     EXPECT_EQ(g.record(FG_CAMERASIMULATOR_FRAMERATE)->access, 7);
     EXPECT_EQ(g.record(FG_CAMERASIMULATOR_PIXEL_FREQUENCY)->access, 1);
@@ -347,9 +345,9 @@ TEST(SimulatorRestore, InjectedDesignFailure) {
         SCOPED_TRACE(c.failing);
         GeometryHost g("twin_frame_mosaic");
         const double before = g.get(c.param);
-        sim::host::injectFailure(GeometryHost::designName(std::string("CameraSimulator_") + c.failing), kInjected,
+        sim::host::injectFailure(GeometryHost::designName(std::string("CameraSimulator_") + c.failing), kErrInjected,
                                  sim::host::Op::Set);
-        EXPECT_EQ(g.set(c.param, c.value), kInjected);
+        EXPECT_EQ(g.set(c.param, c.value), kErrInjected);
         EXPECT_EQ(g.get(c.param), before);
         EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(c.writes));
         sim::host::clearFailures();
@@ -357,9 +355,9 @@ TEST(SimulatorRestore, InjectedDesignFailure) {
     // A refused read of the counts fails the getter with the host's code.
     GeometryHost g("twin_frame_mosaic");
     sim::host::injectFailure(GeometryHost::designName("CameraSimulator_PixelFrequency_SequenceLength_ImageWidth"),
-                             kInjected, sim::host::Op::Get);
+                             kErrInjected, sim::host::Op::Get);
     double rate = 0;
-    EXPECT_EQ(g.getRaw(FG_CAMERASIMULATOR_FRAMERATE, &rate, 0, FG_PARAM_TYPE_DOUBLE), kInjected);
+    EXPECT_EQ(g.getRaw(FG_CAMERASIMULATOR_FRAMERATE, &rate, 0, FG_PARAM_TYPE_DOUBLE), kErrInjected);
     sim::host::clearFailures();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "StartedApplet.h"
+#include "TestErrorCodes.h"
 #include "catalogue/SdkCatalogue.h"
 #include "kelo_sim/hostlib_control.h"
 
@@ -21,10 +22,6 @@ using applet::catalogue::SdkParam;
 using applet::catalogue::sdkId;
 using enum SdkParam;
 namespace host = sim::host;
-
-constexpr int kInvalid = -2070;
-constexpr int kNotUnderstood = -2031;
-constexpr int kInjected = -77;
 
 class Board : public StartedApplet {
 public:
@@ -77,7 +74,7 @@ TEST(BoardStatus, AlternativeBoardDetectionIsInverted) {
         int code;
         int32_t answer;
     };
-    for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{2, kNotUnderstood, -5}}) {
+    for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{2, kErrAccessRefused, -5}}) {
         b.poke(name, c.design);
         int32_t v = -5;
         EXPECT_EQ(b.get(FG_ALTERNATIVE_BOARD_DETECTION, &v), c.code) << c.design;
@@ -139,10 +136,10 @@ TEST(BufferStatus, FailedReadsPassTheHostCodeOn) {
     Board b("solo_frame_color");
     for (const char* name : {"Device1_Process0_Overflow_OverflowOccurred",
                              "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"}) {
-        host::injectFailure(name, kInjected, host::Op::Get);
+        host::injectFailure(name, kErrInjected, host::Op::Get);
         for (SdkParam p : {FG_FILLLEVEL, FG_CAMSTATUS, FG_CAMSTATUS_EXTENDED}) {
             uint32_t v = 1234;
-            EXPECT_EQ(b.get(p, &v), kInjected) << name;
+            EXPECT_EQ(b.get(p, &v), kErrInjected) << name;
             EXPECT_EQ(v, 1234u);
         }
         host::clearFailures();
@@ -174,15 +171,15 @@ TEST(Channels, ElementsAndRuns) {
     ASSERT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_STATE, &state, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), 0);
     EXPECT_EQ(state.value, 3);
     state.index = 2;
-    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_STATE, &state, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), kInvalid);
+    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_STATE, &state, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), kErrInvalidParameter);
 
     struct Run {
         uint32_t index, count;
         int code;
         double first, second;
     };
-    for (const Run& r : {Run{0, 2, 0, 0.25, 1.5}, Run{1, 1, 0, 1.5, -1}, Run{1, 2, kInvalid, -1, -1},
-                         Run{2, 0, kInvalid, -1, -1}, Run{0, 3, kInvalid, -1, -1}, Run{0, 0, 0, -1, -1}}) {
+    for (const Run& r : {Run{0, 2, 0, 0.25, 1.5}, Run{1, 1, 0, 1.5, -1}, Run{1, 2, kErrInvalidParameter, -1, -1},
+                         Run{2, 0, kErrInvalidParameter, -1, -1}, Run{0, 3, kErrInvalidParameter, -1, -1}, Run{0, 0, 0, -1, -1}}) {
         double values[2] = {-1, -1};
         FieldParameterAccess run{FG_PARAM_TYPE_DOUBLE, r.index, r.count, {}};
         run.p_double = values;
@@ -199,11 +196,11 @@ TEST(Channels, ElementsAndRuns) {
     EXPECT_EQ(states[1], 3u);
 
     // A refused channel read is -2031; the elements before it are stored.
-    host::injectFailure("Device1_Process0_BoardStatus_PoCXPVoltagePort_1", kInjected, host::Op::Get);
+    host::injectFailure("Device1_Process0_BoardStatus_PoCXPVoltagePort_1", kErrInjected, host::Op::Get);
     double values[2] = {-1, -1};
     run = {FG_PARAM_TYPE_DOUBLE, 0, 2, {}};
     run.p_double = values;
-    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kNotUnderstood);
+    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kErrAccessRefused);
     EXPECT_EQ(values[0], 24.0);
     EXPECT_EQ(values[1], -1);
 }

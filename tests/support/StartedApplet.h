@@ -1,6 +1,7 @@
 // A plug-in started through the test host on a freshly reset host stand-in,
-// with the access log cleared after start-up, and the typed calls the tests
-// share. The host stand-in is reset again once the plug-in is released.
+// with the access log cleared after start-up (kept for the tests that look
+// at start-up's design accesses), and the typed calls the tests share. The
+// host stand-in is reset again once the plug-in is released.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,13 +20,15 @@
 
 namespace kelo::test {
 
+enum class StartupLog { cleared, kept };
+
 class StartedApplet {
 public:
-    explicit StartedApplet(std::string_view deliverable, int flags = 0)
+    explicit StartedApplet(std::string_view deliverable, int flags = 0, StartupLog log = StartupLog::cleared)
         : plugin(std::make_unique<TestHost>(deliverable)) {
         sim::host::reset();
         if (plugin->start(flags) != 0) throw std::runtime_error("start-up failed");
-        sim::host::clearAccessLog();
+        if (log == StartupLog::cleared) sim::host::clearAccessLog();
     }
     ~StartedApplet() {
         plugin.reset();
