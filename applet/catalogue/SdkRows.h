@@ -20,12 +20,9 @@ inline constexpr DeliverableSet scanColor = scan & color;
 // The read answers that differ from the implied one (see ReadKind).
 inline constexpr ReadKind getterRead = ReadKind::getter;
 inline constexpr ReadKind routingRead = ReadKind::boardRouting;
-inline constexpr ReadKind appliedWidthRead = ReadKind::appliedSimulatorWidth;
 inline constexpr ReadKind hostRead = ReadKind::host;
 inline constexpr ReadKind dmaStatusRead = ReadKind::hostDmaStatus;
-inline constexpr ReadKind constantRead = ReadKind::constant;
 inline constexpr ReadKind textRead = ReadKind::text;
-inline constexpr ReadKind computedRead = ReadKind::computed;
 inline constexpr ReadKind lutRead = ReadKind::lutElement;
 
 inline constexpr const char kNoText[] = "";
@@ -39,8 +36,8 @@ inline constexpr const char kSelectFrontGpoSource[] = "Select the output source 
 
 inline constexpr SdkRow kSdkRows[] = {
     {FG_TIMEOUT, all, u32, "Time an acquisition waits for the next image before it reports a timeout."},
-    {FG_APPLET_VERSION, all, readOnly, "Version number of the applet.", constantRead},
-    {FG_APPLET_REVISION, all, readOnly, "Revision number of the applet.", constantRead},
+    {FG_APPLET_VERSION, all, readOnly, "Version number of the applet."},
+    {FG_APPLET_REVISION, all, readOnly, "Revision number of the applet."},
     {FG_APPLET_ID, all, readOnly, "Identification text of the loaded design.", textRead},
     {FG_APPLET_BUILD_TIME, all, readOnly, "Date and time the loaded design was built.", textRead},
     {FG_HAP_FILE, all, readOnly, "Name of the design file the applet runs.", textRead},
@@ -105,15 +102,15 @@ inline constexpr SdkRow kSdkRows[] = {
     {FG_OVERFLOW, all, readOnly, "Tells whether image data was lost because the frame buffer overflowed."},
     {FG_FORMAT, all, i32, "Output format of the image data transferred to the host."},
     {FG_BITALIGNMENT, all, i32, "Alignment of the pixel bits within the output format: left, right or a custom shift."},
-    {FG_PIXELDEPTH, all, readOnly, "Bit depth of the pixel data processed by the applet.", constantRead},
+    {FG_PIXELDEPTH, all, readOnly, "Bit depth of the pixel data processed by the applet."},
     {FG_CUSTOM_BIT_SHIFT_RIGHT, all, u32,
         "Number of bits the pixel data is shifted to the right when the custom bit alignment is selected."},
     {FG_CAMERASIMULATOR_ENABLE, all, i32,
         "Selects the image source of this port: the camera or the built-in camera simulator."},
-    {FG_CAMERASIMULATOR_WIDTH, all, u32, "Width of the simulated image in pixels.", appliedWidthRead},
-    {FG_CAMERASIMULATOR_LINE_GAP, all, u32, "Gap between two simulated lines in pixels.", computedRead},
+    {FG_CAMERASIMULATOR_WIDTH, all, u32, "Width of the simulated image in pixels.", getterRead},
+    {FG_CAMERASIMULATOR_LINE_GAP, all, u32, "Gap between two simulated lines in pixels.", getterRead},
     {FG_CAMERASIMULATOR_HEIGHT, all, u32, "Height of the simulated image in lines."},
-    {FG_CAMERASIMULATOR_FRAME_GAP, all, u32, "Gap between two simulated images in lines.", computedRead},
+    {FG_CAMERASIMULATOR_FRAME_GAP, all, u32, "Gap between two simulated images in lines.", getterRead},
     {FG_CAMERASIMULATOR_PATTERN, all, i32, "Test pattern the camera simulator generates."},
     {FG_CAMERASIMULATOR_PATTERN_OFFSET, all, u32, "Pixel value the simulated test pattern starts with."},
     {FG_CAMERASIMULATOR_ROLL, all, i32, "When on, the simulated test pattern moves by one step from image to image."},
@@ -134,9 +131,9 @@ inline constexpr SdkRow kSdkRows[] = {
     {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, i32, "Switches the lookup table on or off."},
     {FG_LUT_TYPE, all, i32,
         "Selects whether the lookup table is computed from the processing parameters or loaded from a user file."},
-    {FG_LUT_IMPLEMENTATION_TYPE, all, readOnly, "Kind of lookup table the design implements.", constantRead},
-    {FG_LUT_IN_BITS, all, readOnly, "Number of input bits of the lookup table.", constantRead},
-    {FG_LUT_OUT_BITS, all, readOnly, "Number of output bits of the lookup table.", constantRead},
+    {FG_LUT_IMPLEMENTATION_TYPE, all, readOnly, "Kind of lookup table the design implements."},
+    {FG_LUT_IN_BITS, all, readOnly, "Number of input bits of the lookup table."},
+    {FG_LUT_OUT_BITS, all, readOnly, "Number of output bits of the lookup table."},
     {FG_LUT_VALUE_RED, mosaic | color, lutField, "Entries of the lookup table of the red component.", lutRead},
     {FG_LUT_VALUE_GREEN, mosaic | color, lutField, "Entries of the lookup table of the green component.", lutRead},
     {FG_LUT_VALUE_BLUE, mosaic | color, lutField, "Entries of the lookup table of the blue component.", lutRead},
@@ -158,7 +155,7 @@ inline constexpr SdkRow kSdkRows[] = {
     {FG_TRIGGERSTATE, frame, i32, "State of the trigger system: active, asynchronous stop or synchronous stop."},
     {FG_TRIGGER_FRAMESPERSECOND, frame, f64,
         "Frequency of the generated trigger pulses in Hz; in the external modes the highest accepted input frequency.",
-        computedRead},
+        getterRead},
     {FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, frame, readOnly,
         "Tells whether input trigger pulses came faster than the trigger system can forward them."},
     {FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, frame, i32, "Clears the exceeded period limits flag."},

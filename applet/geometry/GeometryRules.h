@@ -41,29 +41,9 @@ struct Limits {
     bool bayer;           // Bayer start pattern follows the geometry
 };
 
-namespace detail {
-struct SensorWidthCaps {
-    uint32_t right, left;
-};
-// Indexed by Deliverable. The other limits are those the description
-// publishes, kept in the profile.
-inline constexpr std::array<SensorWidthCaps, kDeliverableCount> kSensorWidthCaps{{
-    {16384, 16384},  // twin_frame_mosaic
-    {32768, 65536},  // twin_frame_color
-    {49152, 65536},  // twin_frame_mono
-    {32768, 65536},  // twin_scan_color
-    {32768, 65536},  // twin_scan_mono
-    {49152, 49152},  // solo_frame_mosaic
-    {49152, 65536},  // solo_scan_color
-    {49152, 65536},  // solo_frame_color
-    {49152, 65536},  // solo_scan_mono
-    {49152, 65536},  // solo_frame_mono
-}};
-}  // namespace detail
-
 constexpr Limits limitsOf(const DeliverableProfile& p) {
     const DescriptionProfile& d = p.description;
-    const detail::SensorWidthCaps caps = detail::kSensorWidthCaps[size_t(p.deliverable)];
+    const SensorWidthCaps caps = p.sensorWidthCaps;
     return {d.maxWidth, d.maxHeight, d.minWidth, d.widthStep, d.minHeight, caps.right, caps.left,
             p.scan == ScanKind::line, p.colour == ColourKind::mosaic};
 }

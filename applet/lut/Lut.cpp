@@ -247,6 +247,15 @@ void LutFamily::setLutCustomFile(int port, const char* path, bool throwOnError) 
     });
 }
 
+void LutFamily::getLutProperty(int, SdkParam param, int32_t* out) {
+    const ReadConstants& constants = services.profile().constants;
+    switch (param) {
+    case SdkParam::FG_LUT_IMPLEMENTATION_TYPE: *out = constants.lutImplementation; return;
+    case SdkParam::FG_LUT_IN_BITS: *out = constants.lutInBits; return;
+    default: *out = constants.processingBits; return;
+    }
+}
+
 void LutFamily::setLutSaveFile(int port, const char* path, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         if (path == nullptr) throw kErrValueRefused;

@@ -37,7 +37,7 @@ struct Clock {
 };
 
 inline Clock clockOf(const DeliverableProfile& p) {
-    const double rate = cache::simulatorPixelRateMax(p.deliverable);
+    const double rate = p.simulatorPixelRate;
     return {rate > 1e9 ? 12u : 8u, p.description.simulatorMaxWidth, rate};
 }
 
