@@ -128,7 +128,7 @@ inline constexpr SdkRow kSdkRows[] = {
     {FG_SCALINGFACTOR_RED, scanColor, f64, kRedGainRgb},
     {FG_SCALINGFACTOR_BLUE, scanColor, f64, kBlueGainRgb},
     {FG_SCALINGFACTOR_GREEN, scanColor, f64, kGreenGainRgb},
-    {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, i32, "Switches the lookup table on or off."},
+    {FG_LUT_ENABLE, lutEnable, i32, "Switches the lookup table on or off."},
     {FG_LUT_TYPE, all, i32,
         "Selects whether the lookup table is computed from the processing parameters or loaded from a user file."},
     {FG_LUT_IMPLEMENTATION_TYPE, all, readOnly, "Kind of lookup table the design implements."},

@@ -48,7 +48,7 @@ using L = LutFamily;
 
 // clang-format off
 inline constexpr dispatch::Binding kLutBindings[] = {
-    {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, setter<&L::setLutEnable>()},
+    {FG_LUT_ENABLE, lutEnable, setter<&L::setLutEnable>()},
     {FG_LUT_TYPE, all, setter<&L::setLutType>()},
     {FG_LUT_IMPLEMENTATION_TYPE, all, {}, getter<&L::getLutProperty>()},
     {FG_LUT_IN_BITS, all, {}, getter<&L::getLutProperty>()},
