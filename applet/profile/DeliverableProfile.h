@@ -76,7 +76,7 @@ struct DeliverableProfile {
     ReadConstants constants;
     SensorWidthCaps sensorWidthCaps;
     double simulatorPixelRate;  // highest pixel rate of the camera simulator, per second
-    uint32_t fillLevelBanks;    // frame-buffer banks whose fill levels the port's fill level is the highest of
+    uint32_t fillLevelBanks;    // frame-buffer banks of a port; its fill level is the highest of theirs
     int32_t processDataType;    // data type code of a process (Info 4704)
     InfoTexts info;
 };
