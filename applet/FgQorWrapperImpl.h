@@ -138,7 +138,6 @@ private:
     // Parts of the typed read and of the start-up routines (applet/dispatch).
     void answerText(dispatch::GetThunk getter, int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void answerParameterDescription(int port, void* value, FgParamTypes type);
-    void answerComputed(int port, catalogue::SdkParam param, void* value);
     void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void handOutString(const char* text, void* value);
     // A parameter read through the host; unsigned 32-bit values through a

@@ -34,6 +34,7 @@
 #include "kelo/dsgnrt.h"
 #include "kelo/fg_api.h"
 #include "kelo_sim/hostlib_control.h"
+#include "profile/DeliverableProfile.h"
 
 namespace host = kelo::sim::host;
 
@@ -48,7 +49,7 @@ constexpr const char* kMain = "twin_frame_mosaic";  // the deliverable of the si
 constexpr int kWidthId = 100;           // FG_WIDTH, answered from the cache
 constexpr int kImageSelectId = 25111;   // FG_IMG_SELECT, written to the design
 constexpr int kPixelFormatId = 200368;  // FG_PIXELFORMAT, rewrites the buffer geometry
-constexpr int kDesignFileType = 1878;
+using kelo::applet::kDesignFileType;
 
 QORdevice* board() {
     static int anyAddress;

@@ -180,13 +180,13 @@ void AreaTriggerFamily::configurationLoaded(int port) {
 
 // The cached rate as the getter reads it back, through the setter: range,
 // timing test and period write once more.
-void AreaTriggerFamily::reapplyFrameRate(int port) {
-    setFrameRate(port, timing::rateThroughTicks(services.cache(port).f64(FG_TRIGGER_FRAMESPERSECOND)), true);
-}
+void AreaTriggerFamily::reapplyFrameRate(int port) { setFrameRate(port, frameRate(port), true); }
 
 double AreaTriggerFamily::frameRate(int port) {
     return timing::rateThroughTicks(services.cache(port).f64(FG_TRIGGER_FRAMESPERSECOND));
 }
+
+void AreaTriggerFamily::getFrameRate(int port, double* out) { *out = frameRate(port); }
 
 bool AreaTriggerFamily::checkNewFrequency(int port, double rate) {
     for (int k = 0; k < int(std::size(kGenerators)); ++k) {

@@ -30,6 +30,8 @@ public:
     void setMode(int port, int32_t value, bool throwOnError);
     void setState(int port, int32_t value, bool throwOnError);
     void setFrameRate(int port, double rate, bool throwOnError);
+    // The cached rate as the period register holds it.
+    void getFrameRate(int port, double* out);
     // Downscale, phase, delay and width of pulse form generators 0 to 3.
     void setPulseDownscale(int port, catalogue::SdkParam param, uint32_t n, bool throwOnError);
     void setPulsePhase(int port, catalogue::SdkParam param, uint32_t phase, bool throwOnError);
@@ -99,7 +101,7 @@ private:
     void transition(int port, areatrigger::Mode oldMode, areatrigger::State oldState, areatrigger::Mode newMode,
                     areatrigger::State newState);
     void reapplyFrameRate(int port);
-    // The cached rate as its getter reads it back.
+    // The cached rate as its getter reads it back: whole ticks of the period.
     double frameRate(int port);
 
     // A trigger-module parameter of the port (type code 2); reads go through
@@ -136,7 +138,7 @@ using F = AreaTriggerFamily;
 inline constexpr dispatch::Binding kAreaTriggerBindings[] = {
     {FG_AREATRIGGERMODE, frame, setter<&F::setMode>()},
     {FG_TRIGGERSTATE, frame, setter<&F::setState>()},
-    {FG_TRIGGER_FRAMESPERSECOND, frame, setter<&F::setFrameRate>()},
+    {FG_TRIGGER_FRAMESPERSECOND, frame, setter<&F::setFrameRate>(), getter<&F::getFrameRate>()},
     {FG_TRIGGER_MULTIPLY_PULSES, frame, setter<&F::setMultiplier>()},
     {FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, frame, {}, getter<&F::getExceededPeriod>()},
     {FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, frame, setter<&F::setClear>()},

@@ -11,14 +11,32 @@
 #include <initializer_list>
 #include <span>
 
+#include "catalogue/EnumTables.h"
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
 
 namespace kelo::applet::areatrigger {
 
 // FG_AREATRIGGERMODE and FG_TRIGGERSTATE values.
-enum class Mode : int32_t { generator = 1, external = 2, synchronized = 3, software = 4 };
-enum class State : int32_t { active = 0, asyncStop = 1, syncStop = 2 };
+namespace modes {
+consteval int32_t mode(const char* symbol) {
+    return catalogue::enum_tables::symbolValue(catalogue::enum_tables::AreaTriggerModesPlusSync, symbol);
+}
+consteval int32_t state(const char* symbol) {
+    return catalogue::enum_tables::symbolValue(catalogue::enum_tables::TriggerStates, symbol);
+}
+}  // namespace modes
+enum class Mode : int32_t {
+    generator = modes::mode("ATM_GENERATOR"),
+    external = modes::mode("ATM_EXTERNAL"),
+    synchronized = modes::mode("ATM_SYNCHRONIZED"),
+    software = modes::mode("ATM_SOFTWARE"),
+};
+enum class State : int32_t {
+    active = modes::state("TS_ACTIVE"),
+    asyncStop = modes::state("TS_ASYNC_STOP"),
+    syncStop = modes::state("TS_SYNC_STOP"),
+};
 
 // The named steps of a transition.
 enum class Step : uint8_t {

@@ -1,6 +1,5 @@
 #include "cache/ParameterCache.h"
 
-#include <cmath>
 #include <limits>
 
 #include "catalogue/SdkRows.h"
@@ -98,15 +97,9 @@ int32_t& BoardOutputRouting::operator[](SdkParam p) {
 
 int32_t BoardOutputRouting::operator[](SdkParam p) const { return const_cast<BoardOutputRouting&>(*this)[p]; }
 
-double simulatorPixelRateMax(Deliverable d) {
-    using enum Deliverable;
-    if (d == solo_frame_mosaic || d == solo_scan_mono || d == solo_frame_mono) return 1.5e9;
-    return std::nextafter(1e9, 0.0);
-}
-
 SimulatorState initialSimulatorState(Deliverable d) {
     SimulatorState state;
-    state.pixelRateMax = simulatorPixelRateMax(d);
+    state.pixelRateMax = profileOf(d).simulatorPixelRate;
     return state;
 }
 

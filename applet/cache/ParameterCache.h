@@ -139,9 +139,8 @@ struct SimulatorState {
     double frameRate = 10.0;
 };
 
-// The simulator's highest pixel rate: 8 pixels per clock cycle give the
-// largest double below 1e9, the others 1.5e9.
-double simulatorPixelRateMax(Deliverable d);
+// The state a port's simulator starts with, at the deliverable's highest
+// pixel rate.
 SimulatorState initialSimulatorState(Deliverable d);
 
 // A string read receives its text here before a copy is handed out.

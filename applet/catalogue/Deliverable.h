@@ -57,6 +57,8 @@ inline constexpr DeliverableSet frame = all - scan;
 inline constexpr DeliverableSet mosaic = twin_frame_mosaic | solo_frame_mosaic;
 inline constexpr DeliverableSet mono = twin_frame_mono | twin_scan_mono | solo_frame_mono | solo_scan_mono;
 inline constexpr DeliverableSet color = all - mosaic - mono;
+// The deliverables whose lookup table can be switched off.
+inline constexpr DeliverableSet lutEnable = color | twin_frame_mono | twin_scan_mono;
 }  // namespace deliverables
 
 constexpr bool isTwin(Deliverable d) { return deliverables::twin.contains(d); }

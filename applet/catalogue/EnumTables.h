@@ -364,6 +364,14 @@ inline constexpr EnumTableEntry SignalMappingAnalyzer_2Cam[] = {
 inline constexpr auto SignalMappingAnalyzer_1Cam = detail::without<SignalMappingAnalyzer_2Cam, detail::ofCamera1>();
 inline constexpr auto SignalMappingLine_2Cam = detail::without<SignalMappingAnalyzer_2Cam, detail::ofTransfer>();
 inline constexpr auto SignalMappingLine_1Cam = detail::without<SignalMappingLine_2Cam, detail::ofCamera1>();
+
+// The value of `symbol` in `table`, for the values the code names: a symbol
+// the table lacks stops the build.
+consteval int32_t symbolValue(std::span<const EnumTableEntry> table, std::string_view symbol) {
+    for (const EnumTableEntry& row : table)
+        if (symbol == row.symbol) return row.value;
+    throw "the table has no such symbol";
+}
 }  // namespace enum_tables
 
 // A table as the catalogue knows it: its name, its rows and the deliverables

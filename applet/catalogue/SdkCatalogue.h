@@ -42,6 +42,10 @@ inline constexpr int kSdkParamCount = int(std::size(detail::kSdkNames));
 constexpr const char* sdkName(SdkParam p) { return detail::kSdkNames[size_t(p)]; }
 constexpr int32_t sdkId(SdkParam p) { return detail::kSdkIds[size_t(p)]; }
 
+// The id of FG_PARAM_DESCR, which the dispatch answers but no deliverable
+// lists.
+inline constexpr int32_t kParameterDescriptionId = 24114;
+
 // How a typed write reads the caller's value before the setter sees it;
 // readOnly rows refuse writes.
 enum class WriteType : uint8_t {
@@ -56,17 +60,14 @@ enum class WriteType : uint8_t {
 
 // How a typed read answers a row.
 enum class ReadKind : uint8_t {
-    implied,                // cached for a writable row, getter for a read-only one
-    cached,                 // the port's cached value, in the row's own type
-    getter,                 // the parameter's getter for the port
-    boardRouting,           // the board-wide output-routing value, the same on every port
-    appliedSimulatorWidth,  // the simulator width last written to the design
-    host,                   // the host answers, with the caller's port and type
-    hostDmaStatus,          // the host answers for the port's process, as unsigned 32-bit
-    constant,               // a constant of the deliverable
-    text,                   // a getter writing a zero-terminated text
-    computed,               // computed from values the applet object holds
-    lutElement,             // elements of a lookup-table channel
+    implied,        // cached for a writable row, getter for a read-only one
+    cached,         // the port's cached value, in the row's own type
+    getter,         // the parameter's getter for the port
+    boardRouting,   // the board-wide output-routing value, the same on every port
+    host,           // the host answers, with the caller's port and type
+    hostDmaStatus,  // the host answers for the port's process, as unsigned 32-bit
+    text,           // a getter writing a zero-terminated text
+    lutElement,     // elements of a lookup-table channel
 };
 
 // ---------------------------------------------------------------- the facts of a row

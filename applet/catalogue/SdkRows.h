@@ -43,12 +43,9 @@ inline constexpr DeliverableSet scanColor = scan & color;
 // The read answers that differ from the implied one (see ReadKind).
 inline constexpr ReadKind getterRead = ReadKind::getter;
 inline constexpr ReadKind routingRead = ReadKind::boardRouting;
-inline constexpr ReadKind appliedWidthRead = ReadKind::appliedSimulatorWidth;
 inline constexpr ReadKind hostRead = ReadKind::host;
 inline constexpr ReadKind dmaStatusRead = ReadKind::hostDmaStatus;
-inline constexpr ReadKind constantRead = ReadKind::constant;
 inline constexpr ReadKind textRead = ReadKind::text;
-inline constexpr ReadKind computedRead = ReadKind::computed;
 inline constexpr ReadKind lutRead = ReadKind::lutElement;
 
 // What a configuration file does with a row, and the form of a read-only
@@ -184,9 +181,9 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_TIMEOUT, all, u32, "Time an acquisition waits for the next image before it reports a timeout.")
         .start(1000000).saved(applied)
         .publish(uintValue("Timeout", 2, 2147483646, 1, 7, 1, "seconds")),
-    row(FG_APPLET_VERSION, all, readOnly, "Version number of the applet.", constantRead)
+    row(FG_APPLET_VERSION, all, readOnly, "Version number of the applet.")
         .publish(uintValue("Applet version", 0, 0, 0, 1, 1)),
-    row(FG_APPLET_REVISION, all, readOnly, "Revision number of the applet.", constantRead)
+    row(FG_APPLET_REVISION, all, readOnly, "Revision number of the applet.")
         .publish(uintValue("Applet revision", 0, 0, 0, 1, 1)),
     row(FG_APPLET_ID, all, readOnly, "Identification text of the loaded design.", textRead)
         .publish(textValue("Applet Id", "", 1, 1)),
@@ -324,7 +321,7 @@ inline constexpr SdkRow kSdkRows[] = {
         "Alignment of the pixel bits within the output format: left, right or a custom shift.")
         .start(1).saved(applied)
         .publish(choice("Alignment", tables::AlignmentModesBothWithCustom, 7, 1)),
-    row(FG_PIXELDEPTH, all, readOnly, "Bit depth of the pixel data processed by the applet.", constantRead)
+    row(FG_PIXELDEPTH, all, readOnly, "Bit depth of the pixel data processed by the applet.")
         .publish(uintValue("Pixel Depth", 0, 128, 1, 1, 1, "bit")),
     row(FG_CUSTOM_BIT_SHIFT_RIGHT, all, u32,
         "Number of bits the pixel data is shifted to the right when the custom bit alignment is selected.")
@@ -336,16 +333,16 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Image Source", tables::CameraSimulatorSource, 7, 1)),
     // The simulator's sizes and rates are only cached by a load; they take
     // effect when its select mode is applied.
-    row(FG_CAMERASIMULATOR_WIDTH, all, u32, "Width of the simulated image in pixels.", appliedWidthRead)
+    row(FG_CAMERASIMULATOR_WIDTH, all, u32, "Width of the simulated image in pixels.", getterRead)
         .start(1024).saved(cacheOnly)
         .publish(uintValue("Width", 1, simulatorMaxWidth, 1, 7, 2, "pixel")),
-    row(FG_CAMERASIMULATOR_LINE_GAP, all, u32, "Gap between two simulated lines in pixels.", computedRead)
+    row(FG_CAMERASIMULATOR_LINE_GAP, all, u32, "Gap between two simulated lines in pixels.", getterRead)
         .start(0).saved(cacheOnly)
         .publish(uintValue("Line Gap", 0, simulatorMaxWidth, 1, 7, 2, "pixel")),
     row(FG_CAMERASIMULATOR_HEIGHT, all, u32, "Height of the simulated image in lines.")
         .start(1024).saved(cacheOnly)
         .publish(uintValue("Height", 1, 65536, 1, 7, 2, "pixel")),
-    row(FG_CAMERASIMULATOR_FRAME_GAP, all, u32, "Gap between two simulated images in lines.", computedRead)
+    row(FG_CAMERASIMULATOR_FRAME_GAP, all, u32, "Gap between two simulated images in lines.", getterRead)
         .start(0).saved(cacheOnly)
         .publish(uintValue("Frame Gap", 0, 65536, 1, 7, 2, "pixel")),
     row(FG_CAMERASIMULATOR_PATTERN, all, i32, "Test pattern the camera simulator generates.")
@@ -396,18 +393,18 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_SCALINGFACTOR_GREEN, scanColor, f64, kGreenGainRgb)
         .start(1.0).saved(applied)
         .publish(kGreenGain),
-    row(FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, i32, "Switches the lookup table on or off.")
+    row(FG_LUT_ENABLE, lutEnable, i32, "Switches the lookup table on or off.")
         .start(0).saved(applied)
         .publish(choice("Enabled", tables::OnOff, 7, 1)),
     row(FG_LUT_TYPE, all, i32,
         "Selects whether the lookup table is computed from the processing parameters or loaded from a user file.")
         .start(3).saved(applied)
         .publish(choice("Type", tables::AcqLutTypes, 7, 1)),
-    row(FG_LUT_IMPLEMENTATION_TYPE, all, readOnly, "Kind of lookup table the design implements.", constantRead)
+    row(FG_LUT_IMPLEMENTATION_TYPE, all, readOnly, "Kind of lookup table the design implements.")
         .publish(choice("LUT Implementation Type", tables::LookupTableImplementations, 1, 1)),
-    row(FG_LUT_IN_BITS, all, readOnly, "Number of input bits of the lookup table.", constantRead)
+    row(FG_LUT_IN_BITS, all, readOnly, "Number of input bits of the lookup table.")
         .publish(uintValue("LUT In Bits", 0, 0, 0, 1, 1, "bit")),
-    row(FG_LUT_OUT_BITS, all, readOnly, "Number of output bits of the lookup table.", constantRead)
+    row(FG_LUT_OUT_BITS, all, readOnly, "Number of output bits of the lookup table.")
         .publish(uintValue("LUT Out Bits", 0, 0, 0, 1, 1, "bit")),
     row(FG_LUT_VALUE_RED, mosaic | color, lutField, "Entries of the lookup table of the red component.", lutRead)
         .publish(uintArray("Red LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
@@ -468,7 +465,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Trigger State", tables::TriggerStates, 7, 1)),
     row(FG_TRIGGER_FRAMESPERSECOND, frame, f64,
         "Frequency of the generated trigger pulses in Hz; in the external modes the highest accepted input frequency.",
-        computedRead)
+        getterRead)
         .start(8.0).saved(applied)
         .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz")),
     row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, frame, readOnly,

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "FgQorWrapperImpl.h"
-#include "timing/Timing.h"
 #include "logging/LogMessage.h"
 #include "rules/StaticRules.h"
 #include "wrapper/ErrorCodes.h"
@@ -25,7 +24,7 @@ using namespace kelo::errors;
 
 constexpr unsigned int kRefusalLevel = 4;
 
-constexpr int kParameterDescriptionId = 24114;
+constexpr int kParameterDescriptionId = catalogue::kParameterDescriptionId;
 constexpr const char* kParameterDescriptionName = "FG_PARAM_DESCR";
 constexpr size_t kUnbounded = SIZE_MAX;
 
@@ -67,20 +66,6 @@ Entry resolve(const kelo::tools::logging::Logger* logger, const DeliverableProfi
         throw kErrInvalidParameter;
     }
     return entry;
-}
-
-// The constants a read answers, per deliverable.
-int32_t constantOf(const DeliverableProfile& profile, SdkParam p) {
-    const bool bayer = profile.colour == ColourKind::mosaic;
-    switch (p) {
-    case SdkParam::FG_APPLET_VERSION: return 2;
-    case SdkParam::FG_APPLET_REVISION: return 1;
-    case SdkParam::FG_LUT_IMPLEMENTATION_TYPE: return 0;
-    case SdkParam::FG_PIXELDEPTH:
-    case SdkParam::FG_LUT_OUT_BITS: return bayer ? 14 : 16;
-    case SdkParam::FG_LUT_IN_BITS: return profile.description.lutElements == 65536 ? 16 : 14;
-    default: throw kErrInvalidParameter;
-    }
 }
 
 // Copies a number into the caller's value in its own width.
@@ -156,7 +141,6 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
         std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
         return;
     case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
-    case ReadKind::appliedSimulatorWidth: return answer(value, simulatorFamily.state(process).width);
     case ReadKind::getter:
         if (getter == nullptr) throw kErrNotImplemented;
         return getter(*this, process, row.param, value, type, kUnbounded);
@@ -171,11 +155,9 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
             throw result;
         return answer(value, status);
     }
-    case ReadKind::constant: return answer(value, constantOf(deliverable, row.param));
     case ReadKind::text:
         if (getter == nullptr) throw kErrNotImplemented;
         return answerText(getter, process, row.param, value, type);
-    case ReadKind::computed: return answerComputed(process, row.param, value);
     case ReadKind::lutElement: return answerLutElement(process, row.param, value, type);
     }
 }
@@ -218,21 +200,6 @@ void FgQorWrapperImpl::answerParameterDescription(int port, void* value, FgParam
     std::strncpy(scratch, description, cache::kStringScratchSize - 1);
     scratch[cache::kStringScratchSize - 1] = '\0';
     handOutString(scratch, value);
-}
-
-// Answers computed from values the object holds; the design is not asked.
-void FgQorWrapperImpl::answerComputed(int port, SdkParam param, void* value) {
-    const cache::PortCache& cache = sdkParamCache[port];
-    const cache::SimulatorState& simulator = simulatorFamily.state(port);
-    switch (param) {
-    case SdkParam::FG_TRIGGER_FRAMESPERSECOND:
-        return answer(value, timing::rateThroughTicks(cache.f64(SdkParam::FG_TRIGGER_FRAMESPERSECOND)));
-    case SdkParam::FG_CAMERASIMULATOR_LINE_GAP:
-        return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) != 0 ? 0u : simulator.lineGap);
-    case SdkParam::FG_CAMERASIMULATOR_FRAME_GAP:
-        return answer(value, cache.i32(SdkParam::FG_CAMERASIMULATOR_SELECT_MODE) == 2 ? 0u : simulator.frameGap);
-    default: throw kErrInvalidParameter;
-    }
 }
 
 // A range (type 4096) or one element of the port's channel; a range must lie

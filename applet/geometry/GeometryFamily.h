@@ -46,6 +46,8 @@ public:
     void setOutputFormat(int port, int32_t format, bool throwOnError);
     void setBitAlignment(int port, int32_t alignment, bool throwOnError);
     void setCustomBitShiftRight(int port, uint32_t shift, bool throwOnError);
+    // FG_PIXELDEPTH: the depth the processing keeps, from the profile.
+    void getPixelDepth(int port, int32_t* out);
     void setScalingFactor(int port, catalogue::SdkParam factor, double value, bool throwOnError);
 
 private:
@@ -72,6 +74,7 @@ inline constexpr dispatch::Binding kGeometryBindings[] = {
     {FG_YOFFSET, all, setter<&G::setSizeOrOffset>()},
     {FG_FORMAT, all, setter<&G::setOutputFormat>()},
     {FG_BITALIGNMENT, all, setter<&G::setBitAlignment>()},
+    {FG_PIXELDEPTH, all, {}, getter<&G::getPixelDepth>()},
     {FG_CUSTOM_BIT_SHIFT_RIGHT, all, setter<&G::setCustomBitShiftRight>()},
     {FG_SCALINGFACTOR_RED, mosaic | color, setter<&G::setScalingFactor>()},
     {FG_SCALINGFACTOR_GREEN, mosaic | color, setter<&G::setScalingFactor>()},

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "catalogue/EnumTables.h"
 #include "catalogue/OutputFormats.h"
 #include "catalogue/SdkCatalogue.h"
 #include "setter/SetterSupport.h"
@@ -41,29 +42,9 @@ struct Limits {
     bool bayer;           // Bayer start pattern follows the geometry
 };
 
-namespace detail {
-struct SensorWidthCaps {
-    uint32_t right, left;
-};
-// Indexed by Deliverable. The other limits are those the description
-// publishes, kept in the profile.
-inline constexpr std::array<SensorWidthCaps, kDeliverableCount> kSensorWidthCaps{{
-    {16384, 16384},  // twin_frame_mosaic
-    {32768, 65536},  // twin_frame_color
-    {49152, 65536},  // twin_frame_mono
-    {32768, 65536},  // twin_scan_color
-    {32768, 65536},  // twin_scan_mono
-    {49152, 49152},  // solo_frame_mosaic
-    {49152, 65536},  // solo_scan_color
-    {49152, 65536},  // solo_frame_color
-    {49152, 65536},  // solo_scan_mono
-    {49152, 65536},  // solo_frame_mono
-}};
-}  // namespace detail
-
 constexpr Limits limitsOf(const DeliverableProfile& p) {
     const DescriptionProfile& d = p.description;
-    const detail::SensorWidthCaps caps = detail::kSensorWidthCaps[size_t(p.deliverable)];
+    const SensorWidthCaps caps = p.sensorWidthCaps;
     return {d.maxWidth, d.maxHeight, d.minWidth, d.widthStep, d.minHeight, caps.right, caps.left,
             p.scan == ScanKind::line, p.colour == ColourKind::mosaic};
 }
@@ -82,8 +63,20 @@ static_assert(minimumWidthsOnTheStep());
 
 // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right. Any other value
 // (only a configuration file can cache one) counts as top-left.
-constexpr bool isRight(int32_t vantagePoint) { return vantagePoint == 1 || vantagePoint == 3; }
-constexpr bool isBottom(int32_t vantagePoint) { return vantagePoint == 2 || vantagePoint == 3; }
+namespace vantage {
+consteval int32_t point(const char* symbol) {
+    return catalogue::enum_tables::symbolValue(catalogue::enum_tables::VantagPointsAll, symbol);
+}
+inline constexpr int32_t kTopRight = point("FG_VANTAGEPOINT_TOP_RIGHT");
+inline constexpr int32_t kBottomLeft = point("FG_VANTAGEPOINT_BOTTOM_LEFT");
+inline constexpr int32_t kBottomRight = point("FG_VANTAGEPOINT_BOTTOM_RIGHT");
+}  // namespace vantage
+constexpr bool isRight(int32_t vantagePoint) {
+    return vantagePoint == vantage::kTopRight || vantagePoint == vantage::kBottomRight;
+}
+constexpr bool isBottom(int32_t vantagePoint) {
+    return vantagePoint == vantage::kBottomLeft || vantagePoint == vantage::kBottomRight;
+}
 
 // ---------------------------------------------------------------- pixel formats
 
@@ -257,7 +250,15 @@ constexpr std::optional<uint32_t> largestCustomShift(int32_t format) {
     return uint32_t(known->bitDepth - 1);
 }
 
-enum Alignment : int32_t { kRightAligned = 0, kLeftAligned = 1, kCustomShift = 2 };
+// FG_BITALIGNMENT values.
+enum Alignment : int32_t {
+    kRightAligned = catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom,
+                                                        "FG_RIGHT_ALIGNED"),
+    kLeftAligned = catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom,
+                                                       "FG_LEFT_ALIGNED"),
+    kCustomShift = catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom,
+                                                       "FG_CUSTOM_BIT_SHIFT_MODE"),
+};
 
 // The right shift that puts a component of `depth` bits into the design's
 // pixel word of `wordBits` bits. Right alignment goes no deeper than what

@@ -21,10 +21,6 @@ using catalogue::SdkParam;
 using geometry::kErrAccessRefused;
 using geometry::kErrValueRefused;
 
-// Deepest component the processing keeps: the Bayer deliverables work with
-// 14 bits, the others with 16.
-int32_t processingDepth(const DeliverableProfile& p) { return p.colour == ColourKind::mosaic ? 14 : 16; }
-
 }  // namespace
 
 // Selects the input that delivers `format`, switches every other input's
@@ -51,7 +47,7 @@ void GeometryFamily::updateOutputRoute(int port, int32_t format) {
 
     const cache::PortCache& cache = services.cache(port);
     const uint32_t shift = uint32_t(geometry::outputShift(cache.i32(SdkParam::FG_BITALIGNMENT), inputs.maxBits,
-                                                          depth, processingDepth(services.profile()),
+                                                          depth, services.profile().constants.processingBits,
                                                           cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT)));
     const uint32_t source = uint32_t(selected);
     services.setQorParam(Qor::OutputFormat_DynamicShift_Shift_Value, port, &shift, FG_PARAM_TYPE_UINT32_T);
@@ -86,6 +82,8 @@ void GeometryFamily::setCustomBitShiftRight(int port, uint32_t shift, bool throw
                                  [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });
     });
 }
+
+void GeometryFamily::getPixelDepth(int, int32_t* out) { *out = services.profile().constants.processingBits; }
 
 // The port's selector inputs, and the Bayer pattern the geometry starts
 // with.

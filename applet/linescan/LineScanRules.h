@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "catalogue/EnumTables.h"
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
 #include "family/Family.h"
@@ -101,7 +102,8 @@ struct InputWrite {
     Qor selectParam;
     uint32_t select;
 };
-inline constexpr int32_t kSoftwareTriggerSource = -1;
+inline constexpr int32_t kSoftwareTriggerSource =
+    catalogue::enum_tables::symbolValue(catalogue::enum_tables::TriggerInSource8Plus4Software, "TRGINSOFTWARE");
 constexpr InputWrite inputWriteOf(SdkParam param, int32_t source) {
     switch (param) {
     case SdkParam::FG_LINETRIGGERINSRC:
@@ -150,7 +152,9 @@ inline constexpr SdkParam kImageInputParams[] = {
     SdkParam::FG_IMGTRIGGERDEBOUNCING,
 };
 
-inline constexpr int32_t kAsyncMultiBufferMode = 8;
+inline constexpr int32_t kAsyncMultiBufferMode =
+    catalogue::enum_tables::symbolValue(catalogue::enum_tables::ImageTriggerModesWithMultiBuffer,
+                                        "ASYNC_TRIGGER_MULTIFRAME");
 inline constexpr uint32_t kGatedMultiBufferLength = 0x7FFFFF;
 
 // What decides the image-trigger window of a port.
@@ -196,8 +200,8 @@ struct Signal {
     uint8_t camera;  // 0: not a camera's signal or camera 0's; 1: camera 1's
 };
 
-inline constexpr int32_t kGnd = 4;
-inline constexpr int32_t kVcc = 5;
+inline constexpr int32_t kGnd = catalogue::enum_tables::symbolValue(catalogue::enum_tables::SignalMappingLine_2Cam, "GND");
+inline constexpr int32_t kVcc = catalogue::enum_tables::symbolValue(catalogue::enum_tables::SignalMappingLine_2Cam, "VCC");
 
 inline constexpr Signal kSignals[] = {
     {kGnd, 0, 0},  {kVcc, 0, 0},                                                // constant levels

@@ -25,8 +25,11 @@ using setter::storeThenApply;
 
 using namespace kelo::errors;
 
-constexpr int32_t kLutTypeUserFile = 0;
-constexpr int32_t kLutTypeProcessing = 3;
+namespace tables = catalogue::enum_tables;
+constexpr int32_t kLutTypeUserFile = tables::symbolValue(tables::AcqLutTypes, "LUT_TYPE_CUSTOM");
+constexpr int32_t kLutTypeProcessing = tables::symbolValue(tables::AcqLutTypes, "LUT_TYPE_PROCESSING");
+// FG_LUT_ENABLE and FG_PROCESSING_INVERT.
+constexpr int32_t kOn = tables::symbolValue(tables::OnOff, "FG_ON");
 using family::access::kReadOnly;
 using family::access::kWritable;
 
@@ -83,7 +86,7 @@ int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t inv
         const double scaled = power * double(maximum) + 0.5;
         v = std::isfinite(scaled) && scaled < 2147483648.0 ? int64_t(scaled) : int64_t(maximum) + 1;
     }
-    if (invert == 1) v = int64_t(maximum) - v;
+    if (invert == kOn) v = int64_t(maximum) - v;
     return int32_t(std::clamp<int64_t>(v, 0, maximum));
 }
 
@@ -152,9 +155,8 @@ void LutFamily::writeLutAccessWords(int port, bool customFile) {
     const cache::PortCache& cache = services.cache(port);
     const int32_t type = cache.i32(SdkParam::FG_LUT_TYPE);
     if (customFile) family::writeAccessWords(services, port, kCustomFileAccess, type == kLutTypeUserFile ? 1 : 0);
-    const bool hasEnable =
-        catalogue::sdkCatalogue(services.profile().deliverable).findId(catalogue::sdkId(SdkParam::FG_LUT_ENABLE)) != nullptr;
-    const bool open = type == kLutTypeProcessing && (!hasEnable || cache.i32(SdkParam::FG_LUT_ENABLE) == 1);
+    const bool hasEnable = deliverables::lutEnable.contains(services.profile().deliverable);
+    const bool open = type == kLutTypeProcessing && (!hasEnable || cache.i32(SdkParam::FG_LUT_ENABLE) == kOn);
     family::writeAccessWords(services, port, kProcessingAccess, open ? 1 : 0);
 }
 
@@ -245,6 +247,15 @@ void LutFamily::setLutCustomFile(int port, const char* path, bool throwOnError) 
             if (cache.i32(SdkParam::FG_LUT_TYPE) == kLutTypeUserFile && path[0] != '\0') loadLutFile(port, path);
         });
     });
+}
+
+void LutFamily::getLutProperty(int, SdkParam param, int32_t* out) {
+    const ReadConstants& constants = services.profile().constants;
+    switch (param) {
+    case SdkParam::FG_LUT_IMPLEMENTATION_TYPE: *out = constants.lutImplementation; return;
+    case SdkParam::FG_LUT_IN_BITS: *out = constants.lutInBits; return;
+    default: *out = constants.processingBits; return;
+    }
 }
 
 void LutFamily::setLutSaveFile(int port, const char* path, bool throwOnError) {

@@ -23,6 +23,9 @@ public:
     void setLutValues(int port, catalogue::SdkParam param, dispatch::LutFieldValue value, bool throwOnError);
     void setLutCustomFile(int port, const char* path, bool throwOnError);
     void setLutSaveFile(int port, const char* path, bool throwOnError);
+    // FG_LUT_IMPLEMENTATION_TYPE, FG_LUT_IN_BITS and FG_LUT_OUT_BITS, from the
+    // profile.
+    void getLutProperty(int port, catalogue::SdkParam param, int32_t* out);
     // Computes the processing table from the cached values and writes every
     // table of the port; raises the host's code of the first failed write.
     void updateLutProcessing(int port);
@@ -45,8 +48,11 @@ using L = LutFamily;
 
 // clang-format off
 inline constexpr dispatch::Binding kLutBindings[] = {
-    {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, setter<&L::setLutEnable>()},
+    {FG_LUT_ENABLE, lutEnable, setter<&L::setLutEnable>()},
     {FG_LUT_TYPE, all, setter<&L::setLutType>()},
+    {FG_LUT_IMPLEMENTATION_TYPE, all, {}, getter<&L::getLutProperty>()},
+    {FG_LUT_IN_BITS, all, {}, getter<&L::getLutProperty>()},
+    {FG_LUT_OUT_BITS, all, {}, getter<&L::getLutProperty>()},
     {FG_LUT_VALUE_RED, mosaic | color, setter<&L::setLutValues>()},
     {FG_LUT_VALUE_GREEN, mosaic | color, setter<&L::setLutValues>()},
     {FG_LUT_VALUE_BLUE, mosaic | color, setter<&L::setLutValues>()},

@@ -357,6 +357,17 @@ void SimulatorFamily::getSimulatorRate(int port, SdkParam param, double* out) {
     }
 }
 
+void SimulatorFamily::getSimulatorWidth(int port, uint32_t* out) { *out = simulatorState[size_t(port)].width; }
+
+void SimulatorFamily::getSimulatorGap(int port, SdkParam param, uint32_t* out) {
+    const cache::SimulatorState& s = simulatorState[size_t(port)];
+    const int32_t mode = services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE);
+    if (param == FG_CAMERASIMULATOR_LINE_GAP)
+        *out = mode == pixelFrequency ? s.lineGap : 0;
+    else
+        *out = mode == frameRate ? 0 : s.frameGap;
+}
+
 void SimulatorFamily::getSimulatorActive(int port, void* out, FgParamTypes) {
     if (out == nullptr) throw kErrInvalidParameter;
     if (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE) != pixelFrequency) return;

@@ -37,12 +37,14 @@ public:
     void setSimulatorFrameRate(int port, double hertz, bool throwOnError);
     // FG_CAMERASIMULATOR_PIXEL_FREQUENCY, _LINERATE and _FRAMERATE.
     void getSimulatorRate(int port, catalogue::SdkParam param, double* out);
+    // The width last written to the design (rounded to whole clock cycles).
+    void getSimulatorWidth(int port, uint32_t* out);
+    // FG_CAMERASIMULATOR_LINE_GAP and _FRAME_GAP: the gap last written, 0 in
+    // the modes that run without one.
+    void getSimulatorGap(int port, catalogue::SdkParam param, uint32_t* out);
     // Outside the pixel-frequency mode these leave the caller's value as it is.
     void getSimulatorActive(int port, void* out, FgParamTypes type);
     void getSimulatorPassive(int port, void* out, FgParamTypes type);
-
-    // The sizes last written to the design.
-    const cache::SimulatorState& state(int port) const { return simulatorState[size_t(port)]; }
 
 private:
     uint32_t simulatorSequence(int port);
@@ -60,10 +62,10 @@ using S = SimulatorFamily;
 // clang-format off
 inline constexpr dispatch::Binding kSimulatorBindings[] = {
     {FG_CAMERASIMULATOR_ENABLE, all, setter<&S::setSimulatorSwitch>()},
-    {FG_CAMERASIMULATOR_WIDTH, all, setter<&S::setSimulatorSize>()},
-    {FG_CAMERASIMULATOR_LINE_GAP, all, setter<&S::setSimulatorSize>()},
+    {FG_CAMERASIMULATOR_WIDTH, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorWidth>()},
+    {FG_CAMERASIMULATOR_LINE_GAP, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorGap>()},
     {FG_CAMERASIMULATOR_HEIGHT, all, setter<&S::setSimulatorSize>()},
-    {FG_CAMERASIMULATOR_FRAME_GAP, all, setter<&S::setSimulatorSize>()},
+    {FG_CAMERASIMULATOR_FRAME_GAP, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorGap>()},
     {FG_CAMERASIMULATOR_PATTERN, all, setter<&S::setSimulatorSwitch>()},
     {FG_CAMERASIMULATOR_PATTERN_OFFSET, all, setter<&S::setSimulatorPatternOffset>()},
     {FG_CAMERASIMULATOR_ROLL, all, setter<&S::setSimulatorSwitch>()},

@@ -25,7 +25,15 @@ using errors::kErrValueRefused;
 
 inline constexpr uint32_t kMaxFrameLength = 65536;  // lines of a frame, gap included
 
-enum Mode : int32_t { pixelFrequency = 0, lineRate = 1, frameRate = 2 };
+namespace tables = catalogue::enum_tables;
+
+// FG_CAMERASIMULATOR_SELECT_MODE values.
+enum Mode : int32_t {
+    pixelFrequency = tables::symbolValue(tables::CameraSimulatorMode, "FG_PIXEL_FREQUENCY"),
+    lineRate = tables::symbolValue(tables::CameraSimulatorMode, "FG_LINERATE"),
+    frameRate = tables::symbolValue(tables::CameraSimulatorMode, "FG_FRAMERATE"),
+};
+static_assert(pixelFrequency == 0 && lineRate == 1 && frameRate == 2, "kModeAccess is indexed by the mode");
 
 // P, L and F of a deliverable: pixels per 8 ns cycle, the longest line (gap
 // included) and the highest pixel rate per second. The deliverables with the
@@ -37,7 +45,7 @@ struct Clock {
 };
 
 inline Clock clockOf(const DeliverableProfile& p) {
-    const double rate = cache::simulatorPixelRateMax(p.deliverable);
+    const double rate = p.simulatorPixelRate;
     return {rate > 1e9 ? 12u : 8u, p.description.simulatorMaxWidth, rate};
 }
 
@@ -68,9 +76,17 @@ struct SwitchRule {
 };
 
 namespace switch_values {
-inline constexpr SwitchValue kPattern[] = {{1, {1, 1}}, {2, {0, 256}}, {3, {1, 256}}};
-inline constexpr SwitchValue kRoll[] = {{1, {256, 0}}, {0, {1, 0}}};
-inline constexpr SwitchValue kTriggerMode[] = {{0, {1, 2}}, {8, {0, 1}}, {9, {0, 2}}};
+consteval int32_t pattern(const char* symbol) { return tables::symbolValue(tables::CameraSimulatorPattern, symbol); }
+consteval int32_t onOff(const char* symbol) { return tables::symbolValue(tables::OnOff, symbol); }
+consteval int32_t triggerMode(const char* symbol) {
+    return tables::symbolValue(tables::CameraSimulatorTriggerMode, symbol);
+}
+inline constexpr SwitchValue kPattern[] = {
+    {pattern("FG_HORIZONTAL"), {1, 1}}, {pattern("FG_VERTICAL"), {0, 256}}, {pattern("FG_DIAGONAL"), {1, 256}}};
+inline constexpr SwitchValue kRoll[] = {{onOff("FG_ON"), {256, 0}}, {onOff("FG_OFF"), {1, 0}}};
+inline constexpr SwitchValue kTriggerMode[] = {{triggerMode("SIMULATION_FREE_RUN"), {1, 2}},
+                                               {triggerMode("RISING_EDGE_TRIGGERS_LINE"), {0, 1}},
+                                               {triggerMode("RISING_EDGE_TRIGGERS_FRAME"), {0, 2}}};
 }  // namespace switch_values
 
 inline constexpr SwitchRule kSwitches[] = {

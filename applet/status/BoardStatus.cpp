@@ -1,7 +1,9 @@
 // Board status and buffer fill level: live reads of the design's identity,
 // system monitor, PCIe link, PoCXP channels and the port's frame buffer.
 // Nothing is cached; a getter has no side effect on the applet object.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "status/StatusFamily.h"
 #include "wrapper/ErrorCodes.h"
@@ -56,6 +58,9 @@ constexpr Qor kBankFillLevels[] = {
     Qor::Buffer_0_DRAM_DRAM_A_2_FillLevel,
     Qor::Buffer_0_DRAM_DRAM_A_3_FillLevel,
 };
+static_assert(std::ranges::all_of(kProfiles, [](const DeliverableProfile& p) {
+    return p.fillLevelBanks >= 1 && p.fillLevelBanks <= std::size(kBankFillLevels);
+}));
 
 // The PoCXP channel parameters: their name pattern and read type; the
 // current is read in milliamperes.
@@ -97,6 +102,11 @@ void StatusFamily::getDesignText(int port, SdkParam param, char* out, size_t) {
     services.getQorParam(read.source, port, out, read.type);
 }
 
+void StatusFamily::getAppletVersion(int, SdkParam param, int32_t* out) {
+    const ReadConstants& constants = services.profile().constants;
+    *out = param == SdkParam::FG_APPLET_VERSION ? constants.appletVersion : constants.appletRevision;
+}
+
 void StatusFamily::getAlternativeBoardDetection(int port, int32_t* out) {
     if (out == nullptr) throw kErrInvalidParameter;
     uint32_t detected = 0;
@@ -109,7 +119,7 @@ uint32_t StatusFamily::bufferFillLevel(int port) {
     uint32_t overflow = 0;
     services.getQorParam(Qor::Overflow_OverflowOccurred, port, &overflow, FG_PARAM_TYPE_UINT32_T);
     if (overflow == 1) return 100;
-    const size_t banks = services.profile().portCount == 1 ? 4 : 2;
+    const size_t banks = services.profile().fillLevelBanks;
     uint32_t highest = 0;
     for (size_t bank = 0; bank < banks; ++bank) {
         uint32_t level = 0;

@@ -21,6 +21,8 @@ public:
     void getBoardValue(int port, catalogue::SdkParam param, T* out);
     // FG_APPLET_ID and FG_APPLET_BUILD_TIME.
     void getDesignText(int port, catalogue::SdkParam param, char* out, size_t capacity);
+    // FG_APPLET_VERSION and FG_APPLET_REVISION, from the profile.
+    void getAppletVersion(int port, catalogue::SdkParam param, int32_t* out);
     void getAlternativeBoardDetection(int port, int32_t* out);
     // FG_FILLLEVEL, FG_CAMSTATUS and FG_CAMSTATUS_EXTENDED.
     void getBufferStatus(int port, catalogue::SdkParam param, uint32_t* out);
@@ -39,6 +41,8 @@ using St = StatusFamily;
 
 // clang-format off
 inline constexpr dispatch::Binding kStatusBindings[] = {
+    {FG_APPLET_VERSION, all, {}, getter<&St::getAppletVersion>()},
+    {FG_APPLET_REVISION, all, {}, getter<&St::getAppletVersion>()},
     {FG_APPLET_ID, all, {}, getter<&St::getDesignText>()},
     {FG_APPLET_BUILD_TIME, all, {}, getter<&St::getDesignText>()},
     {FG_SYSTEMMONITOR_FPGA_TEMPERATURE, all, {}, getter<&St::getBoardValue<double>>()},

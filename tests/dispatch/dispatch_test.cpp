@@ -214,8 +214,10 @@ TEST_F(Dispatch, ConstantsPerDeliverable) {
         int32_t pixelDepth, lutInBits, lutOutBits;
     };
     const Case cases[] = {
-        {"twin_frame_mosaic", 14, 14, 14}, {"solo_scan_color", 16, 14, 16},
-        {"twin_scan_mono", 16, 14, 16},    {"solo_frame_mono", 16, 16, 16},
+        {"twin_frame_mosaic", 14, 14, 14}, {"twin_frame_color", 16, 14, 16}, {"twin_frame_mono", 16, 14, 16},
+        {"twin_scan_color", 16, 14, 16},   {"twin_scan_mono", 16, 14, 16},   {"solo_frame_mosaic", 14, 14, 14},
+        {"solo_scan_color", 16, 14, 16},   {"solo_frame_color", 16, 14, 16}, {"solo_scan_mono", 16, 16, 16},
+        {"solo_frame_mono", 16, 16, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deliverable);

@@ -82,7 +82,7 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
         {FG_CAMERASIMULATOR_HEIGHT, all, 1024},
         {FG_IMG_SELECT_PERIOD, all, 1},
         {FG_LUT_TYPE, all, 3},
-        {FG_LUT_ENABLE, color | twin_frame_mono | twin_scan_mono, 0},
+        {FG_LUT_ENABLE, lutEnable, 0},
         {FG_PROCESSING_GAIN, all, 1.0},
         {FG_PROCESSING_GAMMA, all, 1.0},
         {FG_SCALINGFACTOR_BLUE, mosaic | color, 1.0},

@@ -112,6 +112,27 @@ TEST(SimulatorSizes, RoundedToWholeCyclesAndWritten) {
     }
 }
 
+// A gap reads as the one last written, and as 0 in the modes that run
+// without it; the requested gap comes back with the pixel-frequency mode.
+TEST(SimulatorSizes, GapReadsFollowTheMode) {
+    struct Case {
+        int mode;
+        double lineGap, frameGap;
+    };
+    const Case cases[] = {{0, 16, 24}, {1, 0, 24}, {2, 0, 0}, {0, 16, 24}};
+    GeometryHost g("twin_frame_mosaic");
+    ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0), 0);
+    ASSERT_EQ(g.set(FG_CAMERASIMULATOR_LINE_GAP, 10), 0);  // 16 in whole cycles
+    ASSERT_EQ(g.set(FG_CAMERASIMULATOR_FRAME_GAP, 24), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, c.mode), 0);
+        EXPECT_EQ(g.get(FG_CAMERASIMULATOR_LINE_GAP), c.lineGap);
+        EXPECT_EQ(g.get(FG_CAMERASIMULATOR_FRAME_GAP), c.frameGap);
+        EXPECT_EQ(g.get(FG_CAMERASIMULATOR_WIDTH), 1024);
+    }
+}
+
 // In pixel-frequency mode the limits are the largest line L and frame 65536
 // less the other part; outside it the setters refuse what the record's
 // maximum refuses.
