@@ -173,7 +173,7 @@ TEST(TriggerQueue, ModeAndThresholdWrites) {
         ASSERT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 0, port), 0);
         const std::string width = cam(port) + "PulseFormGenerators_PulseFormGenerator3_Width_Width";
         GeometryHost::poke(width, 20000000, kTwinTrigger);
-        EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 1, port), -2079);
+        EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 1, port), kErrTimingConflict);
         EXPECT_EQ(g.get(FG_TRIGGERQUEUE_MODE, port), 0);
         GeometryHost::poke(width, 500, kTwinTrigger);
 
@@ -263,7 +263,7 @@ TEST(TriggerInputs, SourcesDownscaleAndStatistics) {
                                             {cam(0) + "InputStatistics_ClearMinMax_Value", "1", 0},
                                             {cam(0) + "InputStatistics_ClearMinMax_Value", "0", 0},
                                             {cam(0) + "InputStatistics_ClearPulses_Mode", "2", 0}}));
-    EXPECT_EQ(g.set(FG_GPI, 1), -12);  // read-only
+    EXPECT_EQ(g.set(FG_GPI, 1), kErrNoAccess);  // read-only
     GeometryHost::poke("Trigger_TriggerInput_InputStatus_Status", 0xA5, kSoloTrigger);
     GeometryHost::poke("Trigger_TriggerInput_InputStatusFrontGPI_Status", 0x9, kSoloTrigger);
     EXPECT_EQ(g.read<uint32_t>(FG_GPI, 0, FG_PARAM_TYPE_UINT32_T), 0xA5);

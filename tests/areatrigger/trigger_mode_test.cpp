@@ -245,7 +245,7 @@ TEST(TriggerModes, AFailingStepEndsTheTransition) {
         const std::string width = "Trigger_" + cam + "PulseFormGenerators_PulseFormGenerator2_Width_Width";
         GeometryHost::poke(width, 20000000, 2);  // 160 ms, longer than the 125 ms period
         sim::host::clearAccessLog();
-        EXPECT_EQ(g.set(FG_TRIGGERSTATE, A, port), -2079);
+        EXPECT_EQ(g.set(FG_TRIGGERSTATE, A, port), kErrTimingConflict);
         std::vector<DesignWrite> expected;
         for (const char* step : {"clear-forms", "outputs-on"})
             for (const DesignWrite& w : stepWrites(step, port)) expected.push_back(w);

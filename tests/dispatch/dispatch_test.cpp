@@ -412,10 +412,10 @@ TEST_F(Dispatch, OtherExceptionsAnswerMinus2031) {
     const std::string file = dir.path("saved.mcf");
     ASSERT_EQ(a.x().Fg_saveConfig(a.fg(), file.c_str()), 0);
     host::setAccessHook([](const host::AccessRecord&) { throw std::bad_alloc(); });
-    EXPECT_EQ(set(a, idOf(FG_TIMEOUT), 0, uint32_t(5000), FG_PARAM_TYPE_UINT32_T), -2031);
-    EXPECT_EQ(a.lastError(), -2031);
-    EXPECT_EQ(a.x().Fg_loadConfig(a.fg(), file.c_str()), -2031);
-    EXPECT_EQ(a.lastError(), -2031);
+    EXPECT_EQ(set(a, idOf(FG_TIMEOUT), 0, uint32_t(5000), FG_PARAM_TYPE_UINT32_T), kErrAccessRefused);
+    EXPECT_EQ(a.lastError(), kErrAccessRefused);
+    EXPECT_EQ(a.x().Fg_loadConfig(a.fg(), file.c_str()), kErrAccessRefused);
+    EXPECT_EQ(a.lastError(), kErrAccessRefused);
     host::setAccessHook({});
     EXPECT_EQ(get<uint32_t>(a, idOf(FG_TIMEOUT), 0, FG_PARAM_TYPE_UINT32_T), 1000000u);
 }

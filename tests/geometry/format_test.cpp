@@ -293,7 +293,7 @@ TEST(WhiteBalance, FactorLimitsAndTheCoefficientWritten) {
 TEST(WhiteBalance, GrayDeliverablesHaveNoFactors) {
     GeometryHost g("solo_frame_mono");
     double value = 1.0;
-    EXPECT_EQ(g.setRaw(FG_SCALINGFACTOR_RED, &value, 0, FG_PARAM_TYPE_DOUBLE), -2070);
+    EXPECT_EQ(g.setRaw(FG_SCALINGFACTOR_RED, &value, 0, FG_PARAM_TYPE_DOUBLE), kErrInvalidParameter);
 }
 
 }  // namespace

@@ -322,8 +322,8 @@ TEST(LineScanStatus, CompensationCountAndBusyFlagAreReadFromTheDesign) {
     EXPECT_EQ(g.read<int32_t>(FG_IMGTRIGGER_IS_BUSY, 1, FG_PARAM_TYPE_INT32_T), 1);
     EXPECT_EQ(g.read<int32_t>(FG_IMGTRIGGER_IS_BUSY, 0, FG_PARAM_TYPE_INT32_T), 0);
     sim::host::clearAccessLog();
-    EXPECT_EQ(g.getRaw(FG_IMGTRIGGER_IS_BUSY, nullptr, 0, FG_PARAM_TYPE_INT32_T), -2070);
-    EXPECT_EQ(g.getRaw(FG_SHAFTENCODER_COMPENSATION_COUNT, nullptr, 0, FG_PARAM_TYPE_UINT32_T), -2070);
+    EXPECT_EQ(g.getRaw(FG_IMGTRIGGER_IS_BUSY, nullptr, 0, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
+    EXPECT_EQ(g.getRaw(FG_SHAFTENCODER_COMPENSATION_COUNT, nullptr, 0, FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
     EXPECT_TRUE(GeometryHost::readNames().empty());
     // A read the design refuses passes its code on.
     sim::host::injectFailure("Device1_Process0_Trigger_Trigger_ImgTrgIsBusy", kErrInjected, sim::host::Op::Get, 1);

@@ -209,7 +209,7 @@ TEST(SignalAnalyzer, ReadsComeFromTheDesignWithTheDifferenceSigned) {
         EXPECT_EQ(g.read<int64_t>(FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, 1, FG_PARAM_TYPE_INT64_T), c.difference);
     }
     sim::host::clearAccessLog();
-    EXPECT_EQ(g.getRaw(FG_SIGNAL_ANALYZER_0_PERIOD_MAX, nullptr, 0, FG_PARAM_TYPE_DOUBLE), -2070);
+    EXPECT_EQ(g.getRaw(FG_SIGNAL_ANALYZER_0_PERIOD_MAX, nullptr, 0, FG_PARAM_TYPE_DOUBLE), kErrInvalidParameter);
     EXPECT_TRUE(GeometryHost::readNames().empty());
 }
 
