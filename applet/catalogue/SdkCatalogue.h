@@ -194,11 +194,18 @@ struct SdkRow {
         return write == WriteType::readOnly ? ReadKind::getter : ReadKind::cached;
     }
 
-    // The start value in the deliverable on a port; null when there is none.
-    constexpr const StartValue* startValue(Deliverable d, int port) const {
+    // The position in `starts` of the start value in the deliverable on a
+    // port; -1 when there is none. (A position, not an address, so that build
+    // checks stay constant expressions in every configuration.)
+    constexpr int startIndex(Deliverable d, int port) const {
         for (size_t i = 0; i < startCount; ++i)
-            if (starts[i].in.contains(d) && (starts[i].port < 0 || starts[i].port == port)) return &starts[i];
-        return nullptr;
+            if (starts[i].in.contains(d) && (starts[i].port < 0 || starts[i].port == port)) return int(i);
+        return -1;
+    }
+    // The start value itself, or null.
+    constexpr const StartValue* startValue(Deliverable d, int port) const {
+        const int i = startIndex(d, port);
+        return i < 0 ? nullptr : &starts[size_t(i)];
     }
 
     // The builder: each call returns the row with one more fact.

@@ -48,7 +48,7 @@ constexpr bool startValuesComplete() {
         for (Deliverable d : kAllDeliverables) {
             if (!row.in.contains(d)) continue;
             for (int port = 0; port < portCount(d); ++port)
-                if (row.startValue(d, port) == nullptr) return false;
+                if (row.startIndex(d, port) < 0) return false;
         }
     }
     return true;
