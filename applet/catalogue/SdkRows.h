@@ -177,6 +177,7 @@ inline constexpr const char kSelectOutputSource[] = "Select the output source.";
 inline constexpr const char kSelectGpoSource[] = "Select the output source for this GPO.";
 inline constexpr const char kSelectFrontGpoSource[] = "Select the output source for this front GPO.";
 
+// clang-format off
 inline constexpr SdkRow kSdkRows[] = {
     row(FG_TIMEOUT, all, u32, "Time an acquisition waits for the next image before it reports a timeout.")
         .start(1000000).saved(applied)
@@ -928,6 +929,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .start(1).saved(applied)
         .publish(choice("Custom Signal Event 1 Polarity", tables::LowOnZero, 7, 1)),
 };
+// clang-format on
 }  // namespace sdk_rows
 
 using sdk_rows::kSdkRows;

@@ -56,6 +56,7 @@ constexpr Entry only(SdkParam param, DeliverableSet set) {
 // group's content in order of creation. A group reopened further down in the
 // listings of the description is written here as the remainder of the
 // still-open group, which creates the same tree.
+// clang-format off
 constexpr Entry kTree[] = {
     group("CoaXPress"),
         FG_PIXELFORMAT,
@@ -384,6 +385,7 @@ constexpr Entry kTree[] = {
         FG_SYSTEMMONITOR_CHANNEL_STATE,
     end(),
 };
+// clang-format on
 
 // ---------------------------------------------------------------- build checks
 

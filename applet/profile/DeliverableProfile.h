@@ -149,6 +149,7 @@ inline constexpr const char* kGrayLine =
     "lag=" lag
 
 // Indexed by Deliverable.
+// clang-format off
 inline constexpr std::array<DeliverableProfile, kDeliverableCount> kProfiles{{
     // deliverable                     name                 version ports scan             colour
     //  description: Wmin Wmax Wstep Hmin Hmax, LUT elements and maximum, gain maximum,
@@ -207,6 +208,7 @@ inline constexpr std::array<DeliverableProfile, kDeliverableCount> kProfiles{{
      {"2.1.2.5", "2.1.2.5.20180719.015354", "Captorix:Area", KELO_CLASS("single", "area", "gray", "2"),
       info_texts::kGrayArea, "3c8f6e2a-d19b-4a07-9e4c-b7a0f5d3c861", "a0e7c4b9-6f2d-4381-b5a6-2c8d1e7f9b40"}},
 }};
+// clang-format on
 #undef KELO_CLASS
 
 constexpr const DeliverableProfile& profileOf(Deliverable d) { return kProfiles[static_cast<size_t>(d)]; }
