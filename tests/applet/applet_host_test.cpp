@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ScopedEnvironment.h"
+#include "TestErrorCodes.h"
 #include "TestHost.h"
 #include "kelo_sim/design.h"
 #include "kelo_sim/hostlib_control.h"
@@ -55,13 +56,13 @@ const char* const kPlainInitFailed = "error calling 'Fg_InitHandle' (hapName = '
 const StartUpCase kStartUpCases[] = {
     {"starts", "", kNoScript, false, 0, 0, nullptr},
     {"init fails with the host's error", "", -4711, false, -4711, 5, kInitFailed},
-    {"init fails, host reports 0", "", 0, false, -100, 5, kInitFailed},
-    {"forced external design missing", "", kNoScript, true, -100, 0, nullptr},
+    {"init fails, host reports 0", "", 0, false, kErrNotInitialised, 5, kInitFailed},
+    {"forced external design missing", "", kNoScript, true, kErrNotInitialised, 0, nullptr},
     {"plain init without SlaveAware", "no_slaveaware", kNoScript, false, 0, 0, nullptr},
     {"plain init fails", "no_slaveaware", -33, false, -33, 5, kPlainInitFailed},
-    {"no init function", "no_init", kNoScript, false, -2031, 6,
+    {"no init function", "no_init", kNoScript, false, kErrAccessRefused, 6,
      "cannot resolve function 'Fg_InitHandle' and/or 'Fg_InitHandleSlaveAware'"},
-    {"no last-error function", "no_lasterror", -4711, false, -100, 5, kInitFailed},
+    {"no last-error function", "no_lasterror", -4711, false, kErrNotInitialised, 5, kInitFailed},
 };
 
 class StartUp : public ::testing::TestWithParam<StartUpCase> {
@@ -235,38 +236,38 @@ TEST_F(Started, ExportsWithoutAnObject) {
         Call call;
         intptr_t result;
     } cases[] = {
-        {"Fg_setParameterWithType", [&](auto& x, auto* h) { return x.Fg_setParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); }, -2001},
-        {"Fg_getParameterWithType", [&](auto& x, auto* h) { return x.Fg_getParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); }, -2001},
-        {"Fg_freeParameterStringWithType", [&](auto& x, auto* h) { return x.Fg_freeParameterStringWithType(h, 100, buffer, 0, FG_PARAM_TYPE_CHAR_PTR_PTR); }, -2001},
-        {"Fg_getNrOfParameter", [](auto& x, auto* h) { return x.Fg_getNrOfParameter(h); }, -2001},
+        {"Fg_setParameterWithType", [&](auto& x, auto* h) { return x.Fg_setParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); }, kErrInvalidHandle},
+        {"Fg_getParameterWithType", [&](auto& x, auto* h) { return x.Fg_getParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); }, kErrInvalidHandle},
+        {"Fg_freeParameterStringWithType", [&](auto& x, auto* h) { return x.Fg_freeParameterStringWithType(h, 100, buffer, 0, FG_PARAM_TYPE_CHAR_PTR_PTR); }, kErrInvalidHandle},
+        {"Fg_getNrOfParameter", [](auto& x, auto* h) { return x.Fg_getNrOfParameter(h); }, kErrInvalidHandle},
         {"Fg_getParameterName", [](auto& x, auto* h) { return intptr_t(x.Fg_getParameterName(h, 0)); }, 0},
-        {"Fg_getParameterId", [](auto& x, auto* h) { return x.Fg_getParameterId(h, 0); }, -2001},
-        {"Fg_getParameterIdByName", [](auto& x, auto* h) { return x.Fg_getParameterIdByName(h, "FG_WIDTH"); }, -2001},
-        {"Fg_saveConfig", [](auto& x, auto* h) { return x.Fg_saveConfig(h, "a.mcf"); }, -2001},
-        {"Fg_loadConfig", [](auto& x, auto* h) { return x.Fg_loadConfig(h, "a.mcf"); }, -2001},
-        {"Fg_getParameterInfoXML", [&](auto& x, auto* h) { return x.Fg_getParameterInfoXML(h, 0, buffer, &size); }, -2001},
+        {"Fg_getParameterId", [](auto& x, auto* h) { return x.Fg_getParameterId(h, 0); }, kErrInvalidHandle},
+        {"Fg_getParameterIdByName", [](auto& x, auto* h) { return x.Fg_getParameterIdByName(h, "FG_WIDTH"); }, kErrInvalidHandle},
+        {"Fg_saveConfig", [](auto& x, auto* h) { return x.Fg_saveConfig(h, "a.mcf"); }, kErrInvalidHandle},
+        {"Fg_loadConfig", [](auto& x, auto* h) { return x.Fg_loadConfig(h, "a.mcf"); }, kErrInvalidHandle},
+        {"Fg_getParameterInfoXML", [&](auto& x, auto* h) { return x.Fg_getParameterInfoXML(h, 0, buffer, &size); }, kErrInvalidHandle},
         {"Fg_getEventMask", [](auto& x, auto* h) { return intptr_t(x.Fg_getEventMask(h, "X") != 0); }, 0},
         {"Fg_getEventName", [](auto& x, auto* h) { return intptr_t(x.Fg_getEventName(h, 1)); }, 0},
-        {"Fg_getLastErrorNumber", [](auto& x, auto* h) { return x.Fg_getLastErrorNumber(h); }, -2001},
-        {"Fg_getAppletId", [](auto& x, auto* h) { return x.Fg_getAppletId(h, 0); }, -2001},
-        {"Fg_getStatusEx", [](auto& x, auto* h) { return x.Fg_getStatusEx(h, 1, 2, 0, 0); }, -2001},
-        {"Fg_AcquireEx", [](auto& x, auto* h) { return x.Fg_AcquireEx(h, 0, 1, 0, 0); }, -2001},
-        {"Fg_stopAcquireEx", [](auto& x, auto* h) { return x.Fg_stopAcquireEx(h, 0, 0, 0); }, -2001},
-        {"Fg_getLastPicNumberEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberEx(h, 0, 0); }, -2001},
-        {"Fg_getLastPicNumberBlockingEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberBlockingEx(h, 1, 0, 10, 0); }, -2001},
-        {"Fg_FreeGrabber", [](auto& x, auto* h) { return x.Fg_FreeGrabber(h); }, -2001},
+        {"Fg_getLastErrorNumber", [](auto& x, auto* h) { return x.Fg_getLastErrorNumber(h); }, kErrInvalidHandle},
+        {"Fg_getAppletId", [](auto& x, auto* h) { return x.Fg_getAppletId(h, 0); }, kErrInvalidHandle},
+        {"Fg_getStatusEx", [](auto& x, auto* h) { return x.Fg_getStatusEx(h, 1, 2, 0, 0); }, kErrInvalidHandle},
+        {"Fg_AcquireEx", [](auto& x, auto* h) { return x.Fg_AcquireEx(h, 0, 1, 0, 0); }, kErrInvalidHandle},
+        {"Fg_stopAcquireEx", [](auto& x, auto* h) { return x.Fg_stopAcquireEx(h, 0, 0, 0); }, kErrInvalidHandle},
+        {"Fg_getLastPicNumberEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberEx(h, 0, 0); }, kErrInvalidHandle},
+        {"Fg_getLastPicNumberBlockingEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberBlockingEx(h, 1, 0, 10, 0); }, kErrInvalidHandle},
+        {"Fg_FreeGrabber", [](auto& x, auto* h) { return x.Fg_FreeGrabber(h); }, kErrInvalidHandle},
         {"Fg_getParameterInfo", [](auto& x, auto* h) { return intptr_t(x.Fg_getParameterInfo(h, 0)); }, 0},
         {"Fg_AllocShading", [](auto& x, auto* h) { return intptr_t(x.Fg_AllocShading(h, 0, 0)); }, 0},
-        {"Fg_FreeShading", [&](auto& x, auto* h) { return x.Fg_FreeShading(h, shading); }, -2001},
-        {"Shad_SetSubValueLine", [&](auto& x, auto* h) { return x.Shad_SetSubValueLine(h, shading, 0, 0, 1.0f); }, -2001},
-        {"Shad_SetMultValueLine", [&](auto& x, auto* h) { return x.Shad_SetMultValueLine(h, shading, 0, 0, 1.0f); }, -2001},
-        {"Shad_SetFixedPatternNoiseLine", [&](auto& x, auto* h) { return x.Shad_SetFixedPatternNoiseLine(h, shading, 0, 0, 1); }, -2001},
-        {"Shad_GetMaxLine", [&](auto& x, auto* h) { return x.Shad_GetMaxLine(h, shading); }, -2001},
-        {"Shad_GetAccess", [&](auto& x, auto* h) { return x.Shad_GetAccess(h, shading); }, -2001},
-        {"Shad_FreeAccess", [&](auto& x, auto* h) { return x.Shad_FreeAccess(h, shading); }, -2001},
-        {"Shad_WriteActLine", [&](auto& x, auto* h) { return x.Shad_WriteActLine(h, shading, 0); }, -2001},
+        {"Fg_FreeShading", [&](auto& x, auto* h) { return x.Fg_FreeShading(h, shading); }, kErrInvalidHandle},
+        {"Shad_SetSubValueLine", [&](auto& x, auto* h) { return x.Shad_SetSubValueLine(h, shading, 0, 0, 1.0f); }, kErrInvalidHandle},
+        {"Shad_SetMultValueLine", [&](auto& x, auto* h) { return x.Shad_SetMultValueLine(h, shading, 0, 0, 1.0f); }, kErrInvalidHandle},
+        {"Shad_SetFixedPatternNoiseLine", [&](auto& x, auto* h) { return x.Shad_SetFixedPatternNoiseLine(h, shading, 0, 0, 1); }, kErrInvalidHandle},
+        {"Shad_GetMaxLine", [&](auto& x, auto* h) { return x.Shad_GetMaxLine(h, shading); }, kErrInvalidHandle},
+        {"Shad_GetAccess", [&](auto& x, auto* h) { return x.Shad_GetAccess(h, shading); }, kErrInvalidHandle},
+        {"Shad_FreeAccess", [&](auto& x, auto* h) { return x.Shad_FreeAccess(h, shading); }, kErrInvalidHandle},
+        {"Shad_WriteActLine", [&](auto& x, auto* h) { return x.Shad_WriteActLine(h, shading, 0); }, kErrInvalidHandle},
     };
-    x().Fg_getParameterIdByName(fg(), "");  // leaves -2070 on the live object
+    x().Fg_getParameterIdByName(fg(), "");  // leaves kErrInvalidParameter on the live object
     Fg_Struct_s empty{};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +277,7 @@ TEST_F(Started, ExportsWithoutAnObject) {
     }
     EXPECT_TRUE(host::calls().empty());
     EXPECT_TRUE(host::accessLog().empty());
-    EXPECT_EQ(lastError(), -2070);
+    EXPECT_EQ(lastError(), kErrInvalidParameter);
 }
 
 // ------------------------------------------------------------ forwarders
@@ -301,7 +302,7 @@ const ForwarderCase kForwarders[] = {
 TEST_F(Started, ForwardersPassArgumentsAndResults) {
     for (const auto& f : kForwarders) {
         SCOPED_TRACE(f.entry);
-        for (auto [result, hostError, stored] : {std::tuple{7, -99, 0}, {0, 0, 0}, {-5, -77, -77}}) {
+        for (auto [result, hostError, stored] : {std::tuple{7, -99, 0}, {0, 0, 0}, {-5, kErrInjected, kErrInjected}}) {
             host::clearCalls();
             host::scriptResult(f.entry, result, hostError);
             EXPECT_EQ(f.call(x(), fg()), result);
@@ -315,15 +316,15 @@ TEST_F(Started, ForwardersPassArgumentsAndResults) {
     }
 }
 
-// A host entry the host lacks is never called: -12, also as last error.
+// A host entry the host lacks is never called: kErrNoAccess, also as last error.
 TEST(MissingHostEntry, AcquireExAnswersMinus12) {
     REQUIRE_VARIANT("no_acquireex");
     host::reset();
     TestHost applet(kDeliverable);
     ASSERT_EQ(applet.start(), 0);
     host::clearCalls();
-    EXPECT_EQ(applet.x().Fg_AcquireEx(applet.fg(), 0, 1, 0, 0), -12);
-    EXPECT_EQ(applet.lastError(), -12);
+    EXPECT_EQ(applet.x().Fg_AcquireEx(applet.fg(), 0, 1, 0, 0), kErrNoAccess);
+    EXPECT_EQ(applet.lastError(), kErrNoAccess);
     EXPECT_TRUE(host::calls().empty());
     // The other forwarders are bound as usual.
     EXPECT_EQ(applet.x().Fg_stopAcquireEx(applet.fg(), 0, 0, 0), 0);
@@ -351,8 +352,8 @@ TEST_F(Started, FreeGrabberReleasesEverything) {
     ASSERT_EQ(host::calls().size(), 1u);
     EXPECT_EQ(host::calls().front().handle, inner);
     // The handle now takes the no-object path.
-    EXPECT_EQ(x().Fg_FreeGrabber(fg()), -2001);
-    EXPECT_EQ(x().Fg_getLastErrorNumber(fg()), -2001);
+    EXPECT_EQ(x().Fg_FreeGrabber(fg()), kErrInvalidHandle);
+    EXPECT_EQ(x().Fg_getLastErrorNumber(fg()), kErrInvalidHandle);
 }
 
 // ------------------------------------------------------------ identity and lookups
@@ -366,10 +367,10 @@ TEST_F(Started, LookupFailuresStoreMinus2070) {
     } cases[] = {
         {"name at the count", [&] { return x().Fg_getParameterName(fg(), count) == nullptr; }},
         {"name at -1", [&] { return x().Fg_getParameterName(fg(), -1) == nullptr; }},
-        {"id at the count", [&] { return x().Fg_getParameterId(fg(), count) == -2070; }},
-        {"id of a null name", [&] { return x().Fg_getParameterIdByName(fg(), nullptr) == -2070; }},
-        {"id of an empty name", [&] { return x().Fg_getParameterIdByName(fg(), "") == -2070; }},
-        {"id of a name in the wrong case", [&] { return x().Fg_getParameterIdByName(fg(), "fg_width") == -2070; }},
+        {"id at the count", [&] { return x().Fg_getParameterId(fg(), count) == kErrInvalidParameter; }},
+        {"id of a null name", [&] { return x().Fg_getParameterIdByName(fg(), nullptr) == kErrInvalidParameter; }},
+        {"id of an empty name", [&] { return x().Fg_getParameterIdByName(fg(), "") == kErrInvalidParameter; }},
+        {"id of a name in the wrong case", [&] { return x().Fg_getParameterIdByName(fg(), "fg_width") == kErrInvalidParameter; }},
         {"mask of an unknown event", [&] { return x().Fg_getEventMask(fg(), "NO_SUCH_EVENT") == 0; }},
         {"mask of a null name", [&] { return x().Fg_getEventMask(fg(), nullptr) == 0; }},
         {"name of two bits", [&] { return x().Fg_getEventName(fg(), 3) == nullptr; }},
@@ -377,10 +378,10 @@ TEST_F(Started, LookupFailuresStoreMinus2070) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(x().Shad_GetMaxLine(fg(), nullptr), -2130);
+        EXPECT_EQ(x().Shad_GetMaxLine(fg(), nullptr), kErrNotImplemented);
         EXPECT_EQ(x().Fg_getNrOfParameter(fg()), count);  // never touches the last error
         EXPECT_TRUE(c.failed());
-        EXPECT_EQ(lastError(), -2070);
+        EXPECT_EQ(lastError(), kErrInvalidParameter);
     }
 }
 
@@ -423,8 +424,8 @@ TEST_F(Started, ShadingIsNotImplemented) {
     };
     for (const auto& call : calls) {
         x().Fg_getParameterIdByName(fg(), "");
-        EXPECT_EQ(call(), -2130);
-        EXPECT_EQ(lastError(), -2130);
+        EXPECT_EQ(call(), kErrNotImplemented);
+        EXPECT_EQ(lastError(), kErrNotImplemented);
     }
 }
 
@@ -432,29 +433,29 @@ TEST_F(Started, DescriptionWithoutTree) {
     EXPECT_EQ(x().Fg_getParameterInfo(fg(), 2), nullptr);
     char buffer[8];
     size_t size = 0;
-    EXPECT_EQ(x().Fg_getParameterInfoXML(fg(), 0, buffer, nullptr), -2070);
-    EXPECT_EQ(lastError(), -2070);
-    EXPECT_EQ(x().Fg_getParameterInfoXML(fg(), 9, buffer, &size), -500);  // before the port is looked at
-    EXPECT_EQ(lastError(), -500);
-    EXPECT_EQ(x().Fg_getParameterInfoXML(fg(), 9, nullptr, &size), -2075);
-    EXPECT_EQ(lastError(), -2075);
+    EXPECT_EQ(x().Fg_getParameterInfoXML(fg(), 0, buffer, nullptr), kErrInvalidParameter);
+    EXPECT_EQ(lastError(), kErrInvalidParameter);
+    EXPECT_EQ(x().Fg_getParameterInfoXML(fg(), 9, buffer, &size), kErrBufferTooSmall);  // before the port is looked at
+    EXPECT_EQ(lastError(), kErrBufferTooSmall);
+    EXPECT_EQ(x().Fg_getParameterInfoXML(fg(), 9, nullptr, &size), kErrNoMapping);
+    EXPECT_EQ(lastError(), kErrNoMapping);
 }
 
 TEST_F(Started, ConfigurationFilesThatCannotBeUsed) {
-    EXPECT_EQ(x().Fg_saveConfig(fg(), "settings.txt"), -5001);
-    EXPECT_EQ(lastError(), -5001);
-    EXPECT_EQ(x().Fg_saveConfig(fg(), nullptr), -5001);
+    EXPECT_EQ(x().Fg_saveConfig(fg(), "settings.txt"), kErrFileAccess);
+    EXPECT_EQ(lastError(), kErrFileAccess);
+    EXPECT_EQ(x().Fg_saveConfig(fg(), nullptr), kErrFileAccess);
     for (const char* file : {static_cast<const char*>(nullptr), "/nonexistent/settings.mcf"}) {
         x().Fg_getParameterIdByName(fg(), "");
-        EXPECT_EQ(x().Fg_loadConfig(fg(), file), -2076);
-        EXPECT_EQ(lastError(), -5000);
+        EXPECT_EQ(x().Fg_loadConfig(fg(), file), kErrNoSuchFile);
+        EXPECT_EQ(lastError(), kErrConfigMismatch);
     }
 }
 
 TEST_F(Started, InfoAnswersNotImplemented) {
     const char* text = nullptr;
     void* out = nullptr;
-    EXPECT_EQ(x().Info(0, 0, 0, &out, &text), -2130);
+    EXPECT_EQ(x().Info(0, 0, 0, &out, &text), kErrNotImplemented);
 }
 
 // ------------------------------------------------------------ typed entries
@@ -462,20 +463,20 @@ TEST_F(Started, InfoAnswersNotImplemented) {
 TEST_F(Started, TypedCallsRefuseNullValuesAndUnknownIds) {
     constexpr int kUnknownId = 13;  // no parameter of any applet carries it
     int value = 1;
-    EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), -2070);
-    EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), -2070);
+    EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
+    EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
     for (unsigned port : {0u, 1u, 2u, 0xFFFFFFFFu}) {
-        EXPECT_EQ(x().Fg_setParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
-        EXPECT_EQ(x().Fg_getParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
-        EXPECT_EQ(lastError(), -2070);
+        EXPECT_EQ(x().Fg_setParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
+        EXPECT_EQ(x().Fg_getParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
+        EXPECT_EQ(lastError(), kErrInvalidParameter);
     }
     // A known id on a port the applet does not have.
     for (unsigned port : {2u, 0xFFFFFFFFu}) {
-        EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
-        EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, &value, port, FG_PARAM_TYPE_INT32_T), -2070);
+        EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, &value, port, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
+        EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, &value, port, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
     }
     // Register ids are unknown ids while direct register access is off.
-    EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000260, &value, 0, FG_PARAM_TYPE_UINT32_T), -2070);
+    EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000260, &value, 0, FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
     EXPECT_TRUE(host::accessLog().empty());
 }
 
@@ -509,11 +510,11 @@ TEST_F(Started, DesignParameterIdsGoToTheHost) {
 
 TEST_F(Started, FreeStringChecksTypeAndOwner) {
     char text[] = "not handed out";
-    EXPECT_EQ(x().Fg_freeParameterStringWithType(fg(), 600, text, 0, FG_PARAM_TYPE_CHAR_PTR), -2078);
+    EXPECT_EQ(x().Fg_freeParameterStringWithType(fg(), 600, text, 0, FG_PARAM_TYPE_CHAR_PTR), kErrValueType);
     EXPECT_EQ(lastError(), 0);
-    EXPECT_EQ(x().Fg_freeParameterStringWithType(fg(), 600, text, 0, FG_PARAM_TYPE_CHAR_PTR_PTR), -2070);
-    EXPECT_EQ(lastError(), -2070);
-    EXPECT_EQ(x().Fg_freeParameterStringWithType(fg(), 600, text, 7, FG_PARAM_TYPE_CHAR_PTR_PTR), -2070);
+    EXPECT_EQ(x().Fg_freeParameterStringWithType(fg(), 600, text, 0, FG_PARAM_TYPE_CHAR_PTR_PTR), kErrInvalidParameter);
+    EXPECT_EQ(lastError(), kErrInvalidParameter);
+    EXPECT_EQ(x().Fg_freeParameterStringWithType(fg(), 600, text, 7, FG_PARAM_TYPE_CHAR_PTR_PTR), kErrInvalidParameter);
     EXPECT_STREQ(text, "not handed out");
 }
 
@@ -555,7 +556,7 @@ TEST(DirectRegisterAccess, SwitchedByTheEnvironment) {
         ASSERT_EQ(applet.start(), 0);
         uint32_t value = 0;
         const int result = applet.x().Fg_getParameterWithType(applet.fg(), 1000260, &value, 0, FG_PARAM_TYPE_UINT32_T);
-        EXPECT_EQ(result, c.on ? 0 : -2070);
+        EXPECT_EQ(result, c.on ? 0 : kErrInvalidParameter);
         EXPECT_EQ(applet.free(), 0);
     }
 }
@@ -581,8 +582,8 @@ TEST_F(RegisterAccess, ReadsHonourTheRegisterWidth) {
     EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000264, &value, 0, FG_PARAM_TYPE_UINT64_T), 0);
     EXPECT_EQ(value, 0xAB12345678ull);
     uint32_t narrow = 0;
-    EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000264, &narrow, 0, FG_PARAM_TYPE_UINT32_T), -2078);
-    EXPECT_EQ(lastError(), -2078);
+    EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000264, &narrow, 0, FG_PARAM_TYPE_UINT32_T), kErrValueType);
+    EXPECT_EQ(lastError(), kErrValueType);
     EXPECT_EQ(x().Fg_getParameterWithType(fg(), 1000999, &narrow, 0, FG_PARAM_TYPE_UINT32_T), hw::kUnknownRegister);
     EXPECT_EQ(lastError(), hw::kUnknownRegister);
 }
@@ -595,7 +596,7 @@ TEST_F(RegisterAccess, WritesHonourTheRegisterWidth) {
     uint64_t wide = 0xFF00000001ull;
     EXPECT_EQ(x().Fg_setParameterWithType(fg(), 1000264, &wide, 0, FG_PARAM_TYPE_UINT64_T), 0);
     EXPECT_EQ(hw::lastWritten(board, 264), std::optional<uint64_t>(0xFF00000001ull));
-    EXPECT_EQ(x().Fg_setParameterWithType(fg(), 1000264, &narrow, 0, FG_PARAM_TYPE_UINT32_T), -2078);
+    EXPECT_EQ(x().Fg_setParameterWithType(fg(), 1000264, &narrow, 0, FG_PARAM_TYPE_UINT32_T), kErrValueType);
     EXPECT_EQ(hw::writeCount(board, 264), 1);
     EXPECT_EQ(x().Fg_setParameterWithType(fg(), 1000260, &narrow, 0, FG_PARAM_TYPE_UINT32_T), hw::kReadOnlyRegister);
     EXPECT_EQ(lastError(), hw::kReadOnlyRegister);

@@ -2,6 +2,7 @@
 // plug-in is staged without libhostlib5.so beside it.
 #include <gtest/gtest.h>
 
+#include "TestErrorCodes.h"
 #include "TestHost.h"
 #include "kelo_sim/design.h"
 
@@ -13,7 +14,7 @@ TEST(NoHostLibrary, StartUpFailsWithMinus2031AndLogs) {
     relay.setThreshold("kelo.wrapper.solo_scan_mono", 6);
     TestHost applet("solo_scan_mono", root.plugin());
 
-    EXPECT_EQ(applet.start(), -2031);
+    EXPECT_EQ(applet.start(), kErrAccessRefused);
     EXPECT_EQ(applet.fg()->applet, nullptr);
     EXPECT_EQ(applet.x().Std_entry(testBoard(), nullptr, 0), nullptr);
     EXPECT_EQ(kelo::sim::liveDesignCount(), 0);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ScopedEnvironment.h"
+#include "TestErrorCodes.h"
 #include "TestHost.h"
 #include "kelo_sim/hostlib_control.h"
 #include "profile/DeliverableProfile.h"
@@ -189,17 +190,17 @@ TEST_P(Catalogue, NamesIdsAndOrdinals) {
         std::function<bool()> failed;
     } failures[] = {
         {"name at the count", [&] { return x.Fg_getParameterName(fg, count) == nullptr; }},
-        {"id at the count", [&] { return x.Fg_getParameterId(fg, count) == -2070; }},
-        {"name in the wrong case", [&] { return x.Fg_getParameterIdByName(fg, "fg_width") == -2070; }},
-        {"empty name", [&] { return x.Fg_getParameterIdByName(fg, "") == -2070; }},
+        {"id at the count", [&] { return x.Fg_getParameterId(fg, count) == kErrInvalidParameter; }},
+        {"name in the wrong case", [&] { return x.Fg_getParameterIdByName(fg, "fg_width") == kErrInvalidParameter; }},
+        {"empty name", [&] { return x.Fg_getParameterIdByName(fg, "") == kErrInvalidParameter; }},
         {"the other family's name",
-         [&] { return x.Fg_getParameterIdByName(fg, scan ? "FG_TRIGGERIN_POLARITY" : "FG_IMGTRIGGERINPOLARITY") == -2070; }},
-        {"query id, not a catalogue name", [&] { return x.Fg_getParameterIdByName(fg, "FG_PARAM_DESCR") == -2070; }},
+         [&] { return x.Fg_getParameterIdByName(fg, scan ? "FG_TRIGGERIN_POLARITY" : "FG_IMGTRIGGERINPOLARITY") == kErrInvalidParameter; }},
+        {"query id, not a catalogue name", [&] { return x.Fg_getParameterIdByName(fg, "FG_PARAM_DESCR") == kErrInvalidParameter; }},
     };
     for (const auto& f : failures) {
         x.Fg_getParameterIdByName(fg, "FG_WIDTH");  // last error 0 before each case
         EXPECT_TRUE(f.failed()) << f.what;
-        EXPECT_EQ(applet.lastError(), -2070) << f.what;
+        EXPECT_EQ(applet.lastError(), kErrInvalidParameter) << f.what;
     }
 }
 
@@ -221,7 +222,7 @@ TEST_P(Catalogue, EventMasksFollowTheDesignsEventList) {
         SCOPED_TRACE(events[i].name);
         x.Fg_getParameterIdByName(fg, "");
         EXPECT_EQ(x.Fg_getEventMask(fg, events[i].name.c_str()), events[i].kind == 1 ? uint64_t(1) << i : 0);
-        EXPECT_EQ(applet.lastError(), events[i].kind == 1 ? 0 : -2070);
+        EXPECT_EQ(applet.lastError(), events[i].kind == 1 ? 0 : kErrInvalidParameter);
     }
 
     // A pair, looked up both ways.
@@ -233,10 +234,10 @@ TEST_P(Catalogue, EventMasksFollowTheDesignsEventList) {
     EXPECT_EQ(applet.lastError(), 0);
 
     EXPECT_EQ(x.Fg_getEventMask(fg, "FG_NO_SUCH_EVENT"), 0u);
-    EXPECT_EQ(applet.lastError(), -2070);
+    EXPECT_EQ(applet.lastError(), kErrInvalidParameter);
     x.Fg_getEventMask(fg, "FG_TRIGGER_INPUT0_RISING");
     EXPECT_EQ(x.Fg_getEventName(fg, mask | (mask == 1 ? 2 : 1)), nullptr);
-    EXPECT_EQ(applet.lastError(), -2070);
+    EXPECT_EQ(applet.lastError(), kErrInvalidParameter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, Catalogue, ::testing::ValuesIn(kCatalogueCases),
@@ -296,7 +297,7 @@ TEST(StartUpWarnings, AlteredDesignNamesWhatItLacks) {
     const PluginExports& x = started.host.x();
     Fg_Struct_s* fg = started.host.fg();
     EXPECT_EQ(x.Fg_getEventMask(fg, "FG_TRIGGER_INPUT0_RISING"), 0u);
-    EXPECT_EQ(started.host.lastError(), -2070);
+    EXPECT_EQ(started.host.lastError(), kErrInvalidParameter);
     EXPECT_EQ(x.Fg_getEventMask(fg, moved.name.c_str()), uint64_t(1) << removedIndex);
 }
 

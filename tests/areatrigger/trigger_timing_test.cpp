@@ -1,8 +1,9 @@
 // The frame-rate generator and the pulse form generators end to end: the
 // worked examples of the period and tick arithmetic on both ports, the
-// refusals (-6000, -2078, -2079) that leave the cached value, the limits the
-// description follows, the pulse multiplier, and a non-default trigger
-// set-up that a saved configuration restores.
+// refusals (kErrValueRefused, kErrValueType, kErrTimingConflict) that leave
+// the cached value, the limits the description follows, the pulse
+// multiplier, and a non-default trigger set-up that a saved configuration
+// restores.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 

@@ -34,7 +34,7 @@ std::vector<host::Call> hostSaves() {
 
 // The host's save gets the inner handle and the path; its failure is the
 // call's answer and the cached path goes back; without the host entry the
-// answer is -12 and nothing is called.
+// answer is kErrNoAccess and nothing is called.
 TEST(DebugSaveConfig, AsksTheHostAndReportsItsAnswer) {
     const bool hostCanSave = hostVariant() != "no_saveconfig";
     TempDir dir;

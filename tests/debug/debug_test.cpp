@@ -143,7 +143,7 @@ TEST(DebugInject, WritesAndChecks) {
     EXPECT_EQ(d.text(FG_DEBUGFILE, 1), std::string(1023, 'x'));
 }
 
-// A refused design access is -2031 and puts the cached value back.
+// A refused design access is kErrAccessRefused and puts the cached value back.
 TEST(DebugInject, RestoreOnARefusedAccess) {
     Debug d("solo_frame_color");
     host::injectFailure(Debug::entryName(kInject, "_Inject_WriteFlag"), kErrInjected, host::Op::Set);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DescriptionTrees.h"
+#include "TestErrorCodes.h"
 #include "kelo_sim/design.h"
 #include "kelo_sim/hostlib_control.h"
 #include "profile/DeliverableProfile.h"
@@ -126,8 +127,8 @@ TEST_P(BothSwitches, NamesOrdinalsAndIds) {
         const int ordinal = fixedNames + registers + int(k);
         const std::string name = "DQORA_" + published[k]->name;
         ASSERT_EQ(std::string(x.Fg_getParameterName(fg, ordinal)), name);
-        EXPECT_EQ(x.Fg_getParameterId(fg, ordinal), -2070);
-        EXPECT_EQ(x.Fg_getParameterIdByName(fg, name.c_str()), -2070);
+        EXPECT_EQ(x.Fg_getParameterId(fg, ordinal), kErrInvalidParameter);
+        EXPECT_EQ(x.Fg_getParameterIdByName(fg, name.c_str()), kErrInvalidParameter);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DescriptionTrees.h"
+#include "TestErrorCodes.h"
 
 using namespace kelo::test;
 
@@ -37,18 +38,18 @@ TEST(Xml, SizeProtocol) {
     auto getXml = [&](int port, char* buffer, size_t* size) {
         return applet.x().Fg_getParameterInfoXML(applet.fg(), port, buffer, size);
     };
-    EXPECT_EQ(getXml(0, nullptr, nullptr), -2070);
-    EXPECT_EQ(applet.lastError(), -2070);
+    EXPECT_EQ(getXml(0, nullptr, nullptr), kErrInvalidParameter);
+    EXPECT_EQ(applet.lastError(), kErrInvalidParameter);
     size_t size = 0;
-    EXPECT_EQ(getXml(1, nullptr, &size), -2075);
-    EXPECT_EQ(applet.lastError(), -2075);
+    EXPECT_EQ(getXml(1, nullptr, &size), kErrNoMapping);
+    EXPECT_EQ(applet.lastError(), kErrNoMapping);
     ASSERT_EQ(getXml(0, nullptr, &size), 0);
     EXPECT_EQ(applet.lastError(), 0);
     std::string text(size, 'x');
     size_t shortSize = size - 1;
-    EXPECT_EQ(getXml(0, text.data(), &shortSize), -500);
+    EXPECT_EQ(getXml(0, text.data(), &shortSize), kErrBufferTooSmall);
     EXPECT_EQ(shortSize, size - 1);
-    EXPECT_EQ(applet.lastError(), -500);
+    EXPECT_EQ(applet.lastError(), kErrBufferTooSmall);
     size_t fullSize = size;
     ASSERT_EQ(getXml(0, text.data(), &fullSize), 0);
     EXPECT_EQ(fullSize, size);

@@ -404,7 +404,7 @@ TEST_F(Dispatch, NestedTypedCallRaisesTheLocksLogicError) {
 }
 
 // Any other exception raised while a typed call or a configuration load
-// runs (here by the host library) stays inside the plug-in: -2031, and the
+// runs (here by the host library) stays inside the plug-in: kErrAccessRefused, and the
 // setter's cached value goes back.
 TEST_F(Dispatch, OtherExceptionsAnswerMinus2031) {
     TestHost& a = start("twin_scan_color");

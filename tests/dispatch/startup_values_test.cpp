@@ -139,7 +139,7 @@ TEST_P(EachDeliverable, FreshObjectHoldsTheInitialValues) {
 }
 
 // Every row of every deliverable is bound: no typed write of a writable row
-// and no typed read answers -2130 on any port.
+// and no typed read answers kErrNotImplemented on any port.
 TEST_P(EachDeliverable, EveryRowIsBound) {
     const Deliverable d = GetParam();
     StartedApplet applet(profile().name, 1);

@@ -2,7 +2,7 @@
 // accepts, in all ten deliverables and on every port: through a typed write
 // and through a configuration file. The parameters are those the plug-in
 // describes as writable with a numeric range; a parameter whose setter is not
-// bound yet (-2130) is left out, and so are those whose accepted range
+// bound yet (kErrNotImplemented) is left out, and so are those whose accepted range
 // depends on other values (below).
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ struct Case {
 };
 
 // The checks of one record: the published ends are accepted, one step
-// beyond either is refused, and an integer off the step answers -7080.
+// beyond either is refused, and an integer off the step answers kErrNotOnStep.
 std::vector<Case> casesOf(const RegisterInfo& r) {
     std::vector<Case> cases;
     switch (r.type) {

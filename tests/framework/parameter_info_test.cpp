@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "TestErrorCodes.h"
 #include "description/Fg_ParameterInfo.h"
+
+using namespace kelo::test;
 
 namespace {
 
@@ -208,7 +211,7 @@ TEST_F(ParameterInfoTest, RefusedAddsCreateAndChangeNothing) {
         {"no record", nullptr, 0, "L"},
     };
     for (const EnumRefusal& r : enumRefusals)
-        EXPECT_EQ(-500, info.addEnumNameValue(r.record, r.slot, r.label, 9, "N")) << r.what;
+        EXPECT_EQ(kErrBufferTooSmall, info.addEnumNameValue(r.record, r.slot, r.label, 9, "N")) << r.what;
     EXPECT_EQ(nullptr, e->value.enumeration.entryLabels[0]);
     EXPECT_EQ(0, e->value.enumeration.entryValues[0]);
     EXPECT_EQ(0, std::memcmp(&pBefore, p, sizeof *p));

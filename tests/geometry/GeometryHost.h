@@ -141,7 +141,7 @@ private:
 
 // Sets each case's value on `port` and checks what reached the design: a case
 // with writes is accepted and reads back its value, a case without writes is
-// refused with -6000 and keeps the value from before. A case has `param`,
+// refused with kErrValueRefused and keeps the value from before. A case has `param`,
 // `value` and `writes`.
 template <class Case, size_t N>
 void expectWritesOrRefusal(GeometryHost& g, const Case (&cases)[N], int port) {

@@ -168,7 +168,7 @@ TEST(OutputFormat, ShiftByAlignment) {
 
 TEST(OutputFormat, RefusedDiscardSwitchRestoresTheFormat) {
     GeometryHost g("twin_frame_color");
-    sim::host::injectFailure("Device1_Process0_OutputFormat_Convert2_VirtualTrash_EnableTrash_Value", -77,
+    sim::host::injectFailure("Device1_Process0_OutputFormat_Convert2_VirtualTrash_EnableTrash_Value", kErrInjected,
                              sim::host::Op::Set);
     EXPECT_EQ(g.set(FG_FORMAT, 7), kErrAccessRefused);
     EXPECT_EQ(g.get(FG_FORMAT), 2);
@@ -283,8 +283,8 @@ TEST(WhiteBalance, FactorLimitsAndTheCoefficientWritten) {
                 EXPECT_EQ(writes[0].type, FG_PARAM_TYPE_DOUBLE);
                 EXPECT_EQ(writes[0].dma, port);
             }
-            sim::host::injectFailure(coefficient, -77, sim::host::Op::Set);
-            EXPECT_EQ(g.set(factor, 2.0, port), -77);
+            sim::host::injectFailure(coefficient, kErrInjected, sim::host::Op::Set);
+            EXPECT_EQ(g.set(factor, 2.0, port), kErrInjected);
             EXPECT_EQ(g.get(factor, port), 1.5);
         }
     }

@@ -204,10 +204,10 @@ TEST(GeometryMemory, FailedReadRefusesTheCheckButNotTheRefresh) {
     const uint32_t memoryHeight = uint32_t((uint64_t(512) << 27) / (24 * (65536 + 511)));
     EXPECT_EQ(g.maximum(FG_SENSORHEIGHT), memoryHeight);
     GeometryHost::poke("Buffer_0_DRAM_DRAM_A_0_RamAddressWidth", 26);
-    sim::host::injectFailure("Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamDataWidth", -77, sim::host::Op::Get);
-    run(g, {{FG_WIDTH, 512, -77},          // its maximum needs the design
-            {FG_SENSORWIDTH, 2048, -77},
-            {FG_HEIGHT, 512},              // no memory read; the failed refreshes pass silently
+    sim::host::injectFailure("Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamDataWidth", kErrInjected, sim::host::Op::Get);
+    run(g, {{FG_WIDTH, 512, kErrInjected},  // its maximum needs the design
+            {FG_SENSORWIDTH, 2048, kErrInjected},
+            {FG_HEIGHT, 512},  // no memory read; the failed refreshes pass silently
             {FG_YOFFSET, 8}});
     EXPECT_EQ(g.maximum(FG_SENSORHEIGHT), memoryHeight);
     sim::host::clearFailures();
@@ -307,8 +307,8 @@ TEST(GeometryRestore, FailedDesignWriteRestoresOnlyTheCallersValue) {
             if (port >= unsigned(g.profile.portCount)) continue;
             const double before = g.get(c.param, port);
             const uint32_t xOffsetMaximum = g.maximum(FG_XOFFSET, port);
-            sim::host::injectFailure(GeometryHost::designName(c.failing, port), -77, sim::host::Op::Set);
-            EXPECT_EQ(g.set(c.param, c.value, port), -77) << c.deliverable << " " << c.failing;
+            sim::host::injectFailure(GeometryHost::designName(c.failing, port), kErrInjected, sim::host::Op::Set);
+            EXPECT_EQ(g.set(c.param, c.value, port), kErrInjected) << c.deliverable << " " << c.failing;
             EXPECT_EQ(g.get(c.param, port), before) << c.deliverable << " " << c.failing;
             std::vector<std::string> written;
             for (const DesignWrite& w : GeometryHost::writes()) {

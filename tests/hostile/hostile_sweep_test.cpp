@@ -216,7 +216,7 @@ TEST(UnknownTypeCode, RefusedWhereCheckedIgnoredElsewhere) {
     const PluginExports& x = a.plugin->x();
     Fg_Struct_s* fg = a.plugin->fg();
 
-    // The release looks at the code: -2078, last error untouched.
+    // The release looks at the code: kErrValueType, last error untouched.
     ASSERT_EQ(a.setAs(FG_WIDTH, 1024u, 0, kUnknownCode), 0);
     char* copy = nullptr;
     ASSERT_EQ(a.getRaw(FG_LUT_CUSTOM_FILE, &copy, 0, FG_PARAM_TYPE_CHAR_PTR_PTR), 0);

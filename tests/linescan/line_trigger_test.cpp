@@ -204,7 +204,7 @@ TEST(LineScanSetters, DesignWritesOfEachValue) {
     struct Case {
         SdkParam param;
         double value;
-        std::vector<DesignWrite> writes;  // empty: refused with -6000
+        std::vector<DesignWrite> writes;  // empty: refused with kErrValueRefused
     };
     const auto w = [](const char* name, const char* value, int32_t type = 2) {
         return DesignWrite{name, value, 1, type};

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "TestErrorCodes.h"
 #include "linescan/LineScanRules.h"
 
 namespace {
 
 using namespace kelo::applet::linescan;
+using namespace kelo::test;
 
 TEST(LineScanRules, DebouncePrescalerCountsWhole24NanosecondPeriods) {
     struct Case {
@@ -108,7 +110,7 @@ TEST(LineScanRules, SignalToSelectCode) {
             outputMapping(unknown, 1, 2);
             ADD_FAILURE() << unknown;
         } catch (int code) {
-            EXPECT_EQ(code, -2031);
+            EXPECT_EQ(code, kErrAccessRefused);
         }
     }
 }

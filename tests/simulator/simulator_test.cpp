@@ -44,7 +44,7 @@ TEST(SimulatorSwitches, EveryValueAndItsDesignWrites) {
     struct Case {
         SdkParam param;
         double value;
-        std::vector<DesignWrite> writes;  // empty: refused with -6000
+        std::vector<DesignWrite> writes;  // empty: refused with kErrValueRefused
     };
     const Case cases[] = {
         {FG_CAMERASIMULATOR_ENABLE, 1, simulatorWrites({{"Enable_SelectSource", "1"}}, 1)},

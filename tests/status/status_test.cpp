@@ -195,7 +195,7 @@ TEST(Channels, ElementsAndRuns) {
     EXPECT_EQ(states[0], 0u);
     EXPECT_EQ(states[1], 3u);
 
-    // A refused channel read is -2031; the elements before it are stored.
+    // A refused channel read is kErrAccessRefused; the elements before it are stored.
     host::injectFailure("Device1_Process0_BoardStatus_PoCXPVoltagePort_1", kErrInjected, host::Op::Get);
     double values[2] = {-1, -1};
     run = {FG_PARAM_TYPE_DOUBLE, 0, 2, {}};

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "TestErrorCodes.h"
 #include "TextDiff.h"
 #include "description/Fg_ParameterInfo.h"
 #include "description/ParameterInfoBuilderXML.h"
+
+using namespace kelo::test;
 
 namespace {
 
@@ -308,12 +311,12 @@ TEST(WriteParameterInfoXML, SizeProtocol) {
         {"size query ignores the count", true, Buffer::None, 7, 0, length + 1, false},
         {"exact size", true, Buffer::Given, length + 1, 0, length + 1, true},
         {"larger buffer", true, Buffer::Given, length + 9, 0, length + 1, true},
-        {"too small by one", true, Buffer::Given, length, -500, length, false},
-        {"far too small", true, Buffer::Given, 1, -500, 1, false},
-        {"zero size with buffer", true, Buffer::Given, 0, -500, 0, false},
-        {"zero size before the tree", false, Buffer::Given, 0, -500, 0, false},
-        {"no tree, size query", false, Buffer::None, 0, -2075, 0, false},
-        {"no tree, buffer", false, Buffer::Given, length + 1, -2075, length + 1, false},
+        {"too small by one", true, Buffer::Given, length, kErrBufferTooSmall, length, false},
+        {"far too small", true, Buffer::Given, 1, kErrBufferTooSmall, 1, false},
+        {"zero size with buffer", true, Buffer::Given, 0, kErrBufferTooSmall, 0, false},
+        {"zero size before the tree", false, Buffer::Given, 0, kErrBufferTooSmall, 0, false},
+        {"no tree, size query", false, Buffer::None, 0, kErrNoMapping, 0, false},
+        {"no tree, buffer", false, Buffer::Given, length + 1, kErrNoMapping, length + 1, false},
     };
     constexpr char kUntouched = '#';
     for (const Case& c : cases) {
@@ -333,8 +336,8 @@ TEST(WriteParameterInfoXML, SizeProtocol) {
     }
 
     char buffer[4] = {};
-    EXPECT_EQ(-2070, writeParameterInfoXML(head, "demo", nullptr, nullptr));
-    EXPECT_EQ(-2070, writeParameterInfoXML(head, "demo", buffer, nullptr));
+    EXPECT_EQ(kErrInvalidParameter, writeParameterInfoXML(head, "demo", nullptr, nullptr));
+    EXPECT_EQ(kErrInvalidParameter, writeParameterInfoXML(head, "demo", buffer, nullptr));
 }
 
 }  // namespace
