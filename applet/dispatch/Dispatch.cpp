@@ -59,8 +59,9 @@ Entry findEntry(Deliverable d, int id) {
 }
 
 // The entry of `id` on a process of the applet (see mapDmaToProcess) for a
-// typed call; an unknown id is logged and refused.
-Entry resolve(FgQorWrapperImpl& applet, int process, int id, const char* verb) {
+// typed call; an unknown id is logged and refused. Inlined into both typed
+// calls, which run it on every call.
+[[gnu::always_inline]] inline Entry resolve(FgQorWrapperImpl& applet, int process, int id, const char* verb) {
     const Entry entry = findEntry(applet.profile().deliverable, id);
     if (!entry) refuseUnknownId(applet, id, process, verb);
     return entry;
@@ -149,7 +150,9 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     switch (row.answer()) {
     case ReadKind::implied:
     case ReadKind::cached:
-        std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
+        // Two fixed-size copies, cheaper than one of a variable size.
+        if (widthOf(row.write) == 8) std::memcpy(value, sdkParamCache[process].bytes(row.param), 8);
+        else std::memcpy(value, sdkParamCache[process].bytes(row.param), 4);
         return;
     case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
     case ReadKind::appliedSimulatorWidth: return answer(value, simulatorFamily.state(process).width);
