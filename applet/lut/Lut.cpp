@@ -109,8 +109,13 @@ void LutFamily::updateLutProcessing(int port) {
     const double gamma = cache.f64(SdkParam::FG_PROCESSING_GAMMA);
     const int32_t invert = cache.i32(SdkParam::FG_PROCESSING_INVERT);
     const uint32_t maximum = services.profile().description.lutMaximum;
-    for (uint32_t i = 0; i < n; ++i)
-        first[i] = lutProcessingEntry(offset, gain, gamma, invert, i, n - 1, maximum);
+    // The common gamma of 1 in a loop of its own, where the entry needs no
+    // branch on it; the table is written through a pointer held in a register.
+    int32_t* out = first.data();
+    if (gamma == 1.0)
+        for (uint32_t i = 0; i < n; ++i) out[i] = lutProcessingEntry(offset, gain, 1.0, invert, i, n - 1, maximum);
+    else
+        for (uint32_t i = 0; i < n; ++i) out[i] = lutProcessingEntry(offset, gain, gamma, invert, i, n - 1, maximum);
     // Every channel gets the same table.
     for (const ChannelTarget& t : targets.subspan(1)) cache.lut(t.channel) = first;
     writeLutTables(port);
