@@ -74,7 +74,7 @@ struct FreeDeleter {
 // base of -0 with a negative gamma gives -inf) or beyond a 32-bit integer
 // counts as above the maximum and is never converted. With gamma exactly 1
 // the power is the base itself (pow(x, 1) is x), so none is taken.
-int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t invert, uint32_t index,
+[[gnu::always_inline]] inline int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t invert, uint32_t index,
                            uint32_t divisor, uint32_t maximum) {
     const double base = gain * (offset + double(index) / double(divisor));
     int64_t v = 0;
