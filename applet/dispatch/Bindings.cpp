@@ -83,16 +83,8 @@ constexpr bool bindingsFitTheirRows() {
 }
 static_assert(bindingsFitTheirRows());
 
-// Per deliverable, an open-addressing table from SDK id to its row and
-// binding, built at compile time: a typed call finds both in one probe
-// sequence, mostly of one slot. An empty slot (row -1) ends the search.
-struct IdSlot {
-    int32_t id = 0;
-    int16_t row = -1;
-    int16_t binding = -1;
-};
-
-constexpr size_t kIdTableBits = [] {
+// Per deliverable, the table of its rows by id (see IdIndex).
+constexpr unsigned kIdTableBits = [] {
     size_t most = 0;
     for (Deliverable d : kAllDeliverables) {
         size_t count = 0;
@@ -100,13 +92,11 @@ constexpr size_t kIdTableBits = [] {
         most = std::max(most, count);
     }
     // At most half full, so that an unknown id meets an empty slot soon.
-    size_t bits = 1;
+    unsigned bits = 1;
     while ((size_t(1) << bits) < 2 * most) ++bits;
     return bits;
 }();
 constexpr size_t kIdTableSize = size_t(1) << kIdTableBits;
-
-constexpr size_t idSlot(int32_t id) { return size_t((uint32_t(id) * 2654435769u) >> (32 - kIdTableBits)); }
 
 constexpr std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> kIdTables = [] {
     std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> all{};
@@ -114,7 +104,7 @@ constexpr std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> kIdTab
         std::array<IdSlot, kIdTableSize>& table = all[size_t(d)];
         for (size_t r = 0; r < kRowCount; ++r) {
             if (!catalogue::kSdkRows[r].in.contains(d)) continue;
-            size_t s = idSlot(catalogue::kSdkRows[r].id());
+            size_t s = firstIdSlot(catalogue::kSdkRows[r].id(), kIdTableBits);
             while (table[s].row >= 0) s = (s + 1) & (kIdTableSize - 1);
             table[s] = {catalogue::kSdkRows[r].id(), int16_t(r), kRowBindings[r]};
         }
@@ -123,11 +113,12 @@ constexpr std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> kIdTab
 }();
 
 // A deliverable has each id once (a lookup would otherwise depend on the
-// order of the rows).
+// order of the rows): no slot's id is met earlier on its own probe.
 constexpr bool idsAreUnique() {
     for (const auto& table : kIdTables)
         for (size_t a = 0; a < kIdTableSize; ++a)
-            for (size_t s = idSlot(table[a].id); table[a].row >= 0 && s != a; s = (s + 1) & (kIdTableSize - 1))
+            for (size_t s = firstIdSlot(table[a].id, kIdTableBits); table[a].row >= 0 && s != a;
+                 s = (s + 1) & (kIdTableSize - 1))
                 if (table[s].id == table[a].id) return false;
     return true;
 }
@@ -135,16 +126,12 @@ static_assert(idsAreUnique());
 
 }  // namespace
 
-BoundRow findBoundRow(Deliverable d, int id) {
-    const std::array<IdSlot, kIdTableSize>& table = kIdTables[size_t(d)];
-    for (size_t s = idSlot(id);; s = (s + 1) & (kIdTableSize - 1)) {
-        const IdSlot& slot = table[s];
-        if (slot.row < 0) return {};
-        if (slot.id == id)
-            return {&catalogue::kSdkRows[size_t(slot.row)],
-                    slot.binding < 0 ? nullptr : &kBindings[size_t(slot.binding)]};
-    }
-}
+constinit const std::array<IdIndex, kDeliverableCount> kIdIndexes = [] {
+    std::array<IdIndex, kDeliverableCount> all{};
+    for (Deliverable d : kAllDeliverables)
+        all[size_t(d)] = {kIdTables[size_t(d)].data(), kIdTableBits, std::data(catalogue::kSdkRows), kBindings.data()};
+    return all;
+}();
 
 void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes, size_t capacity) {
     setter::copyText(applet.cache(port).text(param), static_cast<char*>(out), capacity);
