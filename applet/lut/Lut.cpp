@@ -68,15 +68,15 @@ struct FreeDeleter {
     void operator()(int32_t* p) const { std::free(p); }
 };
 
-// One entry of the processing table: the power of the gained and offset
-// input, scaled to the output maximum and rounded, then inverted when asked
-// and limited to 0..maximum. A result that is not finite (of either sign: a
-// base of -0 with a negative gamma gives -inf) or beyond a 32-bit integer
-// counts as above the maximum and is never converted. With gamma exactly 1
-// the power is the base itself (pow(x, 1) is x), so none is taken.
-[[gnu::always_inline]] inline int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t invert, uint32_t index,
-                           uint32_t divisor, uint32_t maximum) {
-    const double base = gain * (offset + double(index) / double(divisor));
+// One entry of the processing table from its base, the gained and offset
+// input gain * (offset + index / (n - 1)): the base's power, scaled to the
+// output maximum and rounded, then inverted when asked and limited to
+// 0..maximum. A result that is not finite (of either sign: a base of -0 with
+// a negative gamma gives -inf) or beyond a 32-bit integer counts as above the
+// maximum and is never converted. With gamma exactly 1 the power is the base
+// itself (pow(x, 1) is x), so none is taken.
+[[gnu::always_inline]] inline int32_t lutProcessingEntry(double base, double gamma, int32_t invert,
+                                                         uint32_t maximum) {
     int64_t v = 0;
     if (base >= 0) {
         const double power = gamma == 1.0 ? base : std::pow(base, 1.0 / gamma);
@@ -109,13 +109,23 @@ void LutFamily::updateLutProcessing(int port) {
     const double gamma = cache.f64(SdkParam::FG_PROCESSING_GAMMA);
     const int32_t invert = cache.i32(SdkParam::FG_PROCESSING_INVERT);
     const uint32_t maximum = services.profile().description.lutMaximum;
-    // The common gamma of 1 in a loop of its own, where the entry needs no
-    // branch on it; the table is written through a pointer held in a register.
+    // Block by block: first the bases, in a loop of fixed length without
+    // branches that the compiler turns into vector divisions (the table's
+    // main cost; each quotient is the same correctly rounded one), then the
+    // entries, the common gamma of 1 in a loop of its own. Indices stay far
+    // below 2^31, so the signed conversion gives the same doubles.
+    constexpr uint32_t kBlock = 256;
+    double bases[kBlock];
+    const double divisor = double(n - 1);
     int32_t* out = first.data();
-    if (gamma == 1.0)
-        for (uint32_t i = 0; i < n; ++i) out[i] = lutProcessingEntry(offset, gain, 1.0, invert, i, n - 1, maximum);
-    else
-        for (uint32_t i = 0; i < n; ++i) out[i] = lutProcessingEntry(offset, gain, gamma, invert, i, n - 1, maximum);
+    for (uint32_t start = 0; start < n; start += kBlock) {
+        for (uint32_t k = 0; k < kBlock; ++k) bases[k] = gain * (offset + double(int32_t(start + k)) / divisor);
+        const uint32_t count = std::min(kBlock, n - start);
+        if (gamma == 1.0)
+            for (uint32_t k = 0; k < count; ++k) out[start + k] = lutProcessingEntry(bases[k], 1.0, invert, maximum);
+        else
+            for (uint32_t k = 0; k < count; ++k) out[start + k] = lutProcessingEntry(bases[k], gamma, invert, maximum);
+    }
     // Every channel gets the same table.
     for (const ChannelTarget& t : targets.subspan(1)) cache.lut(t.channel) = first;
     writeLutTables(port);
