@@ -87,6 +87,20 @@ struct FreeDeleter {
     return int32_t(std::clamp<int64_t>(v, 0, maximum));
 }
 
+// lutProcessingEntry with a gamma of 1, in 32-bit integers and without
+// branches, so that the compiler can run it on several entries at once. The
+// same numbers: for a base of 0 or more the scaled value is at least 0.5,
+// so only its upper bound (failed by +inf and NaN too) decides whether it
+// converts; a converted value lies below 2^31, and the maximum (below
+// 2^31 - 1) less it still fits.
+[[gnu::always_inline]] inline int32_t identityEntry(double base, bool invert, int32_t maximum) {
+    const double scaled = base * double(maximum) + 0.5;
+    const int32_t converted = scaled < 2147483648.0 ? int32_t(scaled) : maximum + 1;
+    int32_t v = base >= 0 ? converted : 0;
+    v = invert ? maximum - v : v;
+    return std::clamp(v, 0, maximum);
+}
+
 }  // namespace
 
 void LutFamily::writeLutTables(int port) {
@@ -116,14 +130,16 @@ void LutFamily::updateLutProcessing(int port) {
     // below 2^31, so the signed conversion gives the same doubles.
     constexpr uint32_t kBlock = 256;
     double bases[kBlock];
+    int32_t entries[kBlock];
     const double divisor = double(n - 1);
     int32_t* out = first.data();
     for (uint32_t start = 0; start < n; start += kBlock) {
         for (uint32_t k = 0; k < kBlock; ++k) bases[k] = gain * (offset + double(int32_t(start + k)) / divisor);
         const uint32_t count = std::min(kBlock, n - start);
-        if (gamma == 1.0)
-            for (uint32_t k = 0; k < count; ++k) out[start + k] = lutProcessingEntry(bases[k], 1.0, invert, maximum);
-        else
+        if (gamma == 1.0 && maximum < uint32_t(INT32_MAX)) {
+            for (uint32_t k = 0; k < kBlock; ++k) entries[k] = identityEntry(bases[k], invert == 1, int32_t(maximum));
+            std::copy_n(entries, count, out + start);
+        } else
             for (uint32_t k = 0; k < count; ++k) out[start + k] = lutProcessingEntry(bases[k], gamma, invert, maximum);
     }
     // Every channel gets the same table.
