@@ -91,11 +91,12 @@ struct FreeDeleter {
 // branches, so that the compiler can run it on several entries at once. The
 // same numbers: for a base of 0 or more the scaled value is at least 0.5,
 // so only its upper bound (failed by +inf and NaN too) decides whether it
-// converts; a converted value lies below 2^31, and the maximum (below
-// 2^31 - 1) less it still fits.
+// converts; a converted value lies in 0..2^31 - 1, and the maximum (below
+// 2^31 - 1) less it still fits. Only values in that range are converted
+// (a negative base's, discarded anyway, may lie below every integer).
 [[gnu::always_inline]] inline int32_t identityEntry(double base, bool invert, int32_t maximum) {
     const double scaled = base * double(maximum) + 0.5;
-    const int32_t converted = scaled < 2147483648.0 ? int32_t(scaled) : maximum + 1;
+    const int32_t converted = scaled >= 0.0 && scaled < 2147483648.0 ? int32_t(scaled) : maximum + 1;
     int32_t v = base >= 0 ? converted : 0;
     v = invert ? maximum - v : v;
     return std::clamp(v, 0, maximum);
