@@ -76,13 +76,6 @@ void FgQorWrapperImpl::retrieveIds() {
 
 // ---------------------------------------------------------------- lookups
 
-// Port n is process n.
-int FgQorWrapperImpl::mapDmaToProcess(int port) const {
-    if (port < 0 || port >= deliverable.portCount)
-        throw kErrInvalidParameter;
-    return port;
-}
-
 const char* FgQorWrapperImpl::parameterDescription(int port, std::string_view name) const {
     return catalogue::sdkDescription(deliverable.deliverable, port, name);
 }

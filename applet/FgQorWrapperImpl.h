@@ -29,6 +29,7 @@
 #include "status/StatusFamily.h"
 #include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
+#include "wrapper/ErrorCodes.h"
 #include "wrapper/FgQorWrapper.h"
 
 namespace kelo::applet {
@@ -83,8 +84,13 @@ public:
 
     bool directRegisterAccess() const { return directRegisterAccessEnabled; }
 
-    // Design process of a DMA port; throws -2070 for an unknown port.
-    int mapDmaToProcess(int port) const;
+    // Design process of a DMA port (port n is process n); throws -2070 for
+    // an unknown port. Inline: every typed call asks.
+    int mapDmaToProcess(int port) const {
+        if (port < 0 || port >= deliverable.portCount)
+            throw kelo::errors::kErrInvalidParameter;
+        return port;
+    }
     // Description text of an SDK parameter name on a DMA port; null for a
     // name without a description (the appended direct-access names) or a
     // port the applet lacks.

@@ -625,6 +625,18 @@ int main(int argc, char** argv) {
     const auto end = std::remove_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--smoke"; });
     const bool smoke = end != argv + argc;
     argc = int(end - argv);
+    // Repetitions of different operations interleaved by default: on a shared
+    // machine whose speed drifts, the ratios of the summary then compare
+    // figures taken over the same stretch of time. A flag given wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    const bool interleaveGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
+        return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
+    });
+    if (!interleaveGiven) args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerAll(smoke);

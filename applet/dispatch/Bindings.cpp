@@ -83,40 +83,55 @@ constexpr bool bindingsFitTheirRows() {
 }
 static_assert(bindingsFitTheirRows());
 
-// Per deliverable, its rows sorted by id, each with its binding.
-struct IdEntry {
-    int32_t id = 0;
-    int16_t row = -1;
-    int16_t binding = -1;
-};
-struct IdIndex {
-    std::array<IdEntry, kRowCount> entries{};
-    size_t count = 0;
-};
-
-constexpr std::array<IdIndex, kDeliverableCount> kIdIndex = [] {
-    std::array<IdIndex, kDeliverableCount> all{};
+// Per deliverable, the table of its rows by id (see IdIndex).
+constexpr unsigned kIdTableBits = [] {
+    size_t most = 0;
     for (Deliverable d : kAllDeliverables) {
-        IdIndex& index = all[size_t(d)];
-        for (size_t r = 0; r < kRowCount; ++r)
-            if (catalogue::kSdkRows[r].in.contains(d))
-                index.entries[index.count++] = {catalogue::kSdkRows[r].id(), int16_t(r), kRowBindings[r]};
-        std::sort(index.entries.begin(), index.entries.begin() + index.count,
-                  [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; });
+        size_t count = 0;
+        for (const catalogue::SdkRow& row : catalogue::kSdkRows) count += row.in.contains(d) ? 1 : 0;
+        most = std::max(most, count);
+    }
+    // At most half full, so that an unknown id meets an empty slot soon.
+    unsigned bits = 1;
+    while ((size_t(1) << bits) < 2 * most) ++bits;
+    return bits;
+}();
+constexpr size_t kIdTableSize = size_t(1) << kIdTableBits;
+
+constexpr std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> kIdTables = [] {
+    std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> all{};
+    for (Deliverable d : kAllDeliverables) {
+        std::array<IdSlot, kIdTableSize>& table = all[size_t(d)];
+        for (size_t r = 0; r < kRowCount; ++r) {
+            if (!catalogue::kSdkRows[r].in.contains(d)) continue;
+            size_t s = firstIdSlot(catalogue::kSdkRows[r].id(), kIdTableBits);
+            while (table[s].row >= 0) s = (s + 1) & (kIdTableSize - 1);
+            table[s] = {catalogue::kSdkRows[r].id(), int16_t(r), kRowBindings[r]};
+        }
     }
     return all;
 }();
 
+// A deliverable has each id once (a lookup would otherwise depend on the
+// order of the rows): no slot's id is met earlier on its own probe.
+constexpr bool idsAreUnique() {
+    for (const auto& table : kIdTables)
+        for (size_t a = 0; a < kIdTableSize; ++a)
+            for (size_t s = firstIdSlot(table[a].id, kIdTableBits); table[a].row >= 0 && s != a;
+                 s = (s + 1) & (kIdTableSize - 1))
+                if (table[s].id == table[a].id) return false;
+    return true;
+}
+static_assert(idsAreUnique());
+
 }  // namespace
 
-BoundRow findBoundRow(Deliverable d, int id) {
-    const IdIndex& index = kIdIndex[size_t(d)];
-    const auto* first = index.entries.begin();
-    const auto* last = first + index.count;
-    const auto* it = std::lower_bound(first, last, id, [](const IdEntry& e, int key) { return e.id < key; });
-    if (it == last || it->id != id) return {};
-    return {&catalogue::kSdkRows[size_t(it->row)], it->binding < 0 ? nullptr : &kBindings[size_t(it->binding)]};
-}
+constinit const std::array<IdIndex, kDeliverableCount> kIdIndexes = [] {
+    std::array<IdIndex, kDeliverableCount> all{};
+    for (Deliverable d : kAllDeliverables)
+        all[size_t(d)] = {kIdTables[size_t(d)].data(), kIdTableBits, std::data(catalogue::kSdkRows), kBindings.data()};
+    return all;
+}();
 
 void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes, size_t capacity) {
     setter::copyText(applet.cache(port).text(param), static_cast<char*>(out), capacity);

@@ -21,6 +21,7 @@
 //            void (int port, SdkParam, void* out, FgParamTypes type)  records chosen by type
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,7 +74,38 @@ struct BoundRow {
     const catalogue::SdkRow* row = nullptr;
     const Binding* binding = nullptr;
 };
-BoundRow findBoundRow(Deliverable d, int id);
+
+// A deliverable's rows by SDK id: an open-addressing table built at compile
+// time in dispatch/Bindings.cpp, at most half full. Its probe is inline, as
+// every typed call makes one.
+struct IdSlot {
+    int32_t id = 0;
+    int16_t row = -1;  // -1: an empty slot, which ends a probe
+    int16_t binding = -1;
+};
+struct IdIndex {
+    const IdSlot* slots;
+    unsigned bits;  // the table has 2^bits slots
+    const catalogue::SdkRow* rows;
+    const Binding* bindings;
+};
+extern const std::array<IdIndex, kDeliverableCount> kIdIndexes;
+
+// The first slot an id's probe tries (a multiplicative hash).
+constexpr size_t firstIdSlot(int32_t id, unsigned bits) {
+    return size_t((uint32_t(id) * 2654435769u) >> (32 - bits));
+}
+
+inline BoundRow findBoundRow(Deliverable d, int id) {
+    const IdIndex& index = kIdIndexes[size_t(d)];
+    const size_t mask = (size_t(1) << index.bits) - 1;
+    for (size_t s = firstIdSlot(id, index.bits);; s = (s + 1) & mask) {
+        const IdSlot& slot = index.slots[s];
+        if (slot.row < 0) return {};
+        if (slot.id == id)
+            return {&index.rows[slot.row], slot.binding < 0 ? nullptr : &index.bindings[slot.binding]};
+    }
+}
 
 namespace thunks {
 

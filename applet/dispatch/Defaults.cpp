@@ -72,9 +72,12 @@ constexpr bool defaultOrderNamesRows() {
 }
 static_assert(defaultOrderNamesRows(), "each default step names a writable row, once per deliverable");
 
-const SdkRow* rowOf(Deliverable d, catalogue::SdkParam param) {
-    const SdkRow* row = catalogue::sdkCatalogue(d).find(catalogue::sdkName(param));
-    return row != nullptr && row->param == param ? row : nullptr;
+// The deliverable's row of a parameter and its binding, through the id
+// table (an id names one row of a deliverable); row null where it lacks the
+// parameter.
+dispatch::BoundRow rowOf(Deliverable d, catalogue::SdkParam param) {
+    const dispatch::BoundRow bound = dispatch::findBoundRow(d, catalogue::sdkId(param));
+    return bound.row != nullptr && bound.row->param == param ? bound : dispatch::BoundRow{};
 }
 
 }  // namespace
@@ -84,8 +87,7 @@ void FgQorWrapperImpl::setDefaultValues() {
     for (int port = 0; port < deliverable.portCount; ++port) {
         for (const catalogue::DefaultStep& step : catalogue::kDefaultOrder) {
             if (!step.in.contains(d)) continue;
-            const SdkRow* row = rowOf(d, step.param);
-            const dispatch::Binding* binding = row != nullptr ? dispatch::bindingOf(*row) : nullptr;
+            const auto [row, binding] = rowOf(d, step.param);
             if (binding == nullptr || binding->set.call == nullptr) continue;
             const SetterArgument argument(*row, *row->startValue(d, port));
             checkAndSet(port, *row, *binding, argument.pointer(), FG_PARAM_TYPE_INT32_T, false);

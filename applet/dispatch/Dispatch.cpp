@@ -46,25 +46,23 @@ Entry findEntry(Deliverable d, int id) {
     return {bound.row, bound.binding, false};
 }
 
-// The entry of `id` on `process` for a typed call ("set" or "get"); a
-// process the deliverable lacks and an unknown id are logged and refused.
-Entry resolve(const kelo::tools::logging::Logger* logger, const DeliverableProfile& profile, int process, int id,
-              const char* verb) {
-    if (process < 0 || process >= profile.portCount) {
-        logMessage(logger, kRefusalLevel, [&] {
-            return std::string("trying to ") + verb + " SDK parameter '" + std::to_string(id) +
-                   "' on unknown process " + std::to_string(process) + "!";
-        });
-        throw kErrInvalidParameter;
-    }
-    const Entry entry = findEntry(profile.deliverable, id);
-    if (!entry) {
-        logMessage(logger, kRefusalLevel, [&] {
-            return std::string("trying to ") + verb + " unknown SDK parameter '" + std::to_string(id) +
-                   "' on process " + std::to_string(process) + "!";
-        });
-        throw kErrInvalidParameter;
-    }
+// Logs a typed call ("set" or "get") of an unknown id and refuses it. Kept
+// out of the way of the calls that succeed.
+[[noreturn, gnu::cold, gnu::noinline]] void refuseUnknownId(FgQorWrapperImpl& applet, int id, int process,
+                                                             const char* verb) {
+    logMessage(applet.getDefaultLogger(), kRefusalLevel, [&] {
+        return std::string("trying to ") + verb + " unknown SDK parameter '" + std::to_string(id) + "' on process " +
+               std::to_string(process) + "!";
+    });
+    throw kErrInvalidParameter;
+}
+
+// The entry of `id` on a process of the applet (see mapDmaToProcess) for a
+// typed call; an unknown id is logged and refused. Inlined into both typed
+// calls, which run it on every call.
+[[gnu::always_inline]] inline Entry resolve(FgQorWrapperImpl& applet, int process, int id, const char* verb) {
+    const Entry entry = findEntry(applet.profile().deliverable, id);
+    if (!entry) refuseUnknownId(applet, id, process, verb);
     return entry;
 }
 
@@ -80,10 +78,9 @@ size_t widthOf(WriteType write) { return write == WriteType::f64 || write == Wri
 
 void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
     const int process = mapDmaToProcess(int(dmaIndex));
-    const auto* logger = getDefaultLogger();
-    const Entry entry = resolve(logger, deliverable, process, id, "set");
+    const Entry entry = resolve(*this, process, id, "set");
     if (!entry.writable()) {
-        logMessage(logger, kRefusalLevel, [&] {
+        logMessage(getDefaultLogger(), kRefusalLevel, [&] {
             return std::string("trying to set read-only SDK parameter '") + entry.name() + "' on process " +
                    std::to_string(process) + "!";
         });
@@ -130,7 +127,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     // The process count is answered for any port, also one the applet lacks.
     const bool anyPort = id == catalogue::sdkId(SdkParam::FG_NR_OF_PROCESSES);
     const int process = anyPort ? 0 : mapDmaToProcess(int(dmaIndex));
-    const Entry entry = resolve(getDefaultLogger(), deliverable, process, id, "get");
+    const Entry entry = resolve(*this, process, id, "get");
     if (entry.parameterDescription) return answerParameterDescription(process, value, type);
 
     const SdkRow& row = *entry.row;
@@ -138,7 +135,9 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     switch (row.answer()) {
     case ReadKind::implied:
     case ReadKind::cached:
-        std::memcpy(value, sdkParamCache[process].bytes(row.param), widthOf(row.write));
+        // Two fixed-size copies, cheaper than one of a variable size.
+        if (widthOf(row.write) == 8) std::memcpy(value, sdkParamCache[process].bytes(row.param), 8);
+        else std::memcpy(value, sdkParamCache[process].bytes(row.param), 4);
         return;
     case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
     case ReadKind::getter:

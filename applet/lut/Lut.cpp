@@ -71,15 +71,15 @@ struct FreeDeleter {
     void operator()(int32_t* p) const { std::free(p); }
 };
 
-// One entry of the processing table: the power of the gained and offset
-// input, scaled to the output maximum and rounded, then inverted when asked
-// and limited to 0..maximum. A result that is not finite (of either sign: a
-// base of -0 with a negative gamma gives -inf) or beyond a 32-bit integer
-// counts as above the maximum and is never converted. With gamma exactly 1
-// the power is the base itself (pow(x, 1) is x), so none is taken.
-int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t invert, uint32_t index,
-                           uint32_t divisor, uint32_t maximum) {
-    const double base = gain * (offset + double(index) / double(divisor));
+// One entry of the processing table from its base, the gained and offset
+// input gain * (offset + index / (n - 1)): the base's power, scaled to the
+// output maximum and rounded, then inverted when asked and limited to
+// 0..maximum. A result that is not finite (of either sign: a base of -0 with
+// a negative gamma gives -inf) or beyond a 32-bit integer counts as above the
+// maximum and is never converted. With gamma exactly 1 the power is the base
+// itself (pow(x, 1) is x), so none is taken.
+[[gnu::always_inline]] inline int32_t lutProcessingEntry(double base, double gamma, int32_t invert,
+                                                         uint32_t maximum) {
     int64_t v = 0;
     if (base >= 0) {
         const double power = gamma == 1.0 ? base : std::pow(base, 1.0 / gamma);
@@ -88,6 +88,21 @@ int32_t lutProcessingEntry(double offset, double gain, double gamma, int32_t inv
     }
     if (invert == kOn) v = int64_t(maximum) - v;
     return int32_t(std::clamp<int64_t>(v, 0, maximum));
+}
+
+// lutProcessingEntry with a gamma of 1, in 32-bit integers and without
+// branches, so that the compiler can run it on several entries at once. The
+// same numbers: for a base of 0 or more the scaled value is at least 0.5,
+// so only its upper bound (failed by +inf and NaN too) decides whether it
+// converts; a converted value lies in 0..2^31 - 1, and the maximum (below
+// 2^31 - 1) less it still fits. Only values in that range are converted
+// (a negative base's, discarded anyway, may lie below every integer).
+[[gnu::always_inline]] inline int32_t identityEntry(double base, bool invert, int32_t maximum) {
+    const double scaled = base * double(maximum) + 0.5;
+    const int32_t converted = scaled >= 0.0 && scaled < 2147483648.0 ? int32_t(scaled) : maximum + 1;
+    int32_t v = base >= 0 ? converted : 0;
+    v = invert ? maximum - v : v;
+    return std::clamp(v, 0, maximum);
 }
 
 }  // namespace
@@ -112,8 +127,25 @@ void LutFamily::updateLutProcessing(int port) {
     const double gamma = cache.f64(SdkParam::FG_PROCESSING_GAMMA);
     const int32_t invert = cache.i32(SdkParam::FG_PROCESSING_INVERT);
     const uint32_t maximum = services.profile().description.lutMaximum;
-    for (uint32_t i = 0; i < n; ++i)
-        first[i] = lutProcessingEntry(offset, gain, gamma, invert, i, n - 1, maximum);
+    // Block by block: first the bases, in a loop of fixed length without
+    // branches that the compiler turns into vector divisions (the table's
+    // main cost; each quotient is the same correctly rounded one), then the
+    // entries, the common gamma of 1 in a loop of its own. Indices stay far
+    // below 2^31, so the signed conversion gives the same doubles.
+    constexpr uint32_t kBlock = 256;
+    double bases[kBlock];
+    int32_t entries[kBlock];
+    const double divisor = double(n - 1);
+    int32_t* out = first.data();
+    for (uint32_t start = 0; start < n; start += kBlock) {
+        for (uint32_t k = 0; k < kBlock; ++k) bases[k] = gain * (offset + double(int32_t(start + k)) / divisor);
+        const uint32_t count = std::min(kBlock, n - start);
+        if (gamma == 1.0 && maximum < uint32_t(INT32_MAX)) {
+            for (uint32_t k = 0; k < kBlock; ++k) entries[k] = identityEntry(bases[k], invert == 1, int32_t(maximum));
+            std::copy_n(entries, count, out + start);
+        } else
+            for (uint32_t k = 0; k < count; ++k) out[start + k] = lutProcessingEntry(bases[k], gamma, invert, maximum);
+    }
     // Every channel gets the same table.
     for (const ChannelTarget& t : targets.subspan(1)) cache.lut(t.channel) = first;
     writeLutTables(port);

@@ -1,74 +1,86 @@
 #include "description/Fg_ParameterInfo.h"
 
 #include <cstring>
+#include <memory>
 
 #include "wrapper/ErrorCodes.h"
 
 namespace {
 
-char* copyText(const char* text) {
+constexpr std::size_t kArenaBlockSize = 16384;
+
+} // namespace
+
+void* Fg_ParameterInfo::Arena::allocate(std::size_t size, std::size_t alignment) {
+    std::size_t start = (used + alignment - 1) & ~(alignment - 1);
+    if (blocks.empty() || start + size > capacity) {
+        // A request larger than a block gets a block of its own. Not zeroed:
+        // records and arrays clear themselves, texts are copied in whole.
+        const std::size_t blockSize = size > kArenaBlockSize ? size : kArenaBlockSize;
+        blocks.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[blockSize]));
+        capacity = blockSize;
+        start = 0;
+    }
+    used = start + size;
+    return blocks.back().get() + start;
+}
+
+void Fg_ParameterInfo::Arena::clear() {
+    blocks.clear();
+    used = 0;
+    capacity = 0;
+}
+
+namespace {
+
+using Arena = Fg_ParameterInfo::Arena;
+
+char* copyText(Arena& arena, const char* text) {
     if (text == nullptr)
         return nullptr;
     const std::size_t size = std::strlen(text) + 1;
-    char* copy = new char[size];
+    char* copy = static_cast<char*>(arena.allocate(size, 1));
     std::memcpy(copy, text, size);
     return copy;
 }
 
+// `count` zero-filled elements.
+template <class T>
+T* newArray(Arena& arena, std::size_t count) {
+    void* memory = arena.allocate(sizeof(T) * (count > 0 ? count : 1), alignof(T));
+    std::memset(memory, 0, sizeof(T) * count);
+    return static_cast<T*>(memory);
+}
+
 // A zero-filled record: every field and value-area word the kind does not
 // set reads 0 or null.
-RegisterInfo* newRecord(int32_t type, int32_t port) {
-    auto* record = new RegisterInfo;
+RegisterInfo* newRecord(Arena& arena, int32_t type, int32_t port) {
+    auto* record = static_cast<RegisterInfo*>(arena.allocate(sizeof(RegisterInfo), alignof(RegisterInfo)));
     std::memset(static_cast<void*>(record), 0, sizeof *record);
     record->type = type;
     record->port = port;
     return record;
 }
 
-// Appends `child` to the group's children array, which is replaced by a new
-// one-larger array: the host reads the array in place.
-void linkChild(RegisterInfo* group, RegisterInfo* child) {
+// Appends `child` to the group's children array. The array's room is the
+// child count rounded up to a power of two; when it is full the children
+// move to one twice as large. Every array handed out stays valid until the
+// port is destroyed (the host reads them in place).
+void linkChild(Arena& arena, RegisterInfo* group, RegisterInfo* child) {
     auto& g = group->value.group;
-    auto** children = new RegisterInfo*[g.childCount + 1];
+    const auto count = static_cast<std::size_t>(g.childCount);
     child->index = g.nextChildIndex++;
-    if (g.childCount > 0)
-        std::memcpy(children, g.children, sizeof(RegisterInfo*) * g.childCount);
-    children[g.childCount] = child;
-    delete[] g.children;
-    g.children = children;
+    if ((count & (count - 1)) == 0) {
+        auto** children = newArray<RegisterInfo*>(arena, count == 0 ? 1 : 2 * count);
+        if (count > 0)
+            std::memcpy(children, g.children, sizeof(RegisterInfo*) * count);
+        g.children = children;
+    }
+    g.children[count] = child;
     ++g.childCount;
 }
 
 } // namespace
-
-void Fg_ParameterInfo::RecordDeleter::operator()(RegisterInfo* record) const {
-    delete[] record->label;
-    delete[] record->name;
-    delete[] record->unit;
-    delete[] record->parentLabel;
-    switch (record->type) {
-    case RI_GROUP:
-        delete[] record->value.group.children;
-        break;
-    case RI_STRING:
-        delete[] record->value.string.defaultText;
-        break;
-    case RI_ENUM: {
-        auto& e = record->value.enumeration;
-        for (int32_t i = 0; i < e.entryCount; ++i) {
-            delete[] e.entryLabels[i];
-            delete[] e.entryNames[i];
-        }
-        delete[] e.entryLabels;
-        delete[] e.entryValues;
-        delete[] e.entryNames;
-        break;
-    }
-    default:
-        break;
-    }
-    delete record;
-}
 
 Fg_ParameterInfo::Fg_ParameterInfo(int32_t portCount)
     : portCount(portCount > 0 ? portCount : 0), ports(static_cast<std::size_t>(this->portCount)) {}
@@ -86,7 +98,7 @@ void Fg_ParameterInfo::init(int32_t port) {
 void Fg_ParameterInfo::destroy(int32_t port) {
     if (port < 0 || port >= portCount)
         return;
-    ports[port].ownedRecords.clear();
+    ports[port].arena.clear();
 }
 
 void Fg_ParameterInfo::finalize(int32_t port) {
@@ -114,10 +126,9 @@ RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent,
     Port* owner = acceptingPort(port);
     if (owner == nullptr || label == nullptr || (parent != nullptr && parent->type != RI_GROUP))
         return nullptr;
-    OwnedRecord owned(newRecord(RI_GROUP, port));
-    RegisterInfo* record = owned.get();
-    owner->ownedRecords.push_back(std::move(owned));
-    record->label = copyText(label);
+    Arena& arena = owner->arena;
+    RegisterInfo* record = newRecord(arena, RI_GROUP, port);
+    record->label = copyText(arena, label);
     if (parent == nullptr) {
         record->next = owner->head;
         if (owner->head != nullptr)
@@ -125,8 +136,8 @@ RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent,
         owner->head = record;
     } else {
         record->depth = parent->depth + 1;
-        record->parentLabel = copyText(parent->label);
-        linkChild(parent, record);
+        record->parentLabel = copyText(arena, parent->label);
+        linkChild(arena, parent, record);
     }
     return record;
 }
@@ -137,17 +148,16 @@ RegisterInfo* Fg_ParameterInfo::addParameter(int32_t type, RegisterInfo* parent,
     Port* owner = acceptingPort(port);
     if (owner == nullptr || parent == nullptr || parent->type != RI_GROUP || label == nullptr || name == nullptr)
         return nullptr;
-    OwnedRecord owned(newRecord(type, port));
-    RegisterInfo* record = owned.get();
-    owner->ownedRecords.push_back(std::move(owned));
-    record->label = copyText(label);
-    record->name = copyText(name);
-    record->unit = copyText(unit);
+    Arena& arena = owner->arena;
+    RegisterInfo* record = newRecord(arena, type, port);
+    record->label = copyText(arena, label);
+    record->name = copyText(arena, name);
+    record->unit = copyText(arena, unit);
     record->access = access;
     record->level = level;
     record->published = published;
     record->id = id;
-    linkChild(parent, record);
+    linkChild(arena, parent, record);
     return record;
 }
 
@@ -231,7 +241,7 @@ RegisterInfo* Fg_ParameterInfo::addInfoString(RegisterInfo* parent, const char* 
                                               int32_t published, const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_STRING, parent, label, name, access, level, published, unit, id, port);
     if (r != nullptr)
-        r->value.string.defaultText = copyText(defaultText);
+        r->value.string.defaultText = copyText(ports[port].arena, defaultText);
     return r;
 }
 
@@ -240,17 +250,14 @@ RegisterInfo* Fg_ParameterInfo::addInfoEnum(RegisterInfo* parent, const char* la
                                             const char* unit, int32_t id, int32_t port) {
     if (entryCount < 0)
         return nullptr;
-    // Allocate the slots before the record exists, so a failure leaves nothing behind.
-    std::unique_ptr<char*[]> labels(new char*[entryCount]());
-    std::unique_ptr<int32_t[]> values(new int32_t[entryCount]());
-    std::unique_ptr<char*[]> names(new char*[entryCount]());
     RegisterInfo* r = addParameter(RI_ENUM, parent, label, name, access, level, published, unit, id, port);
     if (r != nullptr) {
+        Arena& arena = ports[port].arena;
         auto& e = r->value.enumeration;
         e.entryCount = entryCount;
-        e.entryLabels = labels.release();
-        e.entryValues = values.release();
-        e.entryNames = names.release();
+        e.entryLabels = newArray<char*>(arena, std::size_t(entryCount));
+        e.entryValues = newArray<int32_t>(arena, std::size_t(entryCount));
+        e.entryNames = newArray<char*>(arena, std::size_t(entryCount));
     }
     return r;
 }
@@ -258,15 +265,12 @@ RegisterInfo* Fg_ParameterInfo::addInfoEnum(RegisterInfo* parent, const char* la
 int Fg_ParameterInfo::addEnumNameValue(RegisterInfo* record, int32_t i, const char* label, int32_t value,
                                        const char* name) {
     if (record == nullptr || record->type != RI_ENUM || label == nullptr || i < 0 ||
-        i >= record->value.enumeration.entryCount)
+        i >= record->value.enumeration.entryCount || record->port < 0 || record->port >= portCount)
         return kelo::errors::kErrBufferTooSmall;
     auto& e = record->value.enumeration;
-    std::unique_ptr<char[]> labelCopy(copyText(label));
-    std::unique_ptr<char[]> nameCopy(copyText(name));
-    delete[] e.entryLabels[i];
-    delete[] e.entryNames[i];
-    e.entryLabels[i] = labelCopy.release();
-    e.entryNames[i] = nameCopy.release();
+    Arena& arena = ports[record->port].arena;
+    e.entryLabels[i] = copyText(arena, label);
+    e.entryNames[i] = copyText(arena, name);
     e.entryValues[i] = value;
     return 0;
 }

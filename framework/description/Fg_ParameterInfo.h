@@ -8,6 +8,7 @@
 // and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,14 +79,27 @@ public:
     // is not an enumeration, a slot outside 0..entryCount-1 or a null label.
     int addEnumNameValue(RegisterInfo* record, int32_t i, const char* label, int32_t value, const char* name);
 
-private:
-    struct RecordDeleter {
-        void operator()(RegisterInfo* record) const;
+    // Where a port's records, their texts and arrays live: memory handed out
+    // in order from large blocks and given back all at once when the port is
+    // destroyed, so that a start-up's many small records cost a few
+    // allocations. Nothing handed out ever moves. A text an enumeration slot
+    // replaces stays until then (slots are filled once, at start-up).
+    // Public only for the store's own helpers.
+    class Arena {
+    public:
+        void* allocate(std::size_t size, std::size_t alignment);
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<unsigned char[]>> blocks;
+        std::size_t used = 0;
+        std::size_t capacity = 0;
     };
-    using OwnedRecord = std::unique_ptr<RegisterInfo, RecordDeleter>;
+
+private:
     struct Port {
         RegisterInfo* head = nullptr;
-        std::vector<OwnedRecord> ownedRecords;
+        Arena arena;
         bool finalized = false;
     };
 

@@ -22,13 +22,33 @@ public:
     void release() override;
 
 private:
+    friend class CriticalSectionGuard;
     pthread_mutex_t mutex;
 };
 
-class CriticalSectionGuard : public patterns::GenericLockGuard {
+// The guard of every typed call, so kept inline and free of virtual calls:
+// the same discipline as GenericLockGuard (the mark refuses a nested entry
+// from the holding thread, which the error-checking mutex lets through).
+class CriticalSectionGuard {
 public:
-    explicit CriticalSectionGuard(CriticalSection* lock) : GenericLockGuard(lock) {}
-    explicit CriticalSectionGuard(CriticalSection& lock) : GenericLockGuard(&lock) {}
+    explicit CriticalSectionGuard(CriticalSection* lock) : CriticalSectionGuard(*lock) {}
+    explicit CriticalSectionGuard(CriticalSection& lock) : lock(lock) {
+        pthread_mutex_lock(&lock.mutex);
+        if (lock.held)
+            patterns::refuseNestedEntry();
+        lock.held = true;
+    }
+    ~CriticalSectionGuard() {
+        if (!lock.held)
+            patterns::refuseLeaveWithoutMark();
+        lock.held = false;
+        pthread_mutex_unlock(&lock.mutex);
+    }
+    CriticalSectionGuard(const CriticalSectionGuard&) = delete;
+    CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;
+
+private:
+    CriticalSection& lock;
 };
 
 } // namespace kelo::templates::platform

@@ -4,9 +4,19 @@
 // deadlocking or silently running the guarded code twice.
 #pragma once
 
+namespace kelo::templates::platform {
+class CriticalSectionGuard;
+}
+
 namespace kelo::templates::patterns {
 
 class GenericLockGuard;
+
+// The failures of a guard's mark, shared by the guards: a nested entry
+// (std::logic_error "GenericLock object got lock but is already marked as
+// locked") and a leave without the mark, which ends the process.
+[[noreturn]] void refuseNestedEntry();
+[[noreturn]] void refuseLeaveWithoutMark();
 
 class GenericLock {
 public:
@@ -25,6 +35,7 @@ public:
 
 private:
     friend class GenericLockGuard;
+    friend class platform::CriticalSectionGuard;
     bool held = false;
 };
 

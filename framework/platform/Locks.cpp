@@ -26,12 +26,16 @@ GenericLock::~GenericLock() {
         raiseLogicError("GenericLock object destroyed with lock still held");
 }
 
+void refuseNestedEntry() { throw std::logic_error("GenericLock object got lock but is already marked as locked"); }
+
+void refuseLeaveWithoutMark() { raiseLogicError("GenericLock::leave() called with lock not held"); }
+
 GenericLockGuard::GenericLockGuard(GenericLock* lock) : Guard(lock) {
     holds = true;
     lock->acquire();
     // The error-checking mutex lets its holder through; the mark tells.
     if (lock->held)
-        throw std::logic_error("GenericLock object got lock but is already marked as locked");
+        refuseNestedEntry();
     lock->held = true;
 }
 
@@ -39,7 +43,7 @@ GenericLockGuard::~GenericLockGuard() {
     if (!holds)
         return;
     if (!guarded->held)
-        raiseLogicError("GenericLock::leave() called with lock not held");
+        refuseLeaveWithoutMark();
     guarded->held = false;
     guarded->release();
 }

@@ -114,6 +114,21 @@ TEST(ProcessingTableValues, InfiniteResultsAreAboveTheMaximum) {
     }
 }
 
+// With gamma 1, scaled values beyond a 32-bit integer (the largest gain of
+// a one-port deliverable) count as above the maximum, inverted or not.
+TEST(ProcessingTableValues, GammaOneBeyondA32BitIntegerIsAboveTheMaximum) {
+    const SizeClass& size = kSizeClasses[2];
+    Tables t(size);
+    for (const int32_t invert : {0, 1}) {
+        SCOPED_TRACE("invert " + std::to_string(invert));
+        ASSERT_EQ(t.setProcessing(1.0, 65536.0, 1.0, invert), 0);
+        std::vector<int32_t> expected(size.entries);
+        for (uint32_t i = 0; i < size.entries; ++i) expected[i] = expectedEntry(1.0, 65536.0, 1.0, invert, i, size);
+        ASSERT_EQ(expected.front(), invert == 1 ? 0 : size.maximum);
+        for (SdkParam channel : t.channels()) EXPECT_EQ(t.table(channel), expected);
+    }
+}
+
 // A run of element type 4098 is handed on to the host as it is, and the
 // port's stored table does not take its values.
 TEST(LutRuns, ElementType4098LeavesTheStoredTable) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,13 @@ namespace {
 
 constexpr uint32_t kMaxElements = 16777216;
 
+// A token of one line. A plain token is a view into the image; a quoted one
+// views its unescaped copy in `text` (or the image, when nothing was
+// escaped).
 struct Token {
-    std::string value;  // unescaped content for quoted tokens
+    std::string_view value;
     bool quoted = false;
+    std::string text;
 };
 
 // A refusal: carries the reason up to parseDesign.
@@ -28,28 +33,36 @@ struct Malformed {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<Token> tokenize(std::string_view line) {
-    std::vector<Token> tokens;
+// Splits `line` into `tokens`, reusing their storage from line to line.
+void tokenize(std::string_view line, std::vector<Token>& tokens, size_t& count) {
+    count = 0;
     size_t i = 0;
     const size_t n = line.size();
     for (;;) {
         while (i < n && isBlank(line[i])) ++i;
-        if (i == n) return tokens;
-        Token token;
-        if (line[i] == '"') {
-            token.quoted = true;
+        if (i == n) return;
+        if (count == tokens.size()) tokens.emplace_back();
+        Token& token = tokens[count];
+        token.quoted = line[i] == '"';
+        if (token.quoted) {
             ++i;
+            const size_t start = i;
+            bool escaped = false;
+            token.text.clear();
             for (;;) {
                 if (i == n) throw Malformed{"unterminated text"};
                 const char c = line[i++];
                 if (c == '"') break;
                 if (c == '\\') {
                     if (i == n || (line[i] != '"' && line[i] != '\\')) throw Malformed{"bad escape in text"};
-                    token.value += line[i++];
-                } else {
-                    token.value += c;
+                    if (!escaped) token.text.assign(line.substr(start, i - 1 - start));
+                    escaped = true;
+                    token.text += line[i++];
+                } else if (escaped) {
+                    token.text += c;
                 }
             }
+            token.value = escaped ? std::string_view(token.text) : line.substr(start, i - 1 - start);
             if (i < n && !isBlank(line[i])) throw Malformed{"text not followed by a blank"};
         } else {
             const size_t start = i;
@@ -57,13 +70,13 @@ std::vector<Token> tokenize(std::string_view line) {
                 if (line[i] == '"') throw Malformed{"stray quote"};
                 ++i;
             }
-            token.value.assign(line.substr(start, i - start));
+            token.value = line.substr(start, i - start);
         }
-        tokens.push_back(std::move(token));
+        ++count;
     }
 }
 
-const std::string& plain(const Token& token, const char* what) {
+std::string_view plain(const Token& token, const char* what) {
     if (token.quoted) throw Malformed{std::string(what) + " must not be quoted"};
     return token.value;
 }
@@ -180,6 +193,9 @@ bool validGroupPath(std::string_view path) {
 class Parser {
 public:
     Design run(std::string_view image) {
+        // Room for about one name in every 64 bytes, so that the set rarely
+        // grows on the way (a parameter line is longer).
+        paramNames_.reserve(image.size() / 64);
         size_t lineNo = 0;
         while (!image.empty()) {
             const size_t eol = image.find('\n');
@@ -203,37 +219,39 @@ private:
     void directive(std::string_view line) {
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') return;
-        const std::vector<Token> tokens = tokenize(line);
-        const std::string& word = plain(tokens[0], "a directive");
+        size_t count = 0;
+        tokenize(line, tokens_, count);
+        const std::span<const Token> tokens(tokens_.data(), count);
+        const std::string_view word = plain(tokens[0], "a directive");
         if (!seenHap_ && word != "hap") throw Malformed{"the first directive must be hap"};
         if (word == "hap") hap(tokens);
         else if (word == "design") designLine(tokens);
         else if (word == "param") param(tokens);
         else if (word == "event") event(tokens);
         else if (word == "register") registerLine(tokens);
-        else throw Malformed{"unknown directive '" + word + "'"};
+        else throw Malformed{"unknown directive '" + std::string(word) + "'"};
     }
 
-    static void fieldCount(const std::vector<Token>& tokens, size_t n) {
+    static void fieldCount(std::span<const Token> tokens, size_t n) {
         if (tokens.size() < n + 1) throw Malformed{"missing field"};
         if (tokens.size() > n + 1) throw Malformed{"extra field"};
     }
 
-    void hap(const std::vector<Token>& tokens) {
+    void hap(std::span<const Token> tokens) {
         if (seenHap_) throw Malformed{"repeated hap line"};
         fieldCount(tokens, 1);
         if (parseUnsigned(plain(tokens[1], "a version"), UINT32_MAX) != 1) throw Malformed{"unknown format version"};
         seenHap_ = true;
     }
 
-    void designLine(const std::vector<Token>& tokens) {
+    void designLine(std::span<const Token> tokens) {
         if (seenDesign_) throw Malformed{"repeated design line"};
         fieldCount(tokens, 1);
         design_.deliverable = plain(tokens[1], "a deliverable");
         seenDesign_ = true;
     }
 
-    void param(const std::vector<Token>& tokens) {
+    void param(std::span<const Token> tokens) {
         if (!seenDesign_) throw Malformed{"parameter before the design line"};
         if (tokens.size() < 5) throw Malformed{"missing field"};
         DesignParameter p{};
@@ -251,7 +269,7 @@ private:
 
         bool seenMin = false, seenMax = false, seenCount = false, seenGroup = false;
         for (size_t k = 5; k < tokens.size(); ++k) {
-            const std::string& option = plain(tokens[k], "an option");
+            const std::string_view option = plain(tokens[k], "an option");
             const size_t eq = option.find('=');
             const std::string_view key = std::string_view(option).substr(0, eq);
             const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(option).substr(eq + 1);
@@ -285,19 +303,19 @@ private:
                 throw Malformed{"initial value outside its limits"};
         }
         if (p.group.empty()) p.group = "Design";
-        if (!paramNames_.insert(p.name).second) throw Malformed{"duplicate parameter '" + p.name + "'"};
+        if (!paramNames_.insert(plain(tokens[1], "a name")).second) throw Malformed{"duplicate parameter '" + p.name + "'"};
         design_.parameters.push_back(std::move(p));
     }
 
-    void event(const std::vector<Token>& tokens) {
+    void event(std::span<const Token> tokens) {
         fieldCount(tokens, 2);
-        DesignEvent e{plain(tokens[1], "a name"),
+        DesignEvent e{std::string(plain(tokens[1], "a name")),
                       int32_t(parseSigned(plain(tokens[2], "a kind"), INT32_MIN, INT32_MAX))};
-        if (!eventNames_.insert(e.name).second) throw Malformed{"duplicate event '" + e.name + "'"};
+        if (!eventNames_.insert(plain(tokens[1], "a name")).second) throw Malformed{"duplicate event '" + e.name + "'"};
         design_.events.push_back(std::move(e));
     }
 
-    void registerLine(const std::vector<Token>& tokens) {
+    void registerLine(std::span<const Token> tokens) {
         fieldCount(tokens, 4);
         DesignRegister r{};
         r.name = plain(tokens[1], "a name");
@@ -305,10 +323,10 @@ private:
         if (r.id < 1) throw Malformed{"register id not positive"};
         r.bits = int32_t(parseSigned(plain(tokens[3], "a width"), INT32_MIN, INT32_MAX));
         if (r.bits < 1 || r.bits > 64) throw Malformed{"register width outside 1..64"};
-        const std::string& direction = plain(tokens[4], "a direction");
+        const std::string_view direction = plain(tokens[4], "a direction");
         if (direction != "ro" && direction != "rw") throw Malformed{"unknown register direction"};
         r.writable = direction == "rw";
-        if (!registerNames_.insert(r.name).second) throw Malformed{"duplicate register '" + r.name + "'"};
+        if (!registerNames_.insert(plain(tokens[1], "a name")).second) throw Malformed{"duplicate register '" + r.name + "'"};
         if (!registerIds_.insert(r.id).second) throw Malformed{"duplicate register id"};
         design_.registers.push_back(std::move(r));
     }
@@ -316,7 +334,9 @@ private:
     Design design_;
     bool seenHap_ = false;
     bool seenDesign_ = false;
-    std::unordered_set<std::string> paramNames_, eventNames_, registerNames_;
+    // Names seen so far, as views into the image being read.
+    std::unordered_set<std::string_view> paramNames_, eventNames_, registerNames_;
+    std::vector<Token> tokens_;  // the current line's, their storage reused
     std::unordered_set<int32_t> registerIds_;
 };
 
