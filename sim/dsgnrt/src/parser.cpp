@@ -1,6 +1,5 @@
 // Reader of the design image text format (sim/designs/FORMAT.md): one
 // directive per line, every malformed form refused as a whole.
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -201,11 +200,10 @@ bool validGroupPath(std::string_view path) {
 class Parser {
 public:
     Design run(std::string_view image) {
-        // Room for about one name in every 64 bytes, so that the set rarely
-        // grows on the way (a parameter line is longer).
+        // Room for about one parameter in every 64 bytes, so that the name set
+        // and the list rarely grow on the way (a parameter line is longer).
         paramNames_.reserve(image.size() / 64);
-        // No more parameters than lines, so the list is laid out once.
-        design_.parameters.reserve(size_t(std::count(image.begin(), image.end(), '\n')) + 1);
+        design_.parameters.reserve(image.size() / 64);
         size_t lineNo = 0;
         while (!image.empty()) {
             const size_t eol = image.find('\n');
