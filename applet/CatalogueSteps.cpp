@@ -38,19 +38,11 @@ private:
 // ---------------------------------------------------------------- start-up
 
 void FgQorWrapperImpl::initInternalMaps() {
-    const catalogue::SdkCatalogue& fixed = catalogue::sdkCatalogue(deliverable.deliverable);
-
     markDirectDesignParameters();
-
-    for (const catalogue::SdkRow* row : fixed.rows())
-        paramNameToId.emplace(row->name(), row->id());
-
+    // The catalogue's names, ids and ordinals are looked up in the catalogue
+    // itself (see the lookups below); only what the design adds is built.
     addDirectAccessNames();
-
-    for (int ordinal = 0; ordinal < fixed.count(); ++ordinal)
-        paramIndexToName.emplace(ordinal, fixed.rows()[size_t(ordinal)]->name());
-
-    appendDirectAccessOrdinals(fixed.count());
+    appendDirectAccessOrdinals();
 
     // Descriptions need no step: parameterDescription answers the
     // catalogue's texts.
@@ -80,37 +72,52 @@ const char* FgQorWrapperImpl::parameterDescription(int port, std::string_view na
     return catalogue::sdkDescription(deliverable.deliverable, port, name);
 }
 
-int FgQorWrapperImpl::Fg_getParameterCount() { return int(paramIndexToName.size()); }
+std::optional<int> FgQorWrapperImpl::idOfParameterName(std::string_view name) const {
+    if (const catalogue::SdkRow* row = catalogue::sdkCatalogue(deliverable.deliverable).find(name))
+        return row->id();
+    const auto it = directRegisterNameToId.find(name);
+    if (it == directRegisterNameToId.end())
+        return std::nullopt;
+    return it->second;
+}
+
+int FgQorWrapperImpl::Fg_getParameterCount() {
+    return catalogue::sdkCatalogue(deliverable.deliverable).count() + int(appendedParameterNames.size());
+}
+
+const char* FgQorWrapperImpl::parameterNameAt(int index) const {
+    const catalogue::SdkCatalogue& fixed = catalogue::sdkCatalogue(deliverable.deliverable);
+    if (index < 0)
+        return nullptr;
+    if (index < fixed.count())
+        return fixed.rows()[size_t(index)]->name();
+    const size_t appended = size_t(index - fixed.count());
+    return appended < appendedParameterNames.size() ? appendedParameterNames[appended].c_str() : nullptr;
+}
 
 const char* FgQorWrapperImpl::Fg_getParameterName(int index) {
-    auto it = paramIndexToName.find(index);
-    if (it == paramIndexToName.end()) {
-        setError(kErrInvalidParameter);
-        return nullptr;
-    }
-    setError(0);
-    return it->second.c_str();
+    const char* name = parameterNameAt(index);
+    setError(name != nullptr ? 0 : kErrInvalidParameter);
+    return name;
 }
 
 int FgQorWrapperImpl::Fg_getParameterId(int index) {
-    auto name = paramIndexToName.find(index);
-    if (name == paramIndexToName.end())
-        return setError(kErrInvalidParameter);
-    auto id = paramNameToId.find(name->second);
-    if (id == paramNameToId.end())
+    const char* name = parameterNameAt(index);
+    const std::optional<int> id = name != nullptr ? idOfParameterName(name) : std::nullopt;
+    if (!id)
         return setError(kErrInvalidParameter);
     setError(0);
-    return id->second;
+    return *id;
 }
 
 int FgQorWrapperImpl::Fg_getParameterIdByName(const char* name) {
     if (name == nullptr || *name == '\0')
         return setError(kErrInvalidParameter);
-    auto it = paramNameToId.find(std::string_view(name));
-    if (it == paramNameToId.end())
+    const std::optional<int> id = idOfParameterName(name);
+    if (!id)
         return setError(kErrInvalidParameter);
     setError(0);
-    return it->second;
+    return *id;
 }
 
 uint64_t FgQorWrapperImpl::Fg_getEventMask(const char* name) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -152,7 +153,13 @@ private:
     // Direct register and design-parameter access (applet/description).
     void markDirectDesignParameters();
     void addDirectAccessNames();
-    void appendDirectAccessOrdinals(int first);
+    void appendDirectAccessOrdinals();
+    // The id of a parameter name the catalogue or the design's registers
+    // give, if either knows the name.
+    std::optional<int> idOfParameterName(std::string_view name) const;
+    // The name of a parameter ordinal: the catalogue's, then the appended
+    // ones; null past the last.
+    const char* parameterNameAt(int index) const;
     void describeDirectRegisters(int port);
     void describeDirectQorParameters(int port);
 
@@ -182,9 +189,12 @@ private:
     std::mutex ownedStringsLock;
 
     // Catalogue maps.
-    std::map<std::string, int, std::less<>> paramNameToId;
+    // The catalogue's own names and ordinals are answered by the catalogue
+    // itself; only the names the design adds at start-up are kept here.
+    std::map<std::string, int, std::less<>> directRegisterNameToId;
     std::map<std::string, int> directQorNameToId;
-    std::map<int, std::string> paramIndexToName;
+    // Names of the ordinals after the catalogue's, in ordinal order.
+    std::vector<std::string> appendedParameterNames;
     // No per-port description maps: every port has the catalogue's constant
     // texts of the fixed names and nothing else, so parameterDescription
     // answers from the catalogue itself.

@@ -155,31 +155,53 @@ std::span<const EventPair> eventPairs(Deliverable d, int port) {
 }
 
 EventMaps buildEventMaps(Deliverable d, const DesignEventSource& eventAt, WarningSink& warnings) {
+    // The names are views of the design's own texts, which outlive this call.
     struct Event {
-        std::optional<std::string> name;
+        const char* name;  // null for an event without one
         int32_t kind;
     };
     std::vector<Event> events;
     for (int index = 0; index < kMaxPublishedEvents; ++index) {
         const std::optional<DesignEvent> event = eventAt(index);
         if (!event) break;
-        events.push_back({event->name ? std::optional<std::string>(event->name) : std::nullopt, event->kind});
+        events.push_back({event->name, event->kind});
     }
+    // The named events by name, the lowest index first among equal names, so
+    // that a pair finds the first event of its name as a scan in order would.
+    struct Named {
+        std::string_view name;
+        size_t index;
+        bool operator<(const Named& other) const {
+            return name != other.name ? name < other.name : index < other.index;
+        }
+    };
+    std::vector<Named> byName;
+    byName.reserve(events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].name) byName.push_back({events[i].name, i});
+    }
+    std::sort(byName.begin(), byName.end());
+    const auto indexOf = [&byName](std::string_view name) -> std::optional<size_t> {
+        const auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                                         [](const Named& named, std::string_view key) { return named.name < key; });
+        if (it == byName.end() || it->name != name) return std::nullopt;
+        return it->index;
+    };
 
     EventMaps maps;
-    const auto publish = [&maps](const std::string& name, uint64_t mask) {
-        maps.nameToMask.insert_or_assign(name, mask);
-        maps.maskToName.insert_or_assign(mask, name);
+    const auto publish = [&maps](std::string_view name, uint64_t mask) {
+        const auto it = maps.nameToMask.lower_bound(name);
+        if (it != maps.nameToMask.end() && it->first == name) it->second = mask;
+        else maps.nameToMask.emplace_hint(it, std::string(name), mask);
+        maps.maskToName.insert_or_assign(mask, std::string(name));
     };
     for (int port = 0; port < portCount(d); ++port) {
         for (size_t i = 0; i < events.size(); ++i) {
-            if (events[i].name && events[i].kind == 1) publish(*events[i].name, uint64_t(1) << i);
+            if (events[i].name && events[i].kind == 1) publish(events[i].name, uint64_t(1) << i);
         }
         for (const EventPair& pair : eventPairs(d, port)) {
-            const auto found = std::find_if(events.begin(), events.end(),
-                                            [&pair](const Event& event) { return event.name == pair.design; });
-            if (found != events.end()) {
-                publish(pair.sdk, uint64_t(1) << (found - events.begin()));
+            if (const std::optional<size_t> found = indexOf(pair.design)) {
+                publish(pair.sdk, uint64_t(1) << *found);
             } else if (warnings.enabled()) {
                 warnings.warn("cannot retrieve event id for internal event: '" + pair.design + "'");
             }

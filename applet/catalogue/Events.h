@@ -26,7 +26,8 @@ struct DesignEvent {
     int32_t kind;      // only kind 1 is published under its design name
 };
 
-// Answers the design's event at an index, or nothing past the last one.
+// Answers the design's event at an index, or nothing past the last one. The
+// names it answers stay valid until buildEventMaps returns.
 using DesignEventSource = std::function<std::optional<DesignEvent>(int index)>;
 
 // A design event name and the SDK event name it is published under.

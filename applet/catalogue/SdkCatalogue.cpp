@@ -21,13 +21,15 @@ constexpr size_t kMaxRows = [] {
     return most;
 }();
 
-// A deliverable's rows in ordinal order and sorted by name and by id. Built
+// A deliverable's rows in ordinal order, sorted by name and by id, and by
+// parameter (null where the deliverable lacks one). Built
 // at compile time; a name or an id given twice within one deliverable stops
 // the build.
 struct Lists {
     std::array<const SdkRow*, kMaxRows> byOrdinal{};
     std::array<const SdkRow*, kMaxRows> byName{};
     std::array<const SdkRow*, kMaxRows> byId{};
+    std::array<const SdkRow*, kSdkParamCount> byParam{};
     size_t count = 0;
 };
 
@@ -41,6 +43,9 @@ constexpr Lists buildLists(Deliverable d) {
     for (const SdkRow& row : kSdkRows) {
         if (row.in.contains(d)) lists.byOrdinal[lists.count++] = &row;
     }
+    // The names are the parameters', so a name given once is a parameter
+    // given once (checked below) and each slot holds at most one row.
+    for (size_t i = 0; i < lists.count; ++i) lists.byParam[size_t(lists.byOrdinal[i]->param)] = lists.byOrdinal[i];
     const auto* first = lists.byOrdinal.begin();
     const auto* last = first + lists.count;
     std::copy(first, last, lists.byName.begin());
@@ -75,7 +80,7 @@ constexpr std::array<Lists, kDeliverableCount> kLists = [] {
 template <size_t... I>
 constexpr std::array<SdkCatalogue, kDeliverableCount> makeCatalogues(std::index_sequence<I...>) {
     return {SdkCatalogue({kLists[I].byOrdinal.data(), kLists[I].count}, {kLists[I].byName.data(), kLists[I].count},
-                         {kLists[I].byId.data(), kLists[I].count})...};
+                         {kLists[I].byId.data(), kLists[I].count}, kLists[I].byParam)...};
 }
 constexpr std::array<SdkCatalogue, kDeliverableCount> kCatalogues =
     makeCatalogues(std::make_index_sequence<kDeliverableCount>());
@@ -93,6 +98,10 @@ const SdkRow* SdkCatalogue::find(std::string_view name) const {
     const auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
                                      [](const SdkRow* row, std::string_view key) { return row->name() < key; });
     return it != byName_.end() && (*it)->name() == name ? *it : nullptr;
+}
+
+const SdkRow* SdkCatalogue::findParam(SdkParam p) const {
+    return size_t(p) < byParam_.size() ? byParam_[size_t(p)] : nullptr;
 }
 
 const SdkRow* SdkCatalogue::findId(int32_t id) const {

@@ -256,19 +256,22 @@ class SdkCatalogue {
 public:
     using Rows = std::span<const SdkRow* const>;
 
-    constexpr SdkCatalogue(Rows byOrdinal, Rows byName, Rows byId)
-        : byOrdinal_(byOrdinal), byName_(byName), byId_(byId) {}
+    // `byParam`: a slot per parameter, the row or null.
+    constexpr SdkCatalogue(Rows byOrdinal, Rows byName, Rows byId, Rows byParam)
+        : byOrdinal_(byOrdinal), byName_(byName), byId_(byId), byParam_(byParam) {}
 
     int count() const { return int(byOrdinal_.size()); }
     Rows rows() const { return byOrdinal_; }
     const SdkRow* atOrdinal(int64_t ordinal) const;  // null outside 0 .. count - 1
     const SdkRow* find(std::string_view name) const;  // null for an unknown name
     const SdkRow* findId(int32_t id) const;           // null for an unknown id
+    const SdkRow* findParam(SdkParam p) const;        // null for one the deliverable lacks
 
 private:
     Rows byOrdinal_;
     Rows byName_;
     Rows byId_;
+    Rows byParam_;
 };
 
 const SdkCatalogue& sdkCatalogue(Deliverable d);

@@ -474,8 +474,7 @@ size_t closingEntry(size_t open) {
 const SdkRow* describedRow(size_t entry, Deliverable d) {
     if (!kPlaced[entry].contains(d))
         return nullptr;
-    const SdkRow* row = catalogue::sdkCatalogue(d).find(catalogue::sdkName(kTree[entry].param));
-    return row != nullptr && row->param == kTree[entry].param ? row : nullptr;
+    return catalogue::sdkCatalogue(d).findParam(kTree[entry].param);
 }
 
 // A group is described when the deliverable has it and at least one of the

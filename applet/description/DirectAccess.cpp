@@ -235,7 +235,7 @@ void FgQorWrapperImpl::addDirectAccessNames() {
     if (directRegisterAccessEnabled) {
         fpga_design* design = designHandle();
         forEachRegisterName(design, [&](const char* name) {
-            paramNameToId[std::string("DRA_") + name] = HapGetRegisterByName(design, name) + kRegisterIdBase;
+            directRegisterNameToId[std::string("DRA_") + name] = HapGetRegisterByName(design, name) + kRegisterIdBase;
         });
     }
     forEachPublishedDesignParameter(
@@ -243,14 +243,13 @@ void FgQorWrapperImpl::addDirectAccessNames() {
         [this](const std::string& name, int id) { directQorNameToId["DQORA_" + name] = id + kDesignParameterIdBase; });
 }
 
-void FgQorWrapperImpl::appendDirectAccessOrdinals(int first) {
-    int next = first;
+void FgQorWrapperImpl::appendDirectAccessOrdinals() {
     if (directRegisterAccessEnabled)
         forEachRegisterName(designHandle(),
-                            [&](const char* name) { paramIndexToName[next++] = std::string("DRA_") + name; });
+                            [&](const char* name) { appendedParameterNames.push_back(std::string("DRA_") + name); });
     forEachPublishedDesignParameter(
         appletProperties, appletPropertiesSection, [this](const char* name) { return getParameterIdByName(name); },
-        [&](const std::string& name, int) { paramIndexToName[next++] = "DQORA_" + name; });
+        [&](const std::string& name, int) { appendedParameterNames.push_back("DQORA_" + name); });
 }
 
 // ---------------------------------------------------------------- description groups

@@ -1,5 +1,6 @@
 // Reader of the design image text format (sim/designs/FORMAT.md): one
 // directive per line, every malformed form refused as a whole.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -32,6 +33,14 @@ struct Malformed {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Characters that end a plain token (a blank) or make it malformed (a quote),
+// so that the scan of a token tests one table entry per character.
+constexpr std::array<bool, 256> kPlainStops = [] {
+    std::array<bool, 256> stops{};
+    stops[size_t(' ')] = stops[size_t('\t')] = stops[size_t('"')] = true;
+    return stops;
+}();
 
 // Splits `line` into `tokens`, reusing their storage from line to line.
 void tokenize(std::string_view line, std::vector<Token>& tokens, size_t& count) {
@@ -66,10 +75,8 @@ void tokenize(std::string_view line, std::vector<Token>& tokens, size_t& count) 
             if (i < n && !isBlank(line[i])) throw Malformed{"text not followed by a blank"};
         } else {
             const size_t start = i;
-            while (i < n && !isBlank(line[i])) {
-                if (line[i] == '"') throw Malformed{"stray quote"};
-                ++i;
-            }
+            while (i < n && !kPlainStops[static_cast<unsigned char>(line[i])]) ++i;
+            if (i < n && line[i] == '"') throw Malformed{"stray quote"};
             token.value = line.substr(start, i - start);
         }
         ++count;
@@ -193,9 +200,10 @@ bool validGroupPath(std::string_view path) {
 class Parser {
 public:
     Design run(std::string_view image) {
-        // Room for about one name in every 64 bytes, so that the set rarely
-        // grows on the way (a parameter line is longer).
+        // Room for about one parameter in every 64 bytes, so that the name set
+        // and the list rarely grow on the way (a parameter line is longer).
         paramNames_.reserve(image.size() / 64);
+        design_.parameters.reserve(image.size() / 64);
         size_t lineNo = 0;
         while (!image.empty()) {
             const size_t eol = image.find('\n');
