@@ -33,7 +33,7 @@ private:
     const kelo::tools::logging::Logger* logger;
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- start-up
 
@@ -50,8 +50,7 @@ void FgQorWrapperImpl::initInternalMaps() {
     LoggerWarnings warnings(getDefaultLogger());
     const auto eventAt = [this](int index) -> std::optional<catalogue::DesignEvent> {
         const HapEvent* event = HapGetEvent(designHandle(), index);
-        if (event == nullptr)
-            return std::nullopt;
+        if (event == nullptr) return std::nullopt;
         return catalogue::DesignEvent{event->name, event->kind};
     };
     catalogue::EventMaps events = catalogue::buildEventMaps(deliverable.deliverable, eventAt, warnings);
@@ -73,11 +72,9 @@ const char* FgQorWrapperImpl::parameterDescription(int port, std::string_view na
 }
 
 std::optional<int> FgQorWrapperImpl::idOfParameterName(std::string_view name) const {
-    if (const catalogue::SdkRow* row = catalogue::sdkCatalogue(deliverable.deliverable).find(name))
-        return row->id();
+    if (const catalogue::SdkRow* row = catalogue::sdkCatalogue(deliverable.deliverable).find(name)) return row->id();
     const auto it = directRegisterNameToId.find(name);
-    if (it == directRegisterNameToId.end())
-        return std::nullopt;
+    if (it == directRegisterNameToId.end()) return std::nullopt;
     return it->second;
 }
 
@@ -87,10 +84,8 @@ int FgQorWrapperImpl::Fg_getParameterCount() {
 
 const char* FgQorWrapperImpl::parameterNameAt(int index) const {
     const catalogue::SdkCatalogue& fixed = catalogue::sdkCatalogue(deliverable.deliverable);
-    if (index < 0)
-        return nullptr;
-    if (index < fixed.count())
-        return fixed.rows()[size_t(index)]->name();
+    if (index < 0) return nullptr;
+    if (index < fixed.count()) return fixed.rows()[size_t(index)]->name();
     const size_t appended = size_t(index - fixed.count());
     return appended < appendedParameterNames.size() ? appendedParameterNames[appended].c_str() : nullptr;
 }
@@ -104,18 +99,15 @@ const char* FgQorWrapperImpl::Fg_getParameterName(int index) {
 int FgQorWrapperImpl::Fg_getParameterId(int index) {
     const char* name = parameterNameAt(index);
     const std::optional<int> id = name != nullptr ? idOfParameterName(name) : std::nullopt;
-    if (!id)
-        return setError(kErrInvalidParameter);
+    if (!id) return setError(kErrInvalidParameter);
     setError(0);
     return *id;
 }
 
 int FgQorWrapperImpl::Fg_getParameterIdByName(const char* name) {
-    if (name == nullptr || *name == '\0')
-        return setError(kErrInvalidParameter);
+    if (name == nullptr || *name == '\0') return setError(kErrInvalidParameter);
     const std::optional<int> id = idOfParameterName(name);
-    if (!id)
-        return setError(kErrInvalidParameter);
+    if (!id) return setError(kErrInvalidParameter);
     setError(0);
     return *id;
 }
@@ -140,4 +132,4 @@ const char* FgQorWrapperImpl::Fg_getEventName(uint64_t mask) {
     return it->second.c_str();
 }
 
-} // namespace kelo::applet
+}  // namespace kelo::applet

@@ -26,12 +26,11 @@ bool isHostAnsweredString(int id) {
     using enum catalogue::SdkParam;
     for (catalogue::SdkParam p : {FG_APC_STOP_TIMEOUT, FG_NR_OF_DMAS, FG_NR_OF_CAMS, FG_NR_OF_PROCESSES, FG_DMA_PORT,
                                   FG_CAM_PORT, FG_TRANSFER_LEN})
-        if (id == catalogue::sdkId(p))
-            return true;
+        if (id == catalogue::sdkId(p)) return true;
     return false;
 }
 
-} // namespace
+}  // namespace
 
 FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     : FgQorWrapper(profile.portCount), deliverable(profile) {
@@ -135,8 +134,7 @@ int FgQorWrapperImpl::lockedTypedCall(Call&& call) {
 }
 
 int FgQorWrapperImpl::Fg_setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
-    if (value == nullptr)
-        return setError(kErrInvalidParameter);
+    if (value == nullptr) return setError(kErrInvalidParameter);
     return lockedTypedCall([&] {
         if (id > kDesignParameterIdBase)
             return setUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
@@ -148,8 +146,7 @@ int FgQorWrapperImpl::Fg_setParameterWithType(int id, const void* value, unsigne
 }
 
 int FgQorWrapperImpl::Fg_getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
-    if (value == nullptr)
-        return setError(kErrInvalidParameter);
+    if (value == nullptr) return setError(kErrInvalidParameter);
     return lockedTypedCall([&] {
         if (id > kDesignParameterIdBase)
             return getUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
@@ -166,8 +163,7 @@ int FgQorWrapperImpl::Fg_getParameterWithType(int id, void* value, unsigned int 
 int FgQorWrapperImpl::writeDesignRegister(int registerId, const void* value, FgParamTypes type) {
     uint64_t word = 0;
     if (HapGetRegisterBitRange(designHandle(), registerId) > 32) {
-        if (!is64BitType(type))
-            return kErrValueType;
+        if (!is64BitType(type)) return kErrValueType;
         std::memcpy(&word, value, sizeof word);
     } else {
         uint32_t low = 0;
@@ -179,11 +175,9 @@ int FgQorWrapperImpl::writeDesignRegister(int registerId, const void* value, FgP
 
 int FgQorWrapperImpl::readDesignRegister(int registerId, void* value, FgParamTypes type) {
     const bool wide = HapGetRegisterBitRange(designHandle(), registerId) > 32;
-    if (wide && !is64BitType(type))
-        return kErrValueType;
+    if (wide && !is64BitType(type)) return kErrValueType;
     uint64_t word = 0;
-    if (int rc = KeloRegisterRead(boardHandle(), unsigned(registerId), &word); rc != 0)
-        return rc;
+    if (int rc = KeloRegisterRead(boardHandle(), unsigned(registerId), &word); rc != 0) return rc;
     if (wide) {
         std::memcpy(value, &word, sizeof word);
     } else {
@@ -209,9 +203,8 @@ int FgQorWrapperImpl::Fg_freeParameterString(int id, void* value, unsigned int d
 
     std::lock_guard lock(ownedStringsLock);
     auto it = ownedStrings.find(static_cast<char*>(value));
-    if (it == ownedStrings.end())
-        return setError(kErrInvalidParameter);
-    delete[] *it;
+    if (it == ownedStrings.end()) return setError(kErrInvalidParameter);
+    delete[] * it;
     ownedStrings.erase(it);
     return 0;
 }
@@ -223,4 +216,4 @@ const char* FgQorWrapperImpl::getCameraType() { return deliverable.name; }
 const char* FgQorWrapperImpl::getCameraVersion() { return deliverable.version; }
 int FgQorWrapperImpl::getAppletID() { return kAppletId; }
 
-} // namespace kelo::applet
+}  // namespace kelo::applet

@@ -15,20 +15,20 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/QorParams.h"
+#include "areatrigger/AreaTriggerFamily.h"
 #include "cache/ParameterCache.h"
+#include "catalogue/QorParams.h"
+#include "debug/DebugFamily.h"
 #include "dispatch/Bindings.h"
 #include "family/Family.h"
+#include "geometry/GeometryFamily.h"
+#include "linescan/LineScanFamily.h"
+#include "lut/LutFamily.h"
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
-#include "areatrigger/AreaTriggerFamily.h"
-#include "debug/DebugFamily.h"
-#include "geometry/GeometryFamily.h"
-#include "lut/LutFamily.h"
 #include "simulator/SimulatorFamily.h"
 #include "status/StatusFamily.h"
-#include "linescan/LineScanFamily.h"
 #include "timeout/TimeoutFamily.h"
 #include "wrapper/ErrorCodes.h"
 #include "wrapper/FgQorWrapper.h"
@@ -88,8 +88,7 @@ public:
     // Design process of a DMA port (port n is process n); throws -2070 for
     // an unknown port. Inline: every typed call asks.
     int mapDmaToProcess(int port) const {
-        if (port < 0 || port >= deliverable.portCount)
-            throw kelo::errors::kErrInvalidParameter;
+        if (port < 0 || port >= deliverable.portCount) throw kelo::errors::kErrInvalidParameter;
         return port;
     }
     // Description text of an SDK parameter name on a DMA port; null for a
@@ -134,8 +133,7 @@ public:
     // given DMA index; null value and throwOnError as setQorParam.
     int setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex, FgParamTypes type,
                       bool throwOnError);
-    int getQorParamAt(catalogue::Qor q, int slotPort, void* value, int dmaIndex, FgParamTypes type,
-                      bool throwOnError);
+    int getQorParamAt(catalogue::Qor q, int slotPort, void* value, int dmaIndex, FgParamTypes type, bool throwOnError);
 
     // The per-port names (set_sdk_param_<NAME>_P0, get_sdk_param_..._P1,
     // update_dynamic_range_..., set_qor_param_...), generated.
@@ -222,4 +220,4 @@ private:
     std::array<family::Family*, family::kFamilyCount> families{};
 };
 
-} // namespace kelo::applet
+}  // namespace kelo::applet

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -27,7 +28,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "PluginSession.h"
@@ -41,8 +41,8 @@ namespace host = kelo::sim::host;
 namespace {
 
 constexpr const char* kDeliverables[] = {
-    "twin_frame_mosaic", "twin_frame_color", "twin_frame_mono",  "twin_scan_color",  "twin_scan_mono",
-    "solo_frame_mosaic", "solo_frame_color", "solo_frame_mono",  "solo_scan_color",  "solo_scan_mono",
+    "twin_frame_mosaic", "twin_frame_color", "twin_frame_mono", "twin_scan_color", "twin_scan_mono",
+    "solo_frame_mosaic", "solo_frame_color", "solo_frame_mono", "solo_scan_color", "solo_scan_mono",
 };
 constexpr const char* kMain = "twin_frame_mosaic";  // the deliverable of the single operations
 
@@ -109,7 +109,8 @@ public:
             }
             if (c.entry == "Fg_FreeGrabber") frees_ = true;
         }
-        for (const host::AccessRecord& a : accesses) steps_.push_back(prepare(a));
+        for (const host::AccessRecord& a : accesses)
+            steps_.push_back(prepare(a));
         // Each release gives back the copy of the latest type-22 read of its id.
         std::map<int, size_t> latest;
         for (size_t i = 0; i < steps_.size(); ++i) {
@@ -126,8 +127,9 @@ public:
 
     // A handle on the deliverable's design, as the plug-in's init makes one.
     Fg_Struct_s* open() const {
-        return initFlags_ >= 0 ? Fg_InitHandleSlaveAware(deliverable_.c_str(), board(), design(deliverable_), initFlags_)
-                               : Fg_InitHandle(deliverable_.c_str(), board(), design(deliverable_));
+        return initFlags_ >= 0
+                   ? Fg_InitHandleSlaveAware(deliverable_.c_str(), board(), design(deliverable_), initFlags_)
+                   : Fg_InitHandle(deliverable_.c_str(), board(), design(deliverable_));
     }
 
     // Runs the calls on `handle`: opens it first when the operation did (a
@@ -155,8 +157,8 @@ private:
         std::vector<unsigned char> data;  // a value written or the space for one read
         FieldParameterAccess run{};       // a range, its values in `data`
         FieldParameterInt_s element{};
-        char* handedOut = nullptr;        // a copy read with type 22, until its release
-        size_t copyOf = SIZE_MAX;         // a release: the step that read the copy
+        char* handedOut = nullptr;  // a copy read with type 22, until its release
+        size_t copyOf = SIZE_MAX;   // a release: the step that read the copy
     };
 
     int call(Step& s, Fg_Struct_s* h) {
@@ -228,8 +230,14 @@ private:
         s.kind = a.entry == "Fg_setParameterWithType" ? Kind::Set : Kind::Get;
         const bool set = s.kind == Kind::Set;
         switch (a.type) {
-        case FG_PARAM_TYPE_INT32_T: put(s.data, set ? parse<int32_t>(a.value) : 0); s.data.resize(8); break;
-        case FG_PARAM_TYPE_UINT32_T: put(s.data, set ? parse<uint32_t>(a.value) : 0); s.data.resize(8); break;
+        case FG_PARAM_TYPE_INT32_T:
+            put(s.data, set ? parse<int32_t>(a.value) : 0);
+            s.data.resize(8);
+            break;
+        case FG_PARAM_TYPE_UINT32_T:
+            put(s.data, set ? parse<uint32_t>(a.value) : 0);
+            s.data.resize(8);
+            break;
         case FG_PARAM_TYPE_INT64_T: put(s.data, set ? parse<int64_t>(a.value) : 0); break;
         case FG_PARAM_TYPE_UINT64_T: put(s.data, set ? parse<uint64_t>(a.value) : 0); break;
         case FG_PARAM_TYPE_DOUBLE: put(s.data, set ? parse<double>(a.value) : 0.0); break;
@@ -252,7 +260,8 @@ private:
             std::vector<int64_t> values;
             parseRange(a.value, first, count, values);
             const bool negative = std::any_of(values.begin(), values.end(), [](int64_t v) { return v < 0; });
-            const bool wide = std::any_of(values.begin(), values.end(), [](int64_t v) { return v > int64_t(UINT32_MAX); });
+            const bool wide =
+                std::any_of(values.begin(), values.end(), [](int64_t v) { return v > int64_t(UINT32_MAX); });
             s.run.vtype = wide ? FG_PARAM_TYPE_UINT64_T : negative ? FG_PARAM_TYPE_INT32_T : FG_PARAM_TYPE_UINT32_T;
             s.run.index = first;
             s.run.count = count;
@@ -285,8 +294,8 @@ private:
 struct Operation {
     std::string name;
     std::string deliverable = kMain;
-    bool started = true;   // the object is started before the first iteration
-    int liveObjects = 1;   // applet objects alive during the operation, this one included
+    bool started = true;  // the object is started before the first iteration
+    int liveObjects = 1;  // applet objects alive during the operation, this one included
     std::function<bool(PluginSession&)> run;
     std::function<void(PluginSession&)> before = nullptr;
     std::function<void(PluginSession&)> after = nullptr;
@@ -423,21 +432,22 @@ std::vector<Operation> operations() {
 
     ops.push_back({.name = "typed get FG_WIDTH (cached)", .run = [](PluginSession& s) {
                        uint32_t width = 0;
-                       const int r = s.exports().Fg_getParameterWithType(s.handle(), kWidthId, &width, 1,
-                                                                         FG_PARAM_TYPE_UINT32_T);
+                       const int r =
+                           s.exports().Fg_getParameterWithType(s.handle(), kWidthId, &width, 1, FG_PARAM_TYPE_UINT32_T);
                        benchmark::DoNotOptimize(width);
                        return r == 0;
                    }});
     // A geometry write: checks, the whole frame-buffer geometry, the Bayer
     // start pattern and the dependent maxima (512 and 1024 in turn).
     for (int objects : {1, 100}) {
-        ops.push_back({.name = "typed set FG_WIDTH, " + std::to_string(objects) + (objects == 1 ? " object" : " objects"),
-                       .liveObjects = objects,
-                       .run = [i = size_t(0)](PluginSession& s) mutable {
-                           static const uint32_t widths[] = {512, 1024};
-                           return s.exports().Fg_setParameterWithType(s.handle(), kWidthId, &widths[i ^= 1], 0,
-                                                                      FG_PARAM_TYPE_UINT32_T) == 0;
-                       }});
+        ops.push_back(
+            {.name = "typed set FG_WIDTH, " + std::to_string(objects) + (objects == 1 ? " object" : " objects"),
+             .liveObjects = objects,
+             .run = [i = size_t(0)](PluginSession& s) mutable {
+                 static const uint32_t widths[] = {512, 1024};
+                 return s.exports().Fg_setParameterWithType(s.handle(), kWidthId, &widths[i ^= 1], 0,
+                                                            FG_PARAM_TYPE_UINT32_T) == 0;
+             }});
     }
     ops.push_back({.name = "typed set FG_IMG_SELECT", .run = [](PluginSession& s) {
                        const uint32_t phase = 0;
@@ -464,8 +474,12 @@ std::vector<Operation> operations() {
                        size = buffer.size();
                        return s.exports().Fg_getParameterInfoXML(s.handle(), 0, buffer.data(), &size) == 0;
                    }});
-    auto save = [](PluginSession& s) { return s.exports().Fg_saveConfig(s.handle(), configurationFile().c_str()) == 0; };
-    auto load = [](PluginSession& s) { return s.exports().Fg_loadConfig(s.handle(), configurationFile().c_str()) == 0; };
+    auto save = [](PluginSession& s) {
+        return s.exports().Fg_saveConfig(s.handle(), configurationFile().c_str()) == 0;
+    };
+    auto load = [](PluginSession& s) {
+        return s.exports().Fg_loadConfig(s.handle(), configurationFile().c_str()) == 0;
+    };
     ops.push_back({.name = "save configuration", .run = save});
     ops.push_back({.name = "load configuration", .run = load, .before = save});
     ops.push_back({.name = "save + load configuration", .run = [=](PluginSession& s) { return save(s) && load(s); }});
@@ -479,7 +493,8 @@ std::vector<Operation> operations() {
 void emptyExportCall(benchmark::State& state) {
     PluginSession& s = session(kMain);
     if (!s.started() && s.start(board(), 0) != 0) return state.SkipWithError("start-up failed");
-    for (auto _ : state) benchmark::DoNotOptimize(s.exports().Fg_getLastErrorNumber(s.handle()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.exports().Fg_getLastErrorNumber(s.handle()));
     leave(s);
 }
 
@@ -521,12 +536,15 @@ constexpr const char* kDesignParse = "yardstick/design image parse twin_frame_mo
 // run many times over.
 void registerAll(bool smoke) {
     auto limit = [smoke](benchmark::internal::Benchmark* b, bool untimedSetUp) {
-        if (smoke) b->Iterations(1);
-        else if (untimedSetUp) b->Iterations(100);
+        if (smoke)
+            b->Iterations(1);
+        else if (untimedSetUp)
+            b->Iterations(100);
     };
     for (const Operation& op : operations()) {
         const bool setUp = bool(op.before);
-        limit(benchmark::RegisterBenchmark((kApplet + op.name).c_str(), [op](benchmark::State& s) { throughApplet(s, op); })
+        limit(benchmark::RegisterBenchmark((kApplet + op.name).c_str(),
+                                           [op](benchmark::State& s) { throughApplet(s, op); })
                   ->Unit(benchmark::kMicrosecond),
               setUp);
         limit(benchmark::RegisterBenchmark((kHost + op.name).c_str(), [op](benchmark::State& s) { hostReplay(s, op); })
@@ -554,8 +572,10 @@ public:
             const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            if (run.run_type == Run::RT_Aggregate) median_[name] = ns;
-            else samples_[name].push_back(ns);
+            if (run.run_type == Run::RT_Aggregate)
+                median_[name] = ns;
+            else
+                samples_[name].push_back(ns);
             if (const auto it = run.counters.find("accesses"); it != run.counters.end()) accesses_[name] = it->second;
         }
     }
@@ -564,8 +584,8 @@ public:
         ConsoleReporter::Finalize();
         std::ostringstream out;
         char line[200];
-        std::snprintf(line, sizeof line, "\n%-44s %14s %14s %14s %9s\n", "operation (CPU time, median)", "through applet",
-                      "host replay", "applet's own", "accesses");
+        std::snprintf(line, sizeof line, "\n%-44s %14s %14s %14s %9s\n", "operation (CPU time, median)",
+                      "through applet", "host replay", "applet's own", "accesses");
         out << line;
         for (const Operation& op : operations()) {
             const auto applet = figure(kApplet + op.name), hosted = figure(kHost + op.name);
@@ -578,7 +598,8 @@ public:
         const auto exportCall = figure(kEmptyExport), lock = figure(kLock), parse = figure(kDesignParse);
         if (exportCall) out << "empty export call: " << time(*exportCall) << "\n";
         if (lock) out << "error-checking lock and unlock: " << time(*lock) << "\n";
-        if (parse) out << "design image parse (inside a twin_frame_mosaic start-up's applet part): " << time(*parse) << "\n";
+        if (parse)
+            out << "design image parse (inside a twin_frame_mosaic start-up's applet part): " << time(*parse) << "\n";
         if (get && exportCall && lock) {
             std::snprintf(line, sizeof line,
                           "typed get / (empty export call + lock and unlock) = %.2f; / empty export call = %.2f; "
@@ -607,9 +628,12 @@ private:
 
     static std::string time(double ns) {
         char text[32];
-        if (std::abs(ns) >= 1e6) std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
-        else if (std::abs(ns) >= 1e3) std::snprintf(text, sizeof text, "%.2f us", ns / 1e3);
-        else std::snprintf(text, sizeof text, "%.1f ns", ns);
+        if (std::abs(ns) >= 1e6)
+            std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
+        else if (std::abs(ns) >= 1e3)
+            std::snprintf(text, sizeof text, "%.2f us", ns / 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.1f ns", ns);
         return text;
     }
 
@@ -622,7 +646,8 @@ private:
 
 // Takes --smoke (see registerAll) besides Google Benchmark's own flags.
 int main(int argc, char** argv) {
-    const auto end = std::remove_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--smoke"; });
+    const auto end =
+        std::remove_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--smoke"; });
     const bool smoke = end != argv + argc;
     argc = int(end - argv);
     // Repetitions of different operations interleaved by default: on a shared

@@ -2,12 +2,12 @@
 // fuzzing process, named with the extension the parser wants.
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 inline std::string fuzzFilePath(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
@@ -22,10 +22,10 @@ inline void writeFuzzFile(const std::string& path, const std::uint8_t* data, std
 }
 
 // A broken expectation is a finding, like a crash.
-#define FUZZ_CHECK(condition)                                                                  \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
+#define FUZZ_CHECK(condition)                                                                        \
+    do {                                                                                             \
+        if (!(condition)) {                                                                          \
             std::fprintf(stderr, "%s:%d: expectation failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
+            std::abort();                                                                            \
+        }                                                                                            \
     } while (false)

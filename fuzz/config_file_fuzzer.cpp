@@ -15,13 +15,12 @@ constexpr std::size_t kTextSize = 256;
 void checkText(int result, const char* text) {
     FUZZ_CHECK(result == 0 || result == Fg_ConfigFileParser::KeyNotFound);
     FUZZ_CHECK(strnlen(text, kTextSize) < kTextSize);
-    if (result != 0)
-        FUZZ_CHECK(std::strcmp(text, "Error") == 0);
+    if (result != 0) FUZZ_CHECK(std::strcmp(text, "Error") == 0);
 }
 
 void checkTyped(int result) { FUZZ_CHECK(result == 0 || result == -1); }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = fuzzFilePath("input.mcf");

@@ -38,8 +38,7 @@ bool sameTable(const LookupTable_s& a, const LookupTable_s& b) {
 }
 
 void roundTrip(const LookupTable_s& table) {
-    if (table.nrOfElements > kRoundTripLimit)
-        return;
+    if (table.nrOfElements > kRoundTripLimit) return;
     static const std::string path = fuzzFilePath("roundtrip.lut");
     Fg_LutFileParser parser;
     FUZZ_CHECK(parser.saveLutToFile(path.c_str(), &table) == 0);
@@ -49,7 +48,7 @@ void roundTrip(const LookupTable_s& table) {
     std::free(again.values);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = fuzzFilePath("input.lut");
@@ -59,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LookupTable_s gray{};
     const int grayResult = parser.getLutFromFile(path.c_str(), &gray, "[gray]");
     checkRead(grayResult, gray);
-    if (grayResult == 0)
-        roundTrip(gray);
+    if (grayResult == 0) roundTrip(gray);
     std::free(gray.values);
 
     LookupTable_s colours[3] = {};

@@ -91,8 +91,7 @@ void AreaTriggerFamily::setMode(int port, int32_t value, bool throwOnError) {
         cache::PortCache& c = services.cache(port);
         const Mode oldMode = Mode(c.i32(FG_AREATRIGGERMODE));
         const State state = State(c.i32(FG_TRIGGERSTATE));
-        storeThenApply(c.i32(FG_AREATRIGGERMODE), value,
-                       [&] { transition(port, oldMode, state, Mode(value), state); });
+        storeThenApply(c.i32(FG_AREATRIGGERMODE), value, [&] { transition(port, oldMode, state, Mode(value), state); });
     });
 }
 
@@ -108,12 +107,14 @@ void AreaTriggerFamily::setState(int port, int32_t value, bool throwOnError) {
 
 void AreaTriggerFamily::transition(int port, Mode oldMode, State oldState, Mode newMode, State newState) {
     const areatrigger::Steps steps = areatrigger::transitionSteps(oldMode, oldState, newMode, newState);
-    for (Step step : steps.span()) runStep(port, step);
+    for (Step step : steps.span())
+        runStep(port, step);
 
     for (SdkParam p : areatrigger::kTransitionAccessParams)
         if (RegisterInfo* r = services.parameterRecord(port, p)) r->access = family::access::kWritable;
     if (newMode == Mode::external)
-        if (RegisterInfo* r = services.parameterRecord(port, FG_SENDSOFTWARETRIGGER)) r->access = family::access::kReadOnly;
+        if (RegisterInfo* r = services.parameterRecord(port, FG_SENDSOFTWARETRIGGER))
+            r->access = family::access::kReadOnly;
 }
 
 void AreaTriggerFamily::switchTriggerModeAndState(int port, unsigned oldMode, unsigned oldState, unsigned newMode,
@@ -123,7 +124,8 @@ void AreaTriggerFamily::switchTriggerModeAndState(int port, unsigned oldMode, un
 
 void AreaTriggerFamily::runStep(int port, Step step) {
     if (step == Step::armQueue) {
-        for (Step part : areatrigger::kArmQueueParts) runStep(port, part);
+        for (Step part : areatrigger::kArmQueueParts)
+            runStep(port, part);
         return;
     }
     for (const areatrigger::StepWrite& w : areatrigger::writesOf(step)) {
@@ -136,7 +138,8 @@ void AreaTriggerFamily::runStep(int port, Step step) {
 
 void AreaTriggerFamily::startPort(int port) {
     if (services.profile().scan != ScanKind::area) return;
-    for (Step step : areatrigger::kStartSteps.span()) runStep(port, step);
+    for (Step step : areatrigger::kStartSteps.span())
+        runStep(port, step);
 }
 
 // Each key of the family that a load applies, in key order, with its
@@ -251,7 +254,7 @@ void AreaTriggerFamily::setPulseTime(int port, SdkParam param, double microsecon
             const Qor other = isDelay ? kGenerators[k].width : kGenerators[k].delay;
             const long double otherTime = trigger::microsecondsOfTicks(read(port, other));
             if (!trigger::fitsPeriod(frameRate(port), c.u32(downscaleOf(k)),
-                                    {trigger::microsecondsOfTicks(ticks), otherTime}))
+                                     {trigger::microsecondsOfTicks(ticks), otherTime}))
                 throw kErrTimingConflict;
             write(port, isDelay ? kGenerators[k].delay : kGenerators[k].width, ticks);
         });

@@ -77,8 +77,7 @@ public:
     // One step of the transitions, or the transition of a port from one
     // mode and state to another (the per-port names of the helpers).
     void runStep(int port, areatrigger::Step step);
-    void switchTriggerModeAndState(int port, unsigned oldMode, unsigned oldState, unsigned newMode,
-                                   unsigned newState);
+    void switchTriggerModeAndState(int port, unsigned oldMode, unsigned oldState, unsigned newMode, unsigned newState);
 
     // The timing test of a new rate against the port's four generators.
     bool checkNewFrequency(int port, double rate);

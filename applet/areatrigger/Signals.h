@@ -27,18 +27,18 @@ struct SignalRun {
 };
 
 inline constexpr SignalRun kSignalRuns[] = {
-    {0, 4, 0, 0, true},    // PULSEGEN0..3
-    {6, 4, 0, 1, true},    // NOT_PULSEGEN0..3
-    {50, 4, 0, 0, false},  // CAM_A_PULSEGEN0..3
-    {60, 4, 0, 1, false},  // CAM_A_NOT_PULSEGEN0..3
-    {54, 4, 4, 0, false},  // CAM_B_PULSEGEN0..3
-    {64, 4, 4, 1, false},  // CAM_B_NOT_PULSEGEN0..3
-    {4, 1, 20, 0, false},  // GND
-    {5, 1, 20, 1, false},  // VCC
-    {10, 8, 8, 0, false},  // BYPASS_GPI_0..7
-    {20, 8, 8, 1, false},  // NOT_BYPASS_GPI_0..7
-    {30, 4, 16, 0, false}, // BYPASS_FRONT_GPI_0..3
-    {40, 4, 16, 1, false}, // NOT_BYPASS_FRONT_GPI_0..3
+    {0, 4, 0, 0, true},     // PULSEGEN0..3
+    {6, 4, 0, 1, true},     // NOT_PULSEGEN0..3
+    {50, 4, 0, 0, false},   // CAM_A_PULSEGEN0..3
+    {60, 4, 0, 1, false},   // CAM_A_NOT_PULSEGEN0..3
+    {54, 4, 4, 0, false},   // CAM_B_PULSEGEN0..3
+    {64, 4, 4, 1, false},   // CAM_B_NOT_PULSEGEN0..3
+    {4, 1, 20, 0, false},   // GND
+    {5, 1, 20, 1, false},   // VCC
+    {10, 8, 8, 0, false},   // BYPASS_GPI_0..7
+    {20, 8, 8, 1, false},   // NOT_BYPASS_GPI_0..7
+    {30, 4, 16, 0, false},  // BYPASS_FRONT_GPI_0..3
+    {40, 4, 16, 1, false},  // NOT_BYPASS_FRONT_GPI_0..3
 };
 
 // The design pair of a signal value on a port; none for a value without a

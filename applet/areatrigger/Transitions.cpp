@@ -35,7 +35,6 @@ constexpr StepWrite kRestart[] = {
 constexpr StepWrite kClearInputDownscale[] = {{Qor::Trigger_TriggerCam0_Downscale_Clear_Mode, 2}};
 constexpr StepWrite kClearSequenceDownscale[] = {{Qor::Trigger_TriggerCam0_Generators_ClearDownscale_Mode, 2}};
 
-
 // ---------------------------------------------------------------- tables
 
 constexpr size_t modeIndex(Mode m) {
@@ -128,15 +127,18 @@ struct StateChange {
 };
 
 constexpr StateChange kStateChange[] = {
-    {State::active, State::asyncStop,
+    {State::active,
+     State::asyncStop,
      {{outputsOff, generatorOff}, {outputsOff, externalOff}, {outputsOff}, {outputsOff, inputOff}}},
     {State::active, State::syncStop, {{generatorOff}, {externalOff}, {}, {inputOff}}},
-    {State::asyncStop, State::active,
+    {State::asyncStop,
+     State::active,
      {{clearForms, outputsOn, generatorOn},
       {armQueue, outputsOn, externalOn},
       {armQueue, outputsOn},
       {clearForms, outputsOn, inputOn}}},
-    {State::syncStop, State::active,
+    {State::syncStop,
+     State::active,
      {{clearForms, generatorOn},
       {outputsOff, armQueue, outputsOn, externalOn},
       {outputsOff, armQueue, outputsOn},

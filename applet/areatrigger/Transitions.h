@@ -63,7 +63,8 @@ public:
     static constexpr size_t kCapacity = 6;
     constexpr Steps() = default;
     constexpr Steps(std::initializer_list<Step> steps) {
-        for (Step s : steps) list[count++] = s;
+        for (Step s : steps)
+            list[count++] = s;
     }
     constexpr std::span<const Step> span() const { return {list.data(), count}; }
     constexpr bool empty() const { return count == 0; }
@@ -89,8 +90,8 @@ struct StepWrite {
 
 // The design writes of a step; none for armQueue, which runs these steps.
 std::span<const StepWrite> writesOf(Step step);
-inline constexpr Step kArmQueueParts[] = {Step::clearInputDownscale, Step::queueRestart,
-                                          Step::clearSequenceDownscale, Step::clearForms};
+inline constexpr Step kArmQueueParts[] = {Step::clearInputDownscale, Step::queueRestart, Step::clearSequenceDownscale,
+                                          Step::clearForms};
 
 // The steps of one transition of a port; the mode changes and the state
 // stays, or the state changes and the mode stays.

@@ -37,7 +37,8 @@ bool statusBit(uint32_t status, int port, StatusBit bit) { return (status >> (3 
 // The select value of an output and, one row further, its invert bit.
 Qor cameraOutputSelect(SdkParam p) {
     static_assert(int(FG_TRIGGERCAMERA_GPO7) - int(FG_TRIGGERCAMERA_OUT_SELECT) == 8);
-    if (p == FG_TRIGGERCAMERA_OUT_SELECT) return Qor::Trigger_TriggerOutput_CameraControl0_SelectTrigger_Select_Select_Value;
+    if (p == FG_TRIGGERCAMERA_OUT_SELECT)
+        return Qor::Trigger_TriggerOutput_CameraControl0_SelectTrigger_Select_Select_Value;
     return Qor(int(Qor::Trigger_TriggerOutput_CameraControl0_Select0_Select_Select_Value) +
                2 * (int(p) - int(FG_TRIGGERCAMERA_GPO0)));
 }
@@ -56,7 +57,8 @@ Qor invertOf(Qor select) { return Qor(int(select) + 1); }
 void pulsePause() {
     timespec request{0, kPulsePauseNanoseconds};
     timespec remaining{};
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
+        request = remaining;
 }
 
 }  // namespace
@@ -249,9 +251,10 @@ void AreaTriggerFamily::getStatus(int port, SdkParam param, uint32_t* out) {
 // shortest; a period of 0 reads as an infinite frequency.
 void AreaTriggerFamily::getInputFrequency(int port, SdkParam param, double* out) {
     if (out == nullptr) throw kErrInvalidParameter;
-    const Qor period = param == FG_TRIGGERIN_STATS_FREQUENCY      ? Qor::Trigger_TriggerCam0_InputStatistics_ReadPeriod_Status
-                       : param == FG_TRIGGERIN_STATS_MINFREQUENCY ? Qor::Trigger_TriggerCam0_InputStatistics_ReadMax_Status
-                                                                  : Qor::Trigger_TriggerCam0_InputStatistics_ReadMin_Status;
+    const Qor period =
+        param == FG_TRIGGERIN_STATS_FREQUENCY      ? Qor::Trigger_TriggerCam0_InputStatistics_ReadPeriod_Status
+        : param == FG_TRIGGERIN_STATS_MINFREQUENCY ? Qor::Trigger_TriggerCam0_InputStatistics_ReadMax_Status
+                                                   : Qor::Trigger_TriggerCam0_InputStatistics_ReadMin_Status;
     *out = trigger::frequencyOfPeriod(read(port, period));
 }
 

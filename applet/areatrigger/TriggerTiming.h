@@ -63,7 +63,8 @@ inline bool fitsPeriod(double rate, uint32_t downscale, std::initializer_list<lo
     if (downscale == 0) return false;
     const long double period = 1000000.0L / static_cast<long double>(rate);
     long double bound = 0;
-    for (long double t : microseconds) bound = std::max(bound, t / downscale);
+    for (long double t : microseconds)
+        bound = std::max(bound, t / downscale);
     return period > bound;
 }
 

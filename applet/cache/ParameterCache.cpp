@@ -36,7 +36,8 @@ constexpr auto kRoutingSlots = slotsOf([](const SdkRow& row) { return row.answer
 template <size_t N>
 constexpr int slotCount(const std::array<int8_t, N>& slots) {
     int count = 0;
-    for (int8_t slot : slots) count += slot != kNoSlot;
+    for (int8_t slot : slots)
+        count += slot != kNoSlot;
     return count;
 }
 static_assert(slotCount(kTextSlots) == 4);
@@ -77,15 +78,15 @@ const std::string& PortCache::text(SdkParam p) const { return const_cast<PortCac
 
 SdkParamCache::SdkParamCache(Deliverable d) {
     ports.reserve(size_t(portCount(d)));
-    for (int port = 0; port < portCount(d); ++port) ports.emplace_back(d, port);
+    for (int port = 0; port < portCount(d); ++port)
+        ports.emplace_back(d, port);
 }
 
 BoardOutputRouting::BoardOutputRouting(Deliverable d) {
     // The board-wide block starts with the values port 0 starts with.
     for (const SdkRow* row : catalogue::sdkCatalogue(d).rows()) {
         if (row->answer() != ReadKind::boardRouting) continue;
-        if (const catalogue::StartValue* value = row->startValue(d, 0))
-            (*this)[row->param] = int32_t(value->number);
+        if (const catalogue::StartValue* value = row->startValue(d, 0)) (*this)[row->param] = int32_t(value->number);
     }
 }
 

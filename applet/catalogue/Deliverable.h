@@ -29,9 +29,15 @@ public:
     constexpr bool contains(Deliverable d) const { return (bits_ >> unsigned(d)) & 1u; }
     constexpr bool empty() const { return bits_ == 0; }
     constexpr uint16_t bits() const { return bits_; }
-    friend constexpr DeliverableSet operator|(DeliverableSet a, DeliverableSet b) { return fromBits(a.bits_ | b.bits_); }
-    friend constexpr DeliverableSet operator&(DeliverableSet a, DeliverableSet b) { return fromBits(a.bits_ & b.bits_); }
-    friend constexpr DeliverableSet operator-(DeliverableSet a, DeliverableSet b) { return fromBits(a.bits_ & ~b.bits_); }
+    friend constexpr DeliverableSet operator|(DeliverableSet a, DeliverableSet b) {
+        return fromBits(a.bits_ | b.bits_);
+    }
+    friend constexpr DeliverableSet operator&(DeliverableSet a, DeliverableSet b) {
+        return fromBits(a.bits_ & b.bits_);
+    }
+    friend constexpr DeliverableSet operator-(DeliverableSet a, DeliverableSet b) {
+        return fromBits(a.bits_ & ~b.bits_);
+    }
     friend constexpr bool operator==(DeliverableSet, DeliverableSet) = default;
 
     static constexpr DeliverableSet fromBits(unsigned bits) {
@@ -50,7 +56,8 @@ constexpr DeliverableSet operator|(Deliverable a, Deliverable b) { return Delive
 namespace deliverables {
 using enum Deliverable;
 inline constexpr DeliverableSet all = DeliverableSet::fromBits(0x3FF);
-inline constexpr DeliverableSet twin = twin_frame_mosaic | twin_frame_color | twin_frame_mono | twin_scan_color | twin_scan_mono;
+inline constexpr DeliverableSet twin =
+    twin_frame_mosaic | twin_frame_color | twin_frame_mono | twin_scan_color | twin_scan_mono;
 inline constexpr DeliverableSet solo = all - twin;
 inline constexpr DeliverableSet scan = twin_scan_color | twin_scan_mono | solo_scan_color | solo_scan_mono;
 inline constexpr DeliverableSet frame = all - scan;
@@ -71,7 +78,8 @@ inline constexpr int kMaxPorts = 2;
 // Every deliverable, in enumeration order, for loops and table-driven tests.
 inline constexpr std::array<Deliverable, kDeliverableCount> kAllDeliverables = [] {
     std::array<Deliverable, kDeliverableCount> all{};
-    for (int i = 0; i < kDeliverableCount; ++i) all[i] = Deliverable(i);
+    for (int i = 0; i < kDeliverableCount; ++i)
+        all[i] = Deliverable(i);
     return all;
 }();
 

@@ -7,7 +7,8 @@ namespace {
 
 constexpr size_t kMaxSymbols = [] {
     size_t rows = 0;
-    for (const EnumTableInfo& table : kEnumTables) rows += table.rows.size();
+    for (const EnumTableInfo& table : kEnumTables)
+        rows += table.rows.size();
     return rows;
 }();
 
@@ -22,7 +23,8 @@ constexpr SymbolMap buildSymbolMap(Deliverable d) {
     SymbolMap map;
     for (const EnumTableInfo& table : kEnumTables) {
         if (!table.in.contains(d)) continue;
-        for (const EnumTableEntry& row : table.rows) map.symbols[map.count++] = {row.symbol, row.value};
+        for (const EnumTableEntry& row : table.rows)
+            map.symbols[map.count++] = {row.symbol, row.value};
     }
     const auto first = map.symbols.begin();
     const auto last = first + std::ptrdiff_t(map.count);
@@ -38,7 +40,8 @@ constexpr SymbolMap buildSymbolMap(Deliverable d) {
 // All deliverables' symbols in one array, each deliverable's run sorted.
 constexpr std::array<size_t, kDeliverableCount + 1> kSymbolStart = [] {
     std::array<size_t, kDeliverableCount + 1> start{};
-    for (Deliverable d : kAllDeliverables) start[size_t(d) + 1] = start[size_t(d)] + buildSymbolMap(d).count;
+    for (Deliverable d : kAllDeliverables)
+        start[size_t(d) + 1] = start[size_t(d)] + buildSymbolMap(d).count;
     return start;
 }();
 

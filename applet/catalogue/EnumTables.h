@@ -17,7 +17,7 @@
 namespace kelo::applet::catalogue {
 
 struct EnumTableEntry {
-    const char* text;    // display text
+    const char* text;  // display text
     int32_t value;
     const char* symbol;  // the value's SDK symbol
 };
@@ -148,54 +148,32 @@ inline constexpr EnumTableEntry YesNo[] = {
 
 // Tables that follow the colour of the deliverable.
 inline constexpr EnumTableEntry cxp_pixel_format_bayer8_10_12_14[] = {
-    {"BayerGR8", 785, "BayerGR8"},
-    {"BayerGR10", 786, "BayerGR10"},
-    {"BayerGR12", 787, "BayerGR12"},
-    {"BayerGR14", 788, "BayerGR14"},
-    {"BayerRG8", 801, "BayerRG8"},
-    {"BayerRG10", 802, "BayerRG10"},
-    {"BayerRG12", 803, "BayerRG12"},
-    {"BayerRG14", 804, "BayerRG14"},
-    {"BayerGB8", 817, "BayerGB8"},
-    {"BayerGB10", 818, "BayerGB10"},
-    {"BayerGB12", 819, "BayerGB12"},
-    {"BayerGB14", 820, "BayerGB14"},
-    {"BayerBG8", 833, "BayerBG8"},
-    {"BayerBG10", 834, "BayerBG10"},
-    {"BayerBG12", 835, "BayerBG12"},
+    {"BayerGR8", 785, "BayerGR8"},   {"BayerGR10", 786, "BayerGR10"}, {"BayerGR12", 787, "BayerGR12"},
+    {"BayerGR14", 788, "BayerGR14"}, {"BayerRG8", 801, "BayerRG8"},   {"BayerRG10", 802, "BayerRG10"},
+    {"BayerRG12", 803, "BayerRG12"}, {"BayerRG14", 804, "BayerRG14"}, {"BayerGB8", 817, "BayerGB8"},
+    {"BayerGB10", 818, "BayerGB10"}, {"BayerGB12", 819, "BayerGB12"}, {"BayerGB14", 820, "BayerGB14"},
+    {"BayerBG8", 833, "BayerBG8"},   {"BayerBG10", 834, "BayerBG10"}, {"BayerBG12", 835, "BayerBG12"},
     {"BayerBG14", 836, "BayerBG14"},
 };
 
 inline constexpr EnumTableEntry cxp_pixel_format_rgb8_10_12_14_16[] = {
-    {"RGB8", 1025, "RGB8"},
-    {"RGB10", 1026, "RGB10"},
-    {"RGB12", 1027, "RGB12"},
-    {"RGB14", 1028, "RGB14"},
-    {"RGB16", 1029, "RGB16"},
+    {"RGB8", 1025, "RGB8"},   {"RGB10", 1026, "RGB10"}, {"RGB12", 1027, "RGB12"},
+    {"RGB14", 1028, "RGB14"}, {"RGB16", 1029, "RGB16"},
 };
 
 inline constexpr EnumTableEntry cxp_pixel_format_mono8_10_12_14_16[] = {
-    {"Mono8", 257, "Mono8"},
-    {"Mono10", 258, "Mono10"},
-    {"Mono12", 259, "Mono12"},
-    {"Mono14", 260, "Mono14"},
-    {"Mono16", 261, "Mono16"},
+    {"Mono8", 257, "Mono8"},   {"Mono10", 258, "Mono10"}, {"Mono12", 259, "Mono12"},
+    {"Mono14", 260, "Mono14"}, {"Mono16", 261, "Mono16"},
 };
 
 inline constexpr EnumTableEntry FormatColor24_30_36_42_48[] = {
-    {"Color 24bit", 2, "FG_COL24"},
-    {"Color 30bit", 5, "FG_COL30"},
-    {"Color 36bit", 7, "FG_COL36"},
-    {"Color 42bit", 9, "FG_COL42"},
-    {"Color 48bit", 6, "FG_COL48"},
+    {"Color 24bit", 2, "FG_COL24"}, {"Color 30bit", 5, "FG_COL30"}, {"Color 36bit", 7, "FG_COL36"},
+    {"Color 42bit", 9, "FG_COL42"}, {"Color 48bit", 6, "FG_COL48"},
 };
 
 inline constexpr EnumTableEntry FormatGray8_10_12_14_16[] = {
-    {"Gray 8bit", 3, "FG_GRAY"},
-    {"Gray 10bit", 21, "FG_GRAY10"},
-    {"Gray 12bit", 22, "FG_GRAY12"},
-    {"Gray 14bit", 23, "FG_GRAY14"},
-    {"Gray 16bit", 1, "FG_GRAY16"},
+    {"Gray 8bit", 3, "FG_GRAY"},     {"Gray 10bit", 21, "FG_GRAY10"}, {"Gray 12bit", 22, "FG_GRAY12"},
+    {"Gray 14bit", 23, "FG_GRAY14"}, {"Gray 16bit", 1, "FG_GRAY16"},
 };
 
 // Tables of the area-scan deliverables.
@@ -384,7 +362,8 @@ struct EnumTableInfo {
 
 namespace enum_tables {
 using namespace deliverables;
-#define KELO_ENUM_TABLE(table, set) EnumTableInfo{#table, table, DeliverableSet(set)}
+#define KELO_ENUM_TABLE(table, set) \
+    EnumTableInfo { #table, table, DeliverableSet(set) }
 inline constexpr EnumTableInfo kEnumTables[] = {
     KELO_ENUM_TABLE(AcqLutTypes, all),
     KELO_ENUM_TABLE(AlignmentModesBothWithCustom, all),
@@ -407,13 +386,13 @@ inline constexpr EnumTableInfo kEnumTables[] = {
     KELO_ENUM_TABLE(FormatColor24_30_36_42_48, mosaic | color),
     KELO_ENUM_TABLE(FormatGray8_10_12_14_16, mono),
     KELO_ENUM_TABLE(AreaTriggerModes, frame),
-    KELO_ENUM_TABLE(AreaTriggerModesPlusSync, twin & frame),
+    KELO_ENUM_TABLE(AreaTriggerModesPlusSync, twin& frame),
     KELO_ENUM_TABLE(TriggerStates, frame),
     KELO_ENUM_TABLE(TriggerPolarity, frame),
     KELO_ENUM_TABLE(TriggerOutStatsSources_Gen4, frame),
-    KELO_ENUM_TABLE(SignalMappingEx_2Port_Process0, twin & frame),
-    KELO_ENUM_TABLE(SignalMappingEx_2Port_Process1, twin & frame),
-    KELO_ENUM_TABLE(SignalMappingEx_1Port_Process0, solo & frame),
+    KELO_ENUM_TABLE(SignalMappingEx_2Port_Process0, twin& frame),
+    KELO_ENUM_TABLE(SignalMappingEx_2Port_Process1, twin& frame),
+    KELO_ENUM_TABLE(SignalMappingEx_1Port_Process0, solo& frame),
     KELO_ENUM_TABLE(LineTriggerModes, scan),
     KELO_ENUM_TABLE(ImageTriggerModesWithMultiBuffer, scan),
     KELO_ENUM_TABLE(HighOnZero, scan),
@@ -421,10 +400,10 @@ inline constexpr EnumTableInfo kEnumTables[] = {
     KELO_ENUM_TABLE(ShaftEncoderMode, scan),
     KELO_ENUM_TABLE(ShaftEncoderLeadSource, scan),
     KELO_ENUM_TABLE(TriggerInSource8Plus4Software, scan),
-    KELO_ENUM_TABLE(SignalMappingLine_2Cam, twin & scan),
-    KELO_ENUM_TABLE(SignalMappingLine_1Cam, solo & scan),
-    KELO_ENUM_TABLE(SignalMappingAnalyzer_2Cam, twin & scan),
-    KELO_ENUM_TABLE(SignalMappingAnalyzer_1Cam, solo & scan),
+    KELO_ENUM_TABLE(SignalMappingLine_2Cam, twin& scan),
+    KELO_ENUM_TABLE(SignalMappingLine_1Cam, solo& scan),
+    KELO_ENUM_TABLE(SignalMappingAnalyzer_2Cam, twin& scan),
+    KELO_ENUM_TABLE(SignalMappingAnalyzer_1Cam, solo& scan),
 };
 #undef KELO_ENUM_TABLE
 }  // namespace enum_tables

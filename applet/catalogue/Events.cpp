@@ -140,7 +140,8 @@ const PairTables& pairTables() {
     static const PairTables tables = [] {
         PairTables all;
         for (Deliverable d : kAllDeliverables) {
-            for (int port = 0; port < portCount(d); ++port) all[size_t(d)][size_t(port)] = buildPairs(d, port);
+            for (int port = 0; port < portCount(d); ++port)
+                all[size_t(d)][size_t(port)] = buildPairs(d, port);
         }
         return all;
     }();
@@ -191,8 +192,10 @@ EventMaps buildEventMaps(Deliverable d, const DesignEventSource& eventAt, Warnin
     EventMaps maps;
     const auto publish = [&maps](std::string_view name, uint64_t mask) {
         const auto it = maps.nameToMask.lower_bound(name);
-        if (it != maps.nameToMask.end() && it->first == name) it->second = mask;
-        else maps.nameToMask.emplace_hint(it, std::string(name), mask);
+        if (it != maps.nameToMask.end() && it->first == name)
+            it->second = mask;
+        else
+            maps.nameToMask.emplace_hint(it, std::string(name), mask);
         maps.maskToName.insert_or_assign(mask, std::string(name));
     };
     for (int port = 0; port < portCount(d); ++port) {

@@ -39,8 +39,8 @@ std::string fullName(Deliverable d, const QorRow& row, int port) {
 }
 
 struct DeliverableNames {
-    std::vector<QorName> names;                      // lookup order
-    std::array<int16_t, kQorSlotCount> bySlot{};     // index into names, -1 for a slot not used
+    std::vector<QorName> names;                   // lookup order
+    std::array<int16_t, kQorSlotCount> bySlot{};  // index into names, -1 for a slot not used
 };
 
 const DeliverableNames& namesOf(Deliverable d) {

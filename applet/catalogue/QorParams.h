@@ -43,8 +43,7 @@ enum class Qor : uint16_t {
 namespace qor_rows {
 using namespace deliverables;
 inline constexpr QorRow kQorRows[] = {
-#define KELO_QOR_PARAM(process, name, set, count) \
-    {QorProcess::process, QorCount::count, DeliverableSet(set), #name},
+#define KELO_QOR_PARAM(process, name, set, count) {QorProcess::process, QorCount::count, DeliverableSet(set), #name},
 #include "catalogue/QorParams.def"
 #undef KELO_QOR_PARAM
 };

@@ -11,13 +11,15 @@ namespace {
 
 constexpr size_t rowCount(Deliverable d) {
     size_t n = 0;
-    for (const SdkRow& row : kSdkRows) n += row.in.contains(d);
+    for (const SdkRow& row : kSdkRows)
+        n += row.in.contains(d);
     return n;
 }
 
 constexpr size_t kMaxRows = [] {
     size_t most = 0;
-    for (Deliverable d : kAllDeliverables) most = std::max(most, rowCount(d));
+    for (Deliverable d : kAllDeliverables)
+        most = std::max(most, rowCount(d));
     return most;
 }();
 
@@ -45,7 +47,8 @@ constexpr Lists buildLists(Deliverable d) {
     }
     // The names are the parameters', so a name given once is a parameter
     // given once (checked below) and each slot holds at most one row.
-    for (size_t i = 0; i < lists.count; ++i) lists.byParam[size_t(lists.byOrdinal[i]->param)] = lists.byOrdinal[i];
+    for (size_t i = 0; i < lists.count; ++i)
+        lists.byParam[size_t(lists.byOrdinal[i]->param)] = lists.byOrdinal[i];
     const auto* first = lists.byOrdinal.begin();
     const auto* last = first + lists.count;
     std::copy(first, last, lists.byName.begin());
@@ -73,7 +76,8 @@ static_assert(descriptionsComplete());
 
 constexpr std::array<Lists, kDeliverableCount> kLists = [] {
     std::array<Lists, kDeliverableCount> all{};
-    for (Deliverable d : kAllDeliverables) all[size_t(d)] = buildLists(d);
+    for (Deliverable d : kAllDeliverables)
+        all[size_t(d)] = buildLists(d);
     return all;
 }();
 

@@ -262,7 +262,7 @@ public:
 
     int count() const { return int(byOrdinal_.size()); }
     Rows rows() const { return byOrdinal_; }
-    const SdkRow* atOrdinal(int64_t ordinal) const;  // null outside 0 .. count - 1
+    const SdkRow* atOrdinal(int64_t ordinal) const;   // null outside 0 .. count - 1
     const SdkRow* find(std::string_view name) const;  // null for an unknown name
     const SdkRow* findId(int32_t id) const;           // null for an unknown id
     const SdkRow* findParam(SdkParam p) const;        // null for one the deliverable lacks

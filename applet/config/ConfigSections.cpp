@@ -141,8 +141,8 @@ struct KeyValue {
 void checkKey(const rules::StaticRule& rule, const SdkRow& row, const KeyValue& value) {
     switch (keyOf(row).form) {
     case KeyForm::integer:
-        return rules::check(rule, row.write == WriteType::u32 ? int64_t(uint32_t(value.integer))
-                                                              : int64_t(value.integer));
+        return rules::check(rule,
+                            row.write == WriteType::u32 ? int64_t(uint32_t(value.integer)) : int64_t(value.integer));
     case KeyForm::real: return rules::check(rule, value.real);
     case KeyForm::text: return rules::check(rule, std::string_view(value.text));
     case KeyForm::int64: return;
@@ -198,16 +198,22 @@ void FgQorWrapperImpl::saveConfig(Fg_ConfigFileParser& parser) {
             }
             return;
         case KeyForm::integer:
-            if (fromCache) std::memcpy(&value.integer, cache.bytes(row.param), sizeof value.integer);
-            else getParameterWithType(row.id(), &value.integer, unsigned(port), FG_PARAM_TYPE_INT32_T);
+            if (fromCache)
+                std::memcpy(&value.integer, cache.bytes(row.param), sizeof value.integer);
+            else
+                getParameterWithType(row.id(), &value.integer, unsigned(port), FG_PARAM_TYPE_INT32_T);
             return;
         case KeyForm::real:
-            if (fromCache) value.real = cache.f64(row.param);
-            else getParameterWithType(row.id(), &value.real, unsigned(port), FG_PARAM_TYPE_DOUBLE);
+            if (fromCache)
+                value.real = cache.f64(row.param);
+            else
+                getParameterWithType(row.id(), &value.real, unsigned(port), FG_PARAM_TYPE_DOUBLE);
             return;
         case KeyForm::int64:
-            if (fromCache) std::memcpy(&value.int64, cache.bytes(row.param), sizeof value.int64);
-            else getParameterWithType(row.id(), &value.int64, unsigned(port), FG_PARAM_TYPE_INT64_T);
+            if (fromCache)
+                std::memcpy(&value.int64, cache.bytes(row.param), sizeof value.int64);
+            else
+                getParameterWithType(row.id(), &value.int64, unsigned(port), FG_PARAM_TYPE_INT64_T);
             return;
         }
     };

@@ -51,8 +51,7 @@ int DebugFamily::debugParameterId(int port, const char* suffix) {
 }
 
 void DebugFamily::writeDebugParameter(int port, const char* suffix, const void* value, FgParamTypes type) {
-    if (services.setHostParameter(debugParameterId(port, suffix), value, port, type) != 0)
-        throw kErrAccessRefused;
+    if (services.setHostParameter(debugParameterId(port, suffix), value, port, type) != 0) throw kErrAccessRefused;
 }
 
 uint32_t DebugFamily::readDebugValue(int port, const char* suffix) {
@@ -91,11 +90,9 @@ void DebugFamily::updateDebugOutPixelRange(int port) noexcept {
         uint32_t maximum = 0;
         if (selectedDebugEntry(port).kind == kInjectMonitor) {
             const int id = debugParameterId(port, "_PixelValue");
-            if (RegisterInfo* record = services.designParameterRecord(id))
-                maximum = record->value.u32.max;
+            if (RegisterInfo* record = services.designParameterRecord(id)) maximum = record->value.u32.max;
         }
-        if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_DEBUGOUTPIXEL))
-            r->value.u32.max = maximum;
+        if (RegisterInfo* r = services.parameterRecord(port, SdkParam::FG_DEBUGOUTPIXEL)) r->value.u32.max = maximum;
     } catch (...) {
         // The record keeps its maximum.
     }
@@ -150,9 +147,8 @@ void DebugFamily::setDebugInsert(int port, int32_t insert, bool throwOnError) {
 
 void DebugFamily::setDebugWritePixel(int port, uint64_t pixel, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        storeThenApply(services.cache(port).u64(SdkParam::FG_DEBUGWRITEPIXEL), pixel, [&] {
-            writeDebugParameter(port, "_Inject_WritePixel", &pixel, FG_PARAM_TYPE_UINT64_T);
-        });
+        storeThenApply(services.cache(port).u64(SdkParam::FG_DEBUGWRITEPIXEL), pixel,
+                       [&] { writeDebugParameter(port, "_Inject_WritePixel", &pixel, FG_PARAM_TYPE_UINT64_T); });
     });
 }
 
@@ -216,8 +212,9 @@ void DebugFamily::readDebugEntries(int port) {
     const std::string prefix = design::processPrefix(port) + "Debug_";
     cache::DebugEntries& table = debugEntries[size_t(port)];
     std::array<char, design::kCountSize> count{};
-    table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size()) ? design::countOf(count.data())
-                                                                                        : 0;
+    table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size())
+                      ? design::countOf(count.data())
+                      : 0;
     table.filled = 0;
     for (int k = 0; k < table.count; ++k) {
         cache::DebugEntry& entry = table.entries[size_t(k)];

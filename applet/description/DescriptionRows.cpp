@@ -395,8 +395,7 @@ constexpr bool balanced() {
     int depth = 0;
     for (const Entry& entry : kTree) {
         depth += entry.kind == Entry::Kind::group ? 1 : entry.kind == Entry::Kind::end ? -1 : 0;
-        if (depth < 0 || (depth == 0 && entry.kind != Entry::Kind::end))
-            return false;
+        if (depth < 0 || (depth == 0 && entry.kind != Entry::Kind::end)) return false;
     }
     return depth == 0;
 }
@@ -426,31 +425,24 @@ constexpr std::array<DeliverableSet, std::size(kTree)> kPlaced = [] {
 // exactly once in each deliverable that has it.
 constexpr bool treeMatchesRows() {
     for (size_t i = 0; i < std::size(kTree); ++i) {
-        if (kTree[i].kind != Entry::Kind::parameter)
-            continue;
+        if (kTree[i].kind != Entry::Kind::parameter) continue;
         bool described = false;
         for (const SdkRow& row : catalogue::kSdkRows) {
-            if (row.param != kTree[i].param || (row.in & kPlaced[i]).empty())
-                continue;
-            if (row.record.kind == RecordKind::none)
-                return false;
+            if (row.param != kTree[i].param || (row.in & kPlaced[i]).empty()) continue;
+            if (row.record.kind == RecordKind::none) return false;
             described = true;
         }
-        if (!described)
-            return false;
+        if (!described) return false;
     }
     for (const SdkRow& row : catalogue::kSdkRows) {
-        if (row.record.kind == RecordKind::none)
-            continue;
+        if (row.record.kind == RecordKind::none) continue;
         for (Deliverable d : kAllDeliverables) {
-            if (!row.in.contains(d))
-                continue;
+            if (!row.in.contains(d)) continue;
             int places = 0;
             for (size_t i = 0; i < std::size(kTree); ++i)
-                places += kTree[i].kind == Entry::Kind::parameter && kTree[i].param == row.param &&
-                          kPlaced[i].contains(d);
-            if (places != 1)
-                return false;
+                places +=
+                    kTree[i].kind == Entry::Kind::parameter && kTree[i].param == row.param && kPlaced[i].contains(d);
+            if (places != 1) return false;
         }
     }
     return true;
@@ -464,28 +456,24 @@ size_t closingEntry(size_t open) {
     int depth = 0;
     for (size_t i = open; i < std::size(kTree); ++i) {
         depth += kTree[i].kind == Entry::Kind::group ? 1 : kTree[i].kind == Entry::Kind::end ? -1 : 0;
-        if (depth == 0)
-            return i;
+        if (depth == 0) return i;
     }
     return std::size(kTree);
 }
 
 // The row a parameter entry describes in the deliverable, or null.
 const SdkRow* describedRow(size_t entry, Deliverable d) {
-    if (!kPlaced[entry].contains(d))
-        return nullptr;
+    if (!kPlaced[entry].contains(d)) return nullptr;
     return catalogue::sdkCatalogue(d).findParam(kTree[entry].param);
 }
 
 // A group is described when the deliverable has it and at least one of the
 // parameters inside it.
 bool hasGroup(size_t open, Deliverable d) {
-    if (!kPlaced[open].contains(d))
-        return false;
+    if (!kPlaced[open].contains(d)) return false;
     const size_t close = closingEntry(open);
     for (size_t i = open + 1; i < close; ++i)
-        if (kTree[i].kind == Entry::Kind::parameter && describedRow(i, d) != nullptr)
-            return true;
+        if (kTree[i].kind == Entry::Kind::parameter && describedRow(i, d) != nullptr) return true;
     return false;
 }
 
@@ -517,8 +505,8 @@ RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const S
                                   kPublished, r.unit, id, port);
     case RecordKind::u32Array:
         return info.addInfoUIntField(parent, r.label, name, int32_t(integer(r.count)), uint32_t(integer(r.min)),
-                                     uint32_t(integer(r.max)), uint32_t(integer(r.step)), r.access, r.level,
-                                     kPublished, r.unit, id, port);
+                                     uint32_t(integer(r.max)), uint32_t(integer(r.step)), r.access, r.level, kPublished,
+                                     r.unit, id, port);
     case RecordKind::f64Array:
         return info.addInfoDoubleField(parent, r.label, name, int32_t(integer(r.count)), real(r.min), real(r.max),
                                        real(r.step), r.access, r.level, kPublished, r.unit, id, port);
@@ -533,8 +521,7 @@ RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const S
             info.addEnumNameValue(record, int32_t(i), table[i].text, table[i].value, table[i].symbol);
         return record;
     }
-    case RecordKind::none:
-        break;
+    case RecordKind::none: break;
     }
     return nullptr;
 }
@@ -561,17 +548,14 @@ int64_t integerLimit(const Limit& limit, const DescriptionProfile& p) {
 }
 
 double realLimit(const Limit& limit, const DescriptionProfile& p) {
-    if (limit.symbol == Symbol::none)
-        return limit.real;
-    if (limit.symbol == Symbol::gainMaximum)
-        return p.gainMaximum;
+    if (limit.symbol == Symbol::none) return limit.real;
+    if (limit.symbol == Symbol::gainMaximum) return p.gainMaximum;
     return double(integerLimit(limit, p));
 }
 
 Table recordTable(const Record& record, const DeliverableProfile& profile, int port) {
     const DescriptionProfile& d = profile.description;
-    if (port < 0 || size_t(port) >= d.ports.size())
-        return {};
+    if (port < 0 || size_t(port) >= d.ports.size()) return {};
     const PortTables& tables = d.ports[size_t(port)];
     switch (record.role) {
     case TableRole::fixed: return record.table;
@@ -586,8 +570,7 @@ Table recordTable(const Record& record, const DeliverableProfile& profile, int p
 
 void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int port,
                   std::map<int, RegisterInfo*>& records) {
-    if (port < 0 || port >= profile.portCount)
-        return;
+    if (port < 0 || port >= profile.portCount) return;
     const Deliverable d = profile.deliverable;
     std::vector<RegisterInfo*> open;  // the groups being filled, innermost last
     for (size_t i = 0; i < std::size(kTree); ++i) {
@@ -600,9 +583,7 @@ void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int
             }
             open.push_back(info.addGroupInfo(port, open.empty() ? nullptr : open.back(), entry.label));
             break;
-        case Entry::Kind::end:
-            open.pop_back();
-            break;
+        case Entry::Kind::end: open.pop_back(); break;
         case Entry::Kind::parameter:
             if (const SdkRow* row = describedRow(i, d))
                 records[row->id()] = addParameter(info, open.back(), *row, profile, port);

@@ -24,8 +24,7 @@ namespace description {
 
 bool isSwitchWord(std::string_view value) {
     for (std::string_view word : {"yes", "true", "on", "1"})
-        if (boost::algorithm::iequals(value, word))
-            return true;
+        if (boost::algorithm::iequals(value, word)) return true;
     return false;
 }
 
@@ -47,10 +46,8 @@ bool isScalar(const RegisterInfo* record) {
     case RI_DOUBLE:
     case RI_UINT64:
     case RI_INT:
-    case RI_INT64:
-        return true;
-    default:
-        return false;
+    case RI_INT64: return true;
+    default: return false;
     }
 }
 
@@ -58,11 +55,9 @@ bool isScalar(const RegisterInfo* record) {
 template <class Visit>
 void forEachChild(const RegisterInfo* group, Visit&& visit) {
     const auto& g = group->value.group;
-    if (g.children == nullptr)
-        return;
+    if (g.children == nullptr) return;
     for (int32_t i = 0; i < g.childCount; ++i)
-        if (g.children[i] != nullptr)
-            visit(g.children[i]);
+        if (g.children[i] != nullptr) visit(g.children[i]);
 }
 
 // The top-level group after `group`, when it is one.
@@ -75,20 +70,17 @@ template <class Visit>
 void forEachRegisterName(fpga_design* design, Visit&& visit) {
     const int count = HapGetNrOfRegister(design);
     for (int i = 1; i <= count; ++i)
-        if (const char* name = HapGetRegisterName(design, i))
-            visit(name);
+        if (const char* name = HapGetRegisterName(design, i)) visit(name);
 }
 
 // Largest value of a register of `bits` bits, without shifting by 64 or more.
 uint64_t registerMaximum(int bits) {
-    if (bits <= 0)
-        return 0;
+    if (bits <= 0) return 0;
     return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
 }
 
 char* copyText(const char* text) {
-    if (text == nullptr)
-        return nullptr;
+    if (text == nullptr) return nullptr;
     const size_t size = std::strlen(text) + 1;
     char* copy = new char[size];
     std::memcpy(copy, text, size);
@@ -115,14 +107,12 @@ Found findDesignParameter(const RegisterInfo* head, int32_t id) {
         const int current = stack.back();
         stack.pop_back();
         const Visit visit = visits[size_t(current)];
-        if (visit.group == nullptr || visit.group->type != RI_GROUP)
-            continue;
+        if (visit.group == nullptr || visit.group->type != RI_GROUP) continue;
         const RegisterInfo* match = nullptr;
         const auto& g = visit.group->value.group;
         for (int32_t i = 0; g.children != nullptr && i < g.childCount && match == nullptr; ++i) {
             const RegisterInfo* child = g.children[i];
-            if (child == nullptr)
-                continue;
+            if (child == nullptr) continue;
             if (child->type != RI_GROUP && child->id == id) {
                 match = child;
             } else if (child->type == RI_GROUP) {
@@ -169,10 +159,9 @@ RegisterInfo* copyDesignParameter(Fg_ParameterInfo& info, RegisterInfo* parent, 
                                   from.published, from.unit, id, port);
     case RI_ENUM: {
         const auto& e = v.enumeration;
-        if (e.entryCount < 0)
-            return nullptr;
-        RegisterInfo* record = info.addInfoEnum(parent, from.label, name.c_str(), e.entryCount, from.access,
-                                                from.level, from.published, from.unit, id, port);
+        if (e.entryCount < 0) return nullptr;
+        RegisterInfo* record = info.addInfoEnum(parent, from.label, name.c_str(), e.entryCount, from.access, from.level,
+                                                from.published, from.unit, id, port);
         if (record != nullptr && e.entryLabels != nullptr && e.entryValues != nullptr) {
             for (int32_t i = 0; i < e.entryCount; ++i)
                 info.addEnumNameValue(record, i, e.entryLabels[i], e.entryValues[i],
@@ -180,8 +169,7 @@ RegisterInfo* copyDesignParameter(Fg_ParameterInfo& info, RegisterInfo* parent, 
         }
         return record;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -192,25 +180,21 @@ RegisterInfo* copyDesignParameter(Fg_ParameterInfo& info, RegisterInfo* parent, 
 // Every scalar parameter of the design tree is marked in the property store;
 // the marks are what publishes the "DQORA_" names.
 void FgQorWrapperImpl::markDirectDesignParameters() {
-    if (!description::environmentSwitch("KELO_ENABLE_DQORA"))
-        return;
+    if (!description::environmentSwitch("KELO_ENABLE_DQORA")) return;
     const RegisterInfo* head = getUnwrappedParameterInfo();
-    if (head == nullptr)
-        return;
+    if (head == nullptr) return;
     std::vector<const RegisterInfo*> stack{head};
     while (!stack.empty()) {
         const RegisterInfo* group = stack.back();
         stack.pop_back();
-        if (group->type != RI_GROUP)
-            continue;
+        if (group->type != RI_GROUP) continue;
         forEachChild(group, [&](const RegisterInfo* child) {
             if (child->type == RI_GROUP)
                 stack.push_back(child);
             else if (isScalar(child) && child->name != nullptr)
                 appletProperties.setProperty(appletPropertiesSection + "::" + child->name, "On");
         });
-        if (const RegisterInfo* next = nextGroup(group))
-            stack.push_back(next);
+        if (const RegisterInfo* next = nextGroup(group)) stack.push_back(next);
     }
 }
 
@@ -219,13 +203,10 @@ namespace {
 // The marked design-parameter names that are switched on and that the host
 // resolves, in ascending byte order, with the host's id.
 template <class Store, class Resolve, class Visit>
-void forEachPublishedDesignParameter(Store& properties, const std::string& section, Resolve&& resolve,
-                                     Visit&& visit) {
+void forEachPublishedDesignParameter(Store& properties, const std::string& section, Resolve&& resolve, Visit&& visit) {
     for (const std::string& name : properties.getSectionPropertyNames(section)) {
-        if (!description::isSwitchWord(properties.getProperty(section + "::" + name)))
-            continue;
-        if (const int id = resolve(name.c_str()); id != 0)
-            visit(name, id);
+        if (!description::isSwitchWord(properties.getProperty(section + "::" + name))) continue;
+        if (const int id = resolve(name.c_str()); id != 0) visit(name, id);
     }
 }
 
@@ -257,8 +238,7 @@ void FgQorWrapperImpl::appendDirectAccessOrdinals() {
 void FgQorWrapperImpl::describeDirectRegisters(int port) {
     Fg_ParameterInfo& info = parameterInfo();
     RegisterInfo* group = info.addGroupInfo(port, nullptr, "Direct Register Access");
-    if (group == nullptr)
-        return;
+    if (group == nullptr) return;
     fpga_design* design = designHandle();
     auto& records = paramInfoByPort[port];
     forEachRegisterName(design, [&](const char* name) {
@@ -271,8 +251,8 @@ void FgQorWrapperImpl::describeDirectRegisters(int port) {
         const int32_t id = reg + kRegisterIdBase;
         records[id] = bits <= 32 ? info.addInfoUInt(group, label.c_str(), parameter.c_str(), 0, uint32_t(maximum), 1,
                                                     access, 1, 1, nullptr, id, port)
-                                 : info.addInfoUInt64(group, label.c_str(), parameter.c_str(), 0, maximum, 1, access,
-                                                      1, 1, nullptr, id, port);
+                                 : info.addInfoUInt64(group, label.c_str(), parameter.c_str(), 0, maximum, 1, access, 1,
+                                                      1, nullptr, id, port);
     });
 }
 
@@ -280,8 +260,7 @@ void FgQorWrapperImpl::describeDirectQorParameters(int port) {
     Fg_ParameterInfo& info = parameterInfo();
     RegisterInfo* group = info.addGroupInfo(port, nullptr, "Direct QOR Access");
     const RegisterInfo* head = getUnwrappedParameterInfo();
-    if (group == nullptr || head == nullptr)
-        return;
+    if (group == nullptr || head == nullptr) return;
     auto& records = paramInfoByPort[port];
     // Each design group is copied once per port; later parameters of the
     // same group join the copy.
@@ -289,21 +268,18 @@ void FgQorWrapperImpl::describeDirectQorParameters(int port) {
     for (const auto& [name, qid] : directQorNameToId) {
         const Found found = findDesignParameter(head, qid - kDesignParameterIdBase);
         const RegisterInfo* match = found.record;
-        if (match == nullptr || !isScalar(match) || match->name == nullptr || match->label == nullptr)
-            continue;
+        if (match == nullptr || !isScalar(match) || match->name == nullptr || match->label == nullptr) continue;
         bool labelled = true;
         for (const RegisterInfo* ancestor : found.ancestors)
             labelled = labelled && ancestor->label != nullptr;
-        if (!labelled)
-            continue;
+        if (!labelled) continue;
 
         RegisterInfo* parent = group;
         for (const RegisterInfo* ancestor : found.ancestors) {
             auto& copy = copies[ancestor];
             if (copy == nullptr) {
                 copy = info.addGroupInfo(port, parent, ancestor->label);
-                if (copy != nullptr)
-                    copy->name = copyText(ancestor->name);
+                if (copy != nullptr) copy->name = copyText(ancestor->name);
             }
             parent = copy;
         }

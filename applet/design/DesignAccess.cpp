@@ -17,8 +17,7 @@ int settle(int result, bool throwOnError) {
 }
 }  // namespace
 
-int FgQorWrapperImpl::setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
-                                  bool throwOnError) {
+int FgQorWrapperImpl::setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type, bool throwOnError) {
     return setQorParamAt(q, port, value, port, type, throwOnError);
 }
 
@@ -26,8 +25,8 @@ int FgQorWrapperImpl::getQorParam(catalogue::Qor q, int port, void* value, FgPar
     return getQorParamAt(q, port, value, port, type, throwOnError);
 }
 
-int FgQorWrapperImpl::setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex,
-                                    FgParamTypes type, bool throwOnError) {
+int FgQorWrapperImpl::setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex, FgParamTypes type,
+                                    bool throwOnError) {
     if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
     const int id = qorParamIds[size_t(catalogue::qorSlot(q, slotPort))];
     return settle(setUnwrappedParameterWithType(id, value, unsigned(dmaIndex), type), throwOnError);

@@ -11,10 +11,10 @@
 
 #include "FgQorWrapperImpl.h"
 #include "areatrigger/AreaTriggerFamily.h"
-#include "linescan/LineScanFamily.h"
-#include "timeout/TimeoutFamily.h"
 #include "catalogue/SdkRows.h"
+#include "linescan/LineScanFamily.h"
 #include "setter/SetterSupport.h"
+#include "timeout/TimeoutFamily.h"
 
 namespace kelo::applet::dispatch {
 namespace {
@@ -42,9 +42,9 @@ constexpr auto joined(const Binding (&... tables)[N]) {
     return all;
 }
 
-constexpr auto kBindings = joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings,
-                                   kStatusBindings, kDebugBindings, kAreaTriggerBindings, kLineScanBindings,
-                                   kAppletBindings);
+constexpr auto kBindings =
+    joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings, kStatusBindings, kDebugBindings,
+           kAreaTriggerBindings, kLineScanBindings, kAppletBindings);
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 
@@ -88,12 +88,14 @@ constexpr unsigned kIdTableBits = [] {
     size_t most = 0;
     for (Deliverable d : kAllDeliverables) {
         size_t count = 0;
-        for (const catalogue::SdkRow& row : catalogue::kSdkRows) count += row.in.contains(d) ? 1 : 0;
+        for (const catalogue::SdkRow& row : catalogue::kSdkRows)
+            count += row.in.contains(d) ? 1 : 0;
         most = std::max(most, count);
     }
     // At most half full, so that an unknown id meets an empty slot soon.
     unsigned bits = 1;
-    while ((size_t(1) << bits) < 2 * most) ++bits;
+    while ((size_t(1) << bits) < 2 * most)
+        ++bits;
     return bits;
 }();
 constexpr size_t kIdTableSize = size_t(1) << kIdTableBits;
@@ -105,7 +107,8 @@ constexpr std::array<std::array<IdSlot, kIdTableSize>, kDeliverableCount> kIdTab
         for (size_t r = 0; r < kRowCount; ++r) {
             if (!catalogue::kSdkRows[r].in.contains(d)) continue;
             size_t s = firstIdSlot(catalogue::kSdkRows[r].id(), kIdTableBits);
-            while (table[s].row >= 0) s = (s + 1) & (kIdTableSize - 1);
+            while (table[s].row >= 0)
+                s = (s + 1) & (kIdTableSize - 1);
             table[s] = {catalogue::kSdkRows[r].id(), int16_t(r), kRowBindings[r]};
         }
     }

@@ -92,9 +92,7 @@ struct IdIndex {
 extern const std::array<IdIndex, kDeliverableCount> kIdIndexes;
 
 // The first slot an id's probe tries (a multiplicative hash).
-constexpr size_t firstIdSlot(int32_t id, unsigned bits) {
-    return size_t((uint32_t(id) * 2654435769u) >> (32 - bits));
-}
+constexpr size_t firstIdSlot(int32_t id, unsigned bits) { return size_t((uint32_t(id) * 2654435769u) >> (32 - bits)); }
 
 inline BoundRow findBoundRow(Deliverable d, int id) {
     const IdIndex& index = kIdIndexes[size_t(d)];
@@ -102,8 +100,7 @@ inline BoundRow findBoundRow(Deliverable d, int id) {
     for (size_t s = firstIdSlot(id, index.bits);; s = (s + 1) & mask) {
         const IdSlot& slot = index.slots[s];
         if (slot.row < 0) return {};
-        if (slot.id == id)
-            return {&index.rows[slot.row], slot.binding < 0 ? nullptr : &index.bindings[slot.binding]};
+        if (slot.id == id) return {&index.rows[slot.row], slot.binding < 0 ? nullptr : &index.bindings[slot.binding]};
     }
 }
 

@@ -49,7 +49,7 @@ Entry findEntry(Deliverable d, int id) {
 // Logs a typed call ("set" or "get") of an unknown id and refuses it. Kept
 // out of the way of the calls that succeed.
 [[noreturn, gnu::cold, gnu::noinline]] void refuseUnknownId(FgQorWrapperImpl& applet, int id, int process,
-                                                             const char* verb) {
+                                                            const char* verb) {
     logMessage(applet.getDefaultLogger(), kRefusalLevel, [&] {
         return std::string("trying to ") + verb + " unknown SDK parameter '" + std::to_string(id) + "' on process " +
                std::to_string(process) + "!";
@@ -91,8 +91,7 @@ void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned 
     checkAndSet(process, *entry.row, *binding, value, type, true);
 }
 
-void FgQorWrapperImpl::setSdkParam(int port, SdkParam param, const void* value, FgParamTypes type,
-                                   bool throwOnError) {
+void FgQorWrapperImpl::setSdkParam(int port, SdkParam param, const void* value, FgParamTypes type, bool throwOnError) {
     try {
         // An id that names another parameter in this deliverable is not this one.
         if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
@@ -136,8 +135,10 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     case ReadKind::implied:
     case ReadKind::cached:
         // Two fixed-size copies, cheaper than one of a variable size.
-        if (widthOf(row.write) == 8) std::memcpy(value, sdkParamCache[process].bytes(row.param), 8);
-        else std::memcpy(value, sdkParamCache[process].bytes(row.param), 4);
+        if (widthOf(row.write) == 8)
+            std::memcpy(value, sdkParamCache[process].bytes(row.param), 8);
+        else
+            std::memcpy(value, sdkParamCache[process].bytes(row.param), 4);
         return;
     case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
     case ReadKind::getter:
@@ -149,8 +150,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     case ReadKind::hostDmaStatus: {
         // Asked for the process, always as unsigned 32-bit.
         uint32_t status = 0;
-        if (int result = readDesignParameter(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T);
-            result != 0)
+        if (int result = readDesignParameter(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T); result != 0)
             throw result;
         return answer(value, status);
     }
@@ -164,8 +164,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
 // Type 22 hands out a new copy that the host gives back through the release;
 // any other type lets the getter write straight into the caller's buffer,
 // which must hold the whole text.
-void FgQorWrapperImpl::answerText(dispatch::GetThunk getter, int port, SdkParam param, void* value,
-                                  FgParamTypes type) {
+void FgQorWrapperImpl::answerText(dispatch::GetThunk getter, int port, SdkParam param, void* value, FgParamTypes type) {
     if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return getter(*this, port, param, value, type, kUnbounded);
     char* scratch = stringScratchBuffer.get();
     scratch[0] = '\0';

@@ -43,12 +43,10 @@ FgQorWrapper* appletOf(Fg_Struct_s* fg) { return fg != nullptr ? static_cast<FgQ
 template <HostEntry E, class... Args>
 int forwardToHost(Fg_Struct_s* fg, Args... args) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return kErrInvalidHandle;
+    if (applet == nullptr) return kErrInvalidHandle;
     auto hostFunction = applet->wrapperFg().get<E>();
     Fg_Struct_s* inner = applet->hostlibFg();
-    if (hostFunction == nullptr || inner == nullptr)
-        return applet->setError(kErrNoAccess);
+    if (hostFunction == nullptr || inner == nullptr) return applet->setError(kErrNoAccess);
     const int result = hostFunction(inner, args...);
     applet->setError(result < 0 ? applet->Fg_getLastErrorNumberQor() : 0);
     return result;
@@ -58,8 +56,7 @@ int forwardToHost(Fg_Struct_s* fg, Args... args) {
 template <class Call>
 int shadingCall(Fg_Struct_s* fg, Call call) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return kErrInvalidHandle;
+    if (applet == nullptr) return kErrInvalidHandle;
     return applet->setError(call(*applet));
 }
 
@@ -69,8 +66,7 @@ int shadingCall(Fg_Struct_s* fg, Call call) {
 template <class Call>
 int guardedCall(Fg_Struct_s* fg, Call call) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return kErrInvalidHandle;
+    if (applet == nullptr) return kErrInvalidHandle;
     try {
         return call(*applet);
     } catch (...) {
@@ -86,33 +82,31 @@ FgQorWrapperImpl* startApplet(std::unique_ptr<FgQorWrapperImpl>& applet, QORdevi
     applet = std::make_unique<FgQorWrapperImpl>(profile);
 
     code = applet->initializeDllFunctions(kHostLibrary);
-    if (code != 0)
-        return nullptr;
+    if (code != 0) return nullptr;
 
     const std::string designFile = std::string(profile.name) + ".hap";
     // Unloaded on every way out until the object takes it over.
-    PendingDesign design(std::getenv("__KELO_FORCE_EXTERNAL_HAP") != nullptr
-                             ? HapLoadHapFileWithType(designFile.c_str(), kelo::applet::kDesignFileType, kDesignLoadFlags)
-                             : HapLoadDesignFromBuffer(rawHapData, rawHapSize, kDesignLoadFlags));
+    PendingDesign design(
+        std::getenv("__KELO_FORCE_EXTERNAL_HAP") != nullptr
+            ? HapLoadHapFileWithType(designFile.c_str(), kelo::applet::kDesignFileType, kDesignLoadFlags)
+            : HapLoadDesignFromBuffer(rawHapData, rawHapSize, kDesignLoadFlags));
     if (design == nullptr) {
         code = kErrNotInitialised;
         return nullptr;
     }
     code = applet->runFgInit(designFile.c_str(), board, design.get(), flags);
-    if (code != 0)
-        return nullptr;
+    if (code != 0) return nullptr;
     applet->initHandles(board, design.release());
 
     applet->initInternalMaps();
     applet->retrieveIds();
     applet->createUserParameters();
     applet->executeInitRoutines();
-    if ((flags & 1) == 0)
-        applet->setDefaultValues();
+    if ((flags & 1) == 0) applet->setDefaultValues();
     return applet.release();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -125,8 +119,7 @@ void* Std_entry(QORdevice* board, int* errorOut, int flags) {
     } catch (...) {
         // Nothing may escape to the host, and nothing may stay behind: the
         // host's inner handle goes first, then the object with its design.
-        if (applet != nullptr)
-            applet->releaseHostHandle();
+        if (applet != nullptr) applet->releaseHostHandle();
         code = kErrAccessRefused;
         return nullptr;
     }
@@ -147,20 +140,16 @@ int Fg_setParameterWithType(Fg_Struct_s* fg, int id, const void* value, unsigned
 
 int Fg_getParameterWithType(Fg_Struct_s* fg, int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return kErrInvalidHandle;
+    if (applet == nullptr) return kErrInvalidHandle;
     // A 32-bit answer into a 64-bit buffer leaves its upper half 0.
-    if ((type == FG_PARAM_TYPE_INT64_T || type == FG_PARAM_TYPE_UINT64_T) && value != nullptr)
-        std::memset(value, 0, 8);
+    if ((type == FG_PARAM_TYPE_INT64_T || type == FG_PARAM_TYPE_UINT64_T) && value != nullptr) std::memset(value, 0, 8);
     return applet->Fg_getParameterWithType(id, value, dmaIndex, type);
 }
 
 int Fg_freeParameterStringWithType(Fg_Struct_s* fg, int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return kErrInvalidHandle;
-    if (type != FG_PARAM_TYPE_CHAR_PTR_PTR)
-        return kErrValueType;
+    if (applet == nullptr) return kErrInvalidHandle;
+    if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return kErrValueType;
     return applet->Fg_freeParameterString(id, value, dmaIndex, FG_PARAM_TYPE_CHAR_PTR_PTR);
 }
 
@@ -240,8 +229,7 @@ int Fg_getLastPicNumberBlockingEx(Fg_Struct_s* fg, int picNumber, int dmaIndex, 
 
 int Fg_FreeGrabber(Fg_Struct_s* fg) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return kErrInvalidHandle;
+    if (applet == nullptr) return kErrInvalidHandle;
     const int result = applet->releaseHostHandle();
     delete applet;
     fg->applet = nullptr;
@@ -260,8 +248,7 @@ RegisterInfo* Fg_getParameterInfo(Fg_Struct_s* fg, unsigned int index) {
 
 ShadingMaster* Fg_AllocShading(Fg_Struct_s* fg, int set, int dmaIndex) {
     FgQorWrapper* applet = appletOf(fg);
-    if (applet == nullptr)
-        return nullptr;
+    if (applet == nullptr) return nullptr;
     ShadingMaster* shading = applet->Fg_AllocShading(set, dmaIndex);
     applet->setError(shading != nullptr ? 0 : -1);
     return shading;
@@ -292,4 +279,4 @@ int Shad_WriteActLine(Fg_Struct_s* fg, ShadingMaster* sh, int line) {
     return shadingCall(fg, [&](FgQorWrapper& a) { return a.Shad_WriteActLine(sh, line); });
 }
 
-} // extern "C"
+}  // extern "C"

@@ -12,8 +12,8 @@
 #include <span>
 
 #include "geometry/GeometryFamily.h"
-#include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
+#include "setter/SetterSupport.h"
 
 namespace kelo::applet {
 namespace {
@@ -56,8 +56,7 @@ Memory readMemory(family::Services& applet, int port, MemoryNeed need) {
     if (need == MemoryNeed::all)
         applet.getQorParam(Qor::Buffer_0_LinkPixelSpace_Parallelism, port, &m.parallelism, FG_PARAM_TYPE_UINT32_T);
     if (need != MemoryNeed::none) {
-        applet.getQorParam(Qor::Buffer_0_DRAM_DRAM_A_0_RamAddressWidth, port, &m.addressWidth,
-                           FG_PARAM_TYPE_UINT32_T);
+        applet.getQorParam(Qor::Buffer_0_DRAM_DRAM_A_0_RamAddressWidth, port, &m.addressWidth, FG_PARAM_TYPE_UINT32_T);
         applet.getQorParam(Qor::Buffer_0_DRAM_DRAM_A_0_RamDataWidth, port, &m.dataWidth, FG_PARAM_TYPE_UINT32_T);
     }
     return m;
@@ -90,7 +89,8 @@ void GeometryFamily::setPixelFormat(int port, int32_t code, bool throwOnError) {
             setBufferGeometry(port, s.sensorWidth, s.sensorHeight, vantagePoint, vantagePoint, s.xOffset, s.width,
                               s.yOffset, s.height, depth);
         });
-        for (SdkParam dependent : refreshedBy(FG_PIXELFORMAT)) updateDynamicRange(port, dependent);
+        for (SdkParam dependent : refreshedBy(FG_PIXELFORMAT))
+            updateDynamicRange(port, dependent);
     });
 }
 
@@ -107,7 +107,8 @@ void GeometryFamily::setVantagePoint(int port, int32_t vantagePoint, bool throwO
             if (services.profile().colour == ColourKind::mosaic)
                 updateBayerInit(port, bayerPatternCode[size_t(port)], vantagePoint);
         });
-        for (SdkParam dependent : refreshedBy(FG_VANTAGEPOINT)) updateDynamicRange(port, dependent);
+        for (SdkParam dependent : refreshedBy(FG_VANTAGEPOINT))
+            updateDynamicRange(port, dependent);
     });
 }
 
@@ -127,12 +128,13 @@ void GeometryFamily::setSizeOrOffset(int port, SdkParam param, uint32_t value, b
             else
                 checkVertical(port);
             const State s = geometryOf(port);
-            setBufferGeometry(port, s.sensorWidth, s.sensorHeight, s.vantagePoint, s.vantagePoint, s.xOffset,
-                              s.width, s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
+            setBufferGeometry(port, s.sensorWidth, s.sensorHeight, s.vantagePoint, s.vantagePoint, s.xOffset, s.width,
+                              s.yOffset, s.height, geometry::componentDepth(s.pixelFormat));
             if (limits.lineScan && (param == FG_HEIGHT || param == FG_YOFFSET)) services.imageGeometryChanged(port);
             if (limits.bayer) updateBayerInit(port, bayerPatternCode[size_t(port)], s.vantagePoint);
         });
-        for (SdkParam dependent : refreshedBy(param)) updateDynamicRange(port, dependent);
+        for (SdkParam dependent : refreshedBy(param))
+            updateDynamicRange(port, dependent);
     });
 }
 
@@ -151,8 +153,8 @@ void GeometryFamily::checkVertical(int port) const {
 // real height goes first and the vertical mirror after it, back to a top one
 // the mirror goes off before the height becomes 1.
 void GeometryFamily::setBufferGeometry(int port, uint32_t sensorWidth, uint32_t sensorHeight,
-                                         int32_t previousVantagePoint, int32_t vantagePoint, uint32_t xOffset,
-                                         uint32_t width, uint32_t yOffset, uint32_t height, uint32_t depth) {
+                                       int32_t previousVantagePoint, int32_t vantagePoint, uint32_t xOffset,
+                                       uint32_t width, uint32_t yOffset, uint32_t height, uint32_t depth) {
     const bool right = geometry::isRight(vantagePoint);
     const bool bottom = geometry::isBottom(vantagePoint);
     // A left vantage point gives the buffer the region's right edge as its
@@ -175,7 +177,8 @@ void GeometryFamily::setBufferGeometry(int port, uint32_t sensorWidth, uint32_t 
     const auto write = [&](const Write& w) { services.setQorParam(w.param, port, &w.value, w.type); };
     write({Qor::Buffer_0_SensorWidth, right ? sensorWidth : uint32_t(rightEdge)});
     if (heightFirst) write(sensorHeightWrite);
-    for (const Write& w : mirrors) write(w);
+    for (const Write& w : mirrors)
+        write(w);
     if (!heightFirst) write(sensorHeightWrite);
     write({Qor::Buffer_0_PixelFormat, depth});
     write({Qor::Buffer_0_XLength, width});

@@ -17,8 +17,8 @@
 #include "catalogue/EnumTables.h"
 #include "catalogue/OutputFormats.h"
 #include "catalogue/SdkCatalogue.h"
-#include "setter/SetterSupport.h"
 #include "profile/DeliverableProfile.h"
+#include "setter/SetterSupport.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::geometry {
@@ -45,8 +45,15 @@ struct Limits {
 constexpr Limits limitsOf(const DeliverableProfile& p) {
     const DescriptionProfile& d = p.description;
     const SensorWidthCaps caps = p.sensorWidthCaps;
-    return {d.maxWidth, d.maxHeight, d.minWidth, d.widthStep, d.minHeight, caps.right, caps.left,
-            p.scan == ScanKind::line, p.colour == ColourKind::mosaic};
+    return {d.maxWidth,
+            d.maxHeight,
+            d.minWidth,
+            d.widthStep,
+            d.minHeight,
+            caps.right,
+            caps.left,
+            p.scan == ScanKind::line,
+            p.colour == ColourKind::mosaic};
 }
 
 // The central check counts the step from the minimum; the width must be a
@@ -252,10 +259,10 @@ constexpr std::optional<uint32_t> largestCustomShift(int32_t format) {
 
 // FG_BITALIGNMENT values.
 enum Alignment : int32_t {
-    kRightAligned = catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom,
-                                                        "FG_RIGHT_ALIGNED"),
-    kLeftAligned = catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom,
-                                                       "FG_LEFT_ALIGNED"),
+    kRightAligned =
+        catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom, "FG_RIGHT_ALIGNED"),
+    kLeftAligned =
+        catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom, "FG_LEFT_ALIGNED"),
     kCustomShift = catalogue::enum_tables::symbolValue(catalogue::enum_tables::AlignmentModesBothWithCustom,
                                                        "FG_CUSTOM_BIT_SHIFT_MODE"),
 };

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/GeometryFamily.h"
 #include "catalogue/OutputFormats.h"
 #include "design/DesignTexts.h"
-#include "setter/SetterSupport.h"
+#include "geometry/GeometryFamily.h"
 #include "geometry/GeometryRules.h"
+#include "setter/SetterSupport.h"
 
 namespace kelo::applet {
 namespace {
@@ -39,15 +39,14 @@ void GeometryFamily::updateOutputRoute(int port, int32_t format) {
             depth = input.bitDepth;
         }
         // The discard switches answer to DMA index 0 on every port.
-        if (input.flag &&
-            services.setHostParameter(input.trashEnableId, &trash, 0, FG_PARAM_TYPE_UINT32_T) != 0)
+        if (input.flag && services.setHostParameter(input.trashEnableId, &trash, 0, FG_PARAM_TYPE_UINT32_T) != 0)
             throw kErrAccessRefused;
     }
     if (selected < 0) throw kErrValueRefused;
 
     const cache::PortCache& cache = services.cache(port);
-    const uint32_t shift = uint32_t(geometry::outputShift(cache.i32(SdkParam::FG_BITALIGNMENT), inputs.maxBits,
-                                                          depth, services.profile().constants.processingBits,
+    const uint32_t shift = uint32_t(geometry::outputShift(cache.i32(SdkParam::FG_BITALIGNMENT), inputs.maxBits, depth,
+                                                          services.profile().constants.processingBits,
                                                           cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT)));
     const uint32_t source = uint32_t(selected);
     services.setQorParam(Qor::OutputFormat_DynamicShift_Shift_Value, port, &shift, FG_PARAM_TYPE_UINT32_T);
@@ -57,7 +56,7 @@ void GeometryFamily::updateOutputRoute(int port, int32_t format) {
 void GeometryFamily::setOutputFormat(int port, int32_t format, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         setter::storeThenApply(services.cache(port).i32(SdkParam::FG_FORMAT), format,
-                                 [&] { updateOutputRoute(port, format); });
+                               [&] { updateOutputRoute(port, format); });
         // The custom shift may go up to the new format's bits less one.
         if (RegisterInfo* record = services.parameterRecord(port, SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT))
             if (const auto largest = geometry::largestCustomShift(format)) record->value.u32.max = *largest;
@@ -68,7 +67,7 @@ void GeometryFamily::setBitAlignment(int port, int32_t alignment, bool throwOnEr
     setter::runSetter(throwOnError, [&] {
         cache::PortCache& cache = services.cache(port);
         setter::storeThenApply(cache.i32(SdkParam::FG_BITALIGNMENT), alignment,
-                                 [&] { setOutputFormat(port, cache.i32(SdkParam::FG_FORMAT), true); });
+                               [&] { setOutputFormat(port, cache.i32(SdkParam::FG_FORMAT), true); });
     });
 }
 
@@ -79,7 +78,7 @@ void GeometryFamily::setCustomBitShiftRight(int port, uint32_t shift, bool throw
         if (!largest) throw kErrAccessRefused;
         if (shift > *largest) throw kErrValueRefused;  // the format's bits less one
         setter::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift,
-                                 [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });
+                               [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });
     });
 }
 
@@ -108,14 +107,16 @@ void GeometryFamily::readOutputFormatInputs(int port) {
     for (int k = 0; k < table.count; ++k) {
         cache::OutputFormatInput& input = table.inputs[size_t(k)];
         std::array<char, design::kTextSize> text{};
-        if (!services.readDesignText(prefix + "FG_FORMAT_Input" + design::indexDigit(k), port, text.data(), text.size()))
+        if (!services.readDesignText(prefix + "FG_FORMAT_Input" + design::indexDigit(k), port, text.data(),
+                                     text.size()))
             throw kErrAccessRefused;
         const catalogue::OutputFormat* format = catalogue::findOutputFormat(std::string_view(text.data()));
         if (format == nullptr) throw kErrAccessRefused;
         input.formatCode = format->code;
         input.bitDepth = format->bitDepth;
 
-        if (!services.readDesignText(prefix + "FG_FORMAT_InputFlag" + design::indexDigit(k), 0, text.data(), text.size()))
+        if (!services.readDesignText(prefix + "FG_FORMAT_InputFlag" + design::indexDigit(k), 0, text.data(),
+                                     text.size()))
             throw kErrAccessRefused;
         input.flag = text[0] == '1';
         const std::string trashEnable = prefix + "Convert" + design::indexDigit(k) + "_VirtualTrash_EnableTrash_Value";

@@ -1,8 +1,8 @@
 // White balance of the colour deliverables and the start pattern of the
 // Bayer deliverables' demosaicing.
 #include "geometry/GeometryFamily.h"
-#include "setter/SetterSupport.h"
 #include "geometry/GeometryRules.h"
+#include "setter/SetterSupport.h"
 
 namespace kelo::applet {
 namespace {
@@ -28,7 +28,7 @@ void GeometryFamily::setScalingFactor(int port, SdkParam factor, double value, b
     setter::runSetter(throwOnError, [&] {
         setter::storeThenApply(services.cache(port).f64(factor), value, [&] {
             services.setQorParam(coefficientOf(factor, services.profile().colour == ColourKind::mosaic), port, &value,
-                        FG_PARAM_TYPE_DOUBLE);
+                                 FG_PARAM_TYPE_DOUBLE);
         });
     });
 }

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "catalogue/EnumTables.h"
-#include "wrapper/FgQorWrapper.h"
 #include "wrapper/ErrorCodes.h"
+#include "wrapper/FgQorWrapper.h"
 
 namespace kelo::applet::info {
 namespace {

@@ -152,9 +152,8 @@ inline constexpr SdkParam kImageInputParams[] = {
     SdkParam::FG_IMGTRIGGERDEBOUNCING,
 };
 
-inline constexpr int32_t kAsyncMultiBufferMode =
-    catalogue::enum_tables::symbolValue(catalogue::enum_tables::ImageTriggerModesWithMultiBuffer,
-                                        "ASYNC_TRIGGER_MULTIFRAME");
+inline constexpr int32_t kAsyncMultiBufferMode = catalogue::enum_tables::symbolValue(
+    catalogue::enum_tables::ImageTriggerModesWithMultiBuffer, "ASYNC_TRIGGER_MULTIFRAME");
 inline constexpr uint32_t kGatedMultiBufferLength = 0x7FFFFF;
 
 // What decides the image-trigger window of a port.
@@ -200,8 +199,10 @@ struct Signal {
     uint8_t camera;  // 0: not a camera's signal or camera 0's; 1: camera 1's
 };
 
-inline constexpr int32_t kGnd = catalogue::enum_tables::symbolValue(catalogue::enum_tables::SignalMappingLine_2Cam, "GND");
-inline constexpr int32_t kVcc = catalogue::enum_tables::symbolValue(catalogue::enum_tables::SignalMappingLine_2Cam, "VCC");
+inline constexpr int32_t kGnd =
+    catalogue::enum_tables::symbolValue(catalogue::enum_tables::SignalMappingLine_2Cam, "GND");
+inline constexpr int32_t kVcc =
+    catalogue::enum_tables::symbolValue(catalogue::enum_tables::SignalMappingLine_2Cam, "VCC");
 
 inline constexpr Signal kSignals[] = {
     {kGnd, 0, 0},  {kVcc, 0, 0},                                                // constant levels

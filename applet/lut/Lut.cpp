@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "files/Fg_LutFileParser.h"
 #include "lut/LutFamily.h"
 #include "setter/SetterSupport.h"
-#include "files/Fg_LutFileParser.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
 namespace {
 
+using cache::LutChannel;
 using catalogue::Qor;
 using catalogue::SdkParam;
-using cache::LutChannel;
 using setter::storeThenApply;
 
 using namespace kelo::errors;
@@ -78,8 +78,7 @@ struct FreeDeleter {
 // a negative gamma gives -inf) or beyond a 32-bit integer counts as above the
 // maximum and is never converted. With gamma exactly 1 the power is the base
 // itself (pow(x, 1) is x), so none is taken.
-[[gnu::always_inline]] inline int32_t lutProcessingEntry(double base, double gamma, int32_t invert,
-                                                         uint32_t maximum) {
+[[gnu::always_inline]] inline int32_t lutProcessingEntry(double base, double gamma, int32_t invert, uint32_t maximum) {
     int64_t v = 0;
     if (base >= 0) {
         const double power = gamma == 1.0 ? base : std::pow(base, 1.0 / gamma);
@@ -138,16 +137,20 @@ void LutFamily::updateLutProcessing(int port) {
     const double divisor = double(n - 1);
     int32_t* out = first.data();
     for (uint32_t start = 0; start < n; start += kBlock) {
-        for (uint32_t k = 0; k < kBlock; ++k) bases[k] = gain * (offset + double(int32_t(start + k)) / divisor);
+        for (uint32_t k = 0; k < kBlock; ++k)
+            bases[k] = gain * (offset + double(int32_t(start + k)) / divisor);
         const uint32_t count = std::min(kBlock, n - start);
         if (gamma == 1.0 && maximum < uint32_t(INT32_MAX)) {
-            for (uint32_t k = 0; k < kBlock; ++k) entries[k] = identityEntry(bases[k], invert == 1, int32_t(maximum));
+            for (uint32_t k = 0; k < kBlock; ++k)
+                entries[k] = identityEntry(bases[k], invert == 1, int32_t(maximum));
             std::copy_n(entries, count, out + start);
         } else
-            for (uint32_t k = 0; k < count; ++k) out[start + k] = lutProcessingEntry(bases[k], gamma, invert, maximum);
+            for (uint32_t k = 0; k < count; ++k)
+                out[start + k] = lutProcessingEntry(bases[k], gamma, invert, maximum);
     }
     // Every channel gets the same table.
-    for (const ChannelTarget& t : targets.subspan(1)) cache.lut(t.channel) = first;
+    for (const ChannelTarget& t : targets.subspan(1))
+        cache.lut(t.channel) = first;
     writeLutTables(port);
 }
 
@@ -162,11 +165,11 @@ void LutFamily::loadLutFile(int port, const char* path) {
     LookupTable_s tables[3] = {};
     for (size_t i = 0; i < targets.size(); ++i)
         tables[i] = {nullptr, int32_t(targets[i].channel), services.profile().description.lutElements, 0, 0};
-    const int result = targets.size() == 1
-                           ? parser.getLutFromFile(path, &tables[0], "[gray]")
-                           : parser.getLutFromFile(path, &tables[0], &tables[1], &tables[2]);
+    const int result = targets.size() == 1 ? parser.getLutFromFile(path, &tables[0], "[gray]")
+                                           : parser.getLutFromFile(path, &tables[0], &tables[1], &tables[2]);
     std::unique_ptr<int32_t, FreeDeleter> owned[3];
-    for (size_t i = 0; i < targets.size(); ++i) owned[i].reset(tables[i].values);
+    for (size_t i = 0; i < targets.size(); ++i)
+        owned[i].reset(tables[i].values);
     if (result != 0) throw kErrFileAccess;
     for (size_t i = 0; i < targets.size(); ++i) {
         std::vector<int32_t>& table = cache.lut(targets[i].channel);
@@ -243,8 +246,7 @@ void LutFamily::setLutValues(int port, SdkParam param, dispatch::LutFieldValue v
         const uint32_t maximum = services.profile().description.lutMaximum;
         const Qor content = contentOf(param);
         if (const FieldParameterInt_s* element = value.element; value.range == nullptr) {
-            if (element == nullptr || element->index >= n || uint32_t(element->value) > maximum)
-                throw kErrValueRefused;
+            if (element == nullptr || element->index >= n || uint32_t(element->value) > maximum) throw kErrValueRefused;
             storeThenApply(table[element->index], element->value,
                            [&] { services.setQorParam(content, port, element, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT); });
             return;
@@ -303,9 +305,8 @@ void LutFamily::setLutSaveFile(int port, const char* path, bool throwOnError) {
                 tables[i] = {table.data(), int32_t(targets[i].channel), uint32_t(table.size()), 0, 0};
             }
             Fg_LutFileParser parser;
-            const int result = targets.size() == 1
-                                   ? parser.saveLutToFile(path, &tables[0])
-                                   : parser.saveLutToFile(path, &tables[0], &tables[1], &tables[2]);
+            const int result = targets.size() == 1 ? parser.saveLutToFile(path, &tables[0])
+                                                   : parser.saveLutToFile(path, &tables[0], &tables[1], &tables[2]);
             if (result != 0) throw kErrFileAccess;
         });
     });

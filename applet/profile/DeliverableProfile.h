@@ -56,13 +56,13 @@ struct SensorWidthCaps {
 
 // The texts Info hands out (by Info code).
 struct InfoTexts {
-    const char* version;      // 4192
-    const char* build;        // 4208: version, build date and time
-    const char* category;     // 4112
-    const char* className;    // 4128
-    const char* description;  // 4096
-    const char* designUid;    // 1043
-    const char* bitstreamUid; // 1044
+    const char* version;       // 4192
+    const char* build;         // 4208: version, build date and time
+    const char* category;      // 4112
+    const char* className;     // 4128
+    const char* description;   // 4096
+    const char* designUid;     // 1043
+    const char* bitstreamUid;  // 1044
 };
 
 struct DeliverableProfile {
@@ -144,8 +144,9 @@ inline constexpr const char* kGrayLine =
     "(6.250 Gbps).";
 }  // namespace info_texts
 
-#define KELO_CLASS(type, sensor, color, lag)                                                               \
-    "class=standard,family=acquisition,type=" type ",sensortype=" sensor ",color=" color ",interface=cxp," \
+#define KELO_CLASS(type, sensor, color, lag)                                             \
+    "class=standard,family=acquisition,type=" type ",sensortype=" sensor ",color=" color \
+    ",interface=cxp,"                                                                    \
     "lag=" lag
 
 // Indexed by Deliverable.
@@ -216,8 +217,7 @@ constexpr const DeliverableProfile& profileOf(Deliverable d) { return kProfiles[
 // The row of an applet name, or null.
 constexpr const DeliverableProfile* findProfile(std::string_view name) {
     for (const auto& profile : kProfiles)
-        if (name == profile.name)
-            return &profile;
+        if (name == profile.name) return &profile;
     return nullptr;
 }
 
@@ -242,4 +242,4 @@ static_assert(profilesAgreeWithSets());
 // Defined by each plug-in's entry translation unit.
 const DeliverableProfile& thisDeliverable();
 
-} // namespace kelo::applet
+}  // namespace kelo::applet

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <span>
 
-#include "simulator/SimulatorFamily.h"
 #include "setter/SetterSupport.h"
-#include "timing/Timing.h"
+#include "simulator/SimulatorFamily.h"
 #include "simulator/SimulatorRules.h"
+#include "timing/Timing.h"
 
 namespace kelo::applet {
 namespace {
@@ -30,8 +30,8 @@ namespace ticks = timing::simulator;
 uint64_t roundUp(uint64_t value, uint32_t step) { return (value + step - 1) / step * step; }
 
 // The maxima each size setter republishes; never its own.
-constexpr SdkParam kAfterWidth[] = {FG_CAMERASIMULATOR_LINE_GAP, FG_CAMERASIMULATOR_HEIGHT,
-                                    FG_CAMERASIMULATOR_LINERATE, FG_CAMERASIMULATOR_FRAMERATE};
+constexpr SdkParam kAfterWidth[] = {FG_CAMERASIMULATOR_LINE_GAP, FG_CAMERASIMULATOR_HEIGHT, FG_CAMERASIMULATOR_LINERATE,
+                                    FG_CAMERASIMULATOR_FRAMERATE};
 constexpr SdkParam kAfterLineGap[] = {FG_CAMERASIMULATOR_WIDTH};
 constexpr SdkParam kAfterHeight[] = {FG_CAMERASIMULATOR_WIDTH, FG_CAMERASIMULATOR_FRAME_GAP,
                                      FG_CAMERASIMULATOR_FRAMERATE};
@@ -116,7 +116,7 @@ void SimulatorFamily::writeSimulatorFrameSize(int port, uint32_t height, uint32_
 uint32_t SimulatorFamily::simulatorSequence(int port) {
     uint32_t sequence = 0;
     services.getQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
-                FG_PARAM_TYPE_UINT32_T);
+                         FG_PARAM_TYPE_UINT32_T);
     return sequence;
 }
 
@@ -154,12 +154,11 @@ int64_t SimulatorFamily::simulatorMaximum(int port, SdkParam param) {
         return mode == frameRate ? 0 : L - s.width;
     case FG_CAMERASIMULATOR_HEIGHT:
         if (mode == frameRate)
-            return std::min<int64_t>(ticks::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port),
-                                                                 s.width, c.pixelsPerCycle),
-                                     kMaxFrameLength);
+            return std::min<int64_t>(
+                ticks::heightCapFrameMode(c.pixelRateMax, height, simulatorSequence(port), s.width, c.pixelsPerCycle),
+                kMaxFrameLength);
         return int64_t(kMaxFrameLength) - s.frameGap;
-    case FG_CAMERASIMULATOR_FRAME_GAP:
-        return mode == pixelFrequency ? int64_t(kMaxFrameLength) - height : 0;
+    case FG_CAMERASIMULATOR_FRAME_GAP: return mode == pixelFrequency ? int64_t(kMaxFrameLength) - height : 0;
     default: throw kErrValueRefused;
     }
 }
@@ -189,7 +188,8 @@ void SimulatorFamily::setSimulatorSize(int port, SdkParam param, uint32_t value,
             }
         });
 
-        for (SdkParam dependent : refreshedBy(param)) updateSimulatorRange(port, dependent);
+        for (SdkParam dependent : refreshedBy(param))
+            updateSimulatorRange(port, dependent);
     });
 }
 
@@ -227,8 +227,8 @@ double SimulatorFamily::simulatorFrameRate(int port) {
     const uint64_t frameLength = uint64_t(height) + s.frameGap;
     switch (services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE)) {
     case pixelFrequency:
-        return ticks::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
-                                          uint64_t(s.width) + s.lineGap, frameLength);
+        return ticks::frameRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle, uint64_t(s.width) + s.lineGap,
+                                         frameLength);
     case lineRate: return ticks::frameRateLineMode(simulatorSequence(port), frameLength);
     case frameRate: return ticks::frameRateFrameMode(height, simulatorSequence(port));
     default: throw kErrNoMapping;
@@ -247,11 +247,12 @@ void SimulatorFamily::setSimulatorPixelFrequency(int port, double megahertz, boo
             const uint32_t a = uint32_t(active);
             const uint32_t divisor = ticks::kSequenceCycles / a;
             const uint32_t sequence = ticks::kSequenceCycles;
-            services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a, FG_PARAM_TYPE_UINT32_T);
+            services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &a,
+                                 FG_PARAM_TYPE_UINT32_T);
             services.setQorParam(Qor::CameraSimulator_PixelFrequency_RepeatPat_Divisor, port, &divisor,
-                        FG_PARAM_TYPE_UINT32_T);
+                                 FG_PARAM_TYPE_UINT32_T);
             services.setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
-                        FG_PARAM_TYPE_UINT32_T);
+                                 FG_PARAM_TYPE_UINT32_T);
             simulatorState[size_t(port)].frameRate = simulatorFrameRate(port);
         });
     });
@@ -262,7 +263,7 @@ void SimulatorFamily::setSimulatorPixelFrequency(int port, double megahertz, boo
 void SimulatorFamily::writeSimulatorRateSequence(int port, uint32_t sequence) {
     const uint32_t active = 1;
     services.setQorParam(Qor::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, port, &sequence,
-                FG_PARAM_TYPE_UINT32_T);
+                         FG_PARAM_TYPE_UINT32_T);
     services.setQorParam(Qor::CameraSimulator_PixelFrequency_ActivePixel_Number, port, &active, FG_PARAM_TYPE_UINT32_T);
     writeSimulatorLineSize(port, simulatorState[size_t(port)].width, 0);
 }
@@ -286,8 +287,7 @@ void SimulatorFamily::setSimulatorFrameRate(int port, double hertz, bool throwOn
         const Clock c = clockOf(services.profile());
         const cache::SimulatorState& s = simulatorState[size_t(port)];
         const uint32_t height = services.cache(port).u32(FG_CAMERASIMULATOR_HEIGHT);
-        if (hertz > ticks::frameRateMaximum(c.pixelRateMax, s.width, height, c.pixelsPerCycle))
-            throw kErrValueRefused;
+        if (hertz > ticks::frameRateMaximum(c.pixelRateMax, s.width, height, c.pixelsPerCycle)) throw kErrValueRefused;
         storeThenApply(services.cache(port).f64(FG_CAMERASIMULATOR_FRAMERATE), hertz, [&] {
             writeSimulatorRateSequence(port, uint32_t(ticks::frameSequence(hertz, height)));
             writeSimulatorFrameSize(port, height, 0);
@@ -315,7 +315,8 @@ void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError
             const uint32_t clockMode = mode == pixelFrequency ? 0 : 1;
             services.setQorParam(Qor::CameraSimulator_ControlPixelClock_Mode, port, &clockMode, FG_PARAM_TYPE_UINT32_T);
             writeSimulatorLineSize(port, s.width, cache.u32(FG_CAMERASIMULATOR_LINE_GAP));
-            writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT), cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
+            writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT),
+                                    cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
             if (mode == lineRate)
                 setSimulatorLineRate(port,
                                      std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
@@ -326,7 +327,8 @@ void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError
             else
                 setSimulatorPixelFrequency(port, cache.f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), true);
         });
-        for (SdkParam p : kAllSizes) updateSimulatorRange(port, p);
+        for (SdkParam p : kAllSizes)
+            updateSimulatorRange(port, p);
     });
 }
 
@@ -339,15 +341,14 @@ void SimulatorFamily::getSimulatorRate(int port, SdkParam param, double* out) {
     const int32_t mode = services.cache(port).i32(FG_CAMERASIMULATOR_SELECT_MODE);
     switch (param) {
     case FG_CAMERASIMULATOR_PIXEL_FREQUENCY:
-        *out = mode == pixelFrequency
-                   ? double(ticks::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
-                   : fixedPixelMegahertz(c);
+        *out = mode == pixelFrequency ? double(ticks::pixelMegahertz(simulatorActiveCycles(port), c.pixelsPerCycle))
+                                      : fixedPixelMegahertz(c);
         return;
     case FG_CAMERASIMULATOR_LINERATE:
         switch (mode) {
         case pixelFrequency:
-            *out = ticks::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle,
-                                             uint64_t(s.width) + s.lineGap);
+            *out =
+                ticks::lineRatePixelMode(simulatorActiveCycles(port), c.pixelsPerCycle, uint64_t(s.width) + s.lineGap);
             return;
         case lineRate: *out = ticks::lineRateLineMode(simulatorSequence(port)); return;
         case frameRate: *out = ticks::lineRateFrameMode(c.pixelsPerCycle, s.width); return;

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "cache/ParameterCache.h"
 #include "catalogue/EnumTables.h"
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
-#include "cache/ParameterCache.h"
 #include "family/Family.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/ErrorCodes.h"
@@ -55,7 +55,8 @@ inline double fixedPixelMegahertz(const Clock& c) { return c.pixelsPerCycle == 8
 // Access words of the parameters a mode makes relevant (7) or not (1).
 using family::access::kReadOnly;
 using family::access::kWritable;
-inline constexpr family::ModeAccess<3> kModeAccess[] = {  // modes 0, 1, 2
+inline constexpr family::ModeAccess<3> kModeAccess[] = {
+    // modes 0, 1, 2
     {SdkParam::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, {kWritable, kReadOnly, kReadOnly}},
     {SdkParam::FG_CAMERASIMULATOR_LINERATE, {kReadOnly, kWritable, kReadOnly}},
     {SdkParam::FG_CAMERASIMULATOR_FRAMERATE, {kReadOnly, kReadOnly, kWritable}},
@@ -90,14 +91,15 @@ inline constexpr SwitchValue kTriggerMode[] = {{triggerMode("SIMULATION_FREE_RUN
 }  // namespace switch_values
 
 inline constexpr SwitchRule kSwitches[] = {
-    {SdkParam::FG_CAMERASIMULATOR_ENABLE,
-     {Qor::CameraSimulator_Enable_SelectSource}, 1, {}},
+    {SdkParam::FG_CAMERASIMULATOR_ENABLE, {Qor::CameraSimulator_Enable_SelectSource}, 1, {}},
     {SdkParam::FG_CAMERASIMULATOR_PATTERN,
-     {Qor::CameraSimulator_EnableX_Enable_Value, Qor::CameraSimulator_Y_Divisor}, 2, switch_values::kPattern},
-    {SdkParam::FG_CAMERASIMULATOR_ROLL, {Qor::CameraSimulator_Frame_Divisor}, 1,
-     switch_values::kRoll},
+     {Qor::CameraSimulator_EnableX_Enable_Value, Qor::CameraSimulator_Y_Divisor},
+     2,
+     switch_values::kPattern},
+    {SdkParam::FG_CAMERASIMULATOR_ROLL, {Qor::CameraSimulator_Frame_Divisor}, 1, switch_values::kRoll},
     {SdkParam::FG_CAMERASIMULATOR_TRIGGER_MODE,
-     {Qor::CameraSimulator_TriggerValve_FreeRun_Select, Qor::CameraSimulator_TriggerValve_TriggerValve_Mode}, 2,
+     {Qor::CameraSimulator_TriggerValve_FreeRun_Select, Qor::CameraSimulator_TriggerValve_TriggerValve_Mode},
+     2,
      switch_values::kTriggerMode},
 };
 

@@ -15,7 +15,8 @@ using setter::storeThenApply;
 void TimeoutFamily::setTimeout(int port, uint32_t value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         storeThenApply(services.cache(port).u32(SdkParam::FG_TIMEOUT), value, [&] {
-            if (int result = services.setHostParameter(catalogue::sdkId(SdkParam::FG_TIMEOUT), &value, port, FG_PARAM_TYPE_UINT32_T);
+            if (int result = services.setHostParameter(catalogue::sdkId(SdkParam::FG_TIMEOUT), &value, port,
+                                                       FG_PARAM_TYPE_UINT32_T);
                 result != 0)
                 throw result;
         });

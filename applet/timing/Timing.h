@@ -70,8 +70,7 @@ inline long double pixelHertz(uint32_t active, uint32_t pixelsPerCycle) {
 }
 
 // The frame rate of each mode.
-inline double frameRatePixelMode(uint32_t active, uint32_t pixelsPerCycle, uint64_t lineLength,
-                                 uint64_t frameLength) {
+inline double frameRatePixelMode(uint32_t active, uint32_t pixelsPerCycle, uint64_t lineLength, uint64_t frameLength) {
     return double(over(pixelHertz(active, pixelsPerCycle), static_cast<long double>(lineLength * frameLength)));
 }
 inline double frameRateLineMode(uint32_t sequence, uint64_t frameLength) {

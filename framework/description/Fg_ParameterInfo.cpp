@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kArenaBlockSize = 16384;
 
-} // namespace
+}  // namespace
 
 void* Fg_ParameterInfo::Arena::allocate(std::size_t size, std::size_t alignment) {
     std::size_t start = (used + alignment - 1) & ~(alignment - 1);
@@ -36,8 +36,7 @@ namespace {
 using Arena = Fg_ParameterInfo::Arena;
 
 char* copyText(Arena& arena, const char* text) {
-    if (text == nullptr)
-        return nullptr;
+    if (text == nullptr) return nullptr;
     const std::size_t size = std::strlen(text) + 1;
     char* copy = static_cast<char*>(arena.allocate(size, 1));
     std::memcpy(copy, text, size);
@@ -72,15 +71,14 @@ void linkChild(Arena& arena, RegisterInfo* group, RegisterInfo* child) {
     child->index = g.nextChildIndex++;
     if ((count & (count - 1)) == 0) {
         auto** children = newArray<RegisterInfo*>(arena, count == 0 ? 1 : 2 * count);
-        if (count > 0)
-            std::memcpy(children, g.children, sizeof(RegisterInfo*) * count);
+        if (count > 0) std::memcpy(children, g.children, sizeof(RegisterInfo*) * count);
         g.children = children;
     }
     g.children[count] = child;
     ++g.childCount;
 }
 
-} // namespace
+}  // namespace
 
 Fg_ParameterInfo::Fg_ParameterInfo(int32_t portCount)
     : portCount(portCount > 0 ? portCount : 0), ports(static_cast<std::size_t>(this->portCount)) {}
@@ -88,22 +86,19 @@ Fg_ParameterInfo::Fg_ParameterInfo(int32_t portCount)
 Fg_ParameterInfo::~Fg_ParameterInfo() = default;
 
 void Fg_ParameterInfo::init(int32_t port) {
-    if (port < 0 || port >= portCount)
-        return;
+    if (port < 0 || port >= portCount) return;
     destroy(port);
     ports[port].head = nullptr;
     ports[port].finalized = false;
 }
 
 void Fg_ParameterInfo::destroy(int32_t port) {
-    if (port < 0 || port >= portCount)
-        return;
+    if (port < 0 || port >= portCount) return;
     ports[port].arena.clear();
 }
 
 void Fg_ParameterInfo::finalize(int32_t port) {
-    if (port >= 0 && port < portCount)
-        ports[port].finalized = true;
+    if (port >= 0 && port < portCount) ports[port].finalized = true;
 }
 
 RegisterInfo* Fg_ParameterInfo::getRegisterInfo(int32_t port) const {
@@ -111,28 +106,24 @@ RegisterInfo* Fg_ParameterInfo::getRegisterInfo(int32_t port) const {
 }
 
 RegisterInfo* Fg_ParameterInfo::getNextRegisterInfo(const RegisterInfo* record, int32_t port) const {
-    if (port < 0 || port >= portCount)
-        return nullptr;
+    if (port < 0 || port >= portCount) return nullptr;
     return record == nullptr ? ports[port].head : record->next;
 }
 
 Fg_ParameterInfo::Port* Fg_ParameterInfo::acceptingPort(int32_t port) {
-    if (port < 0 || port >= portCount || ports[port].finalized)
-        return nullptr;
+    if (port < 0 || port >= portCount || ports[port].finalized) return nullptr;
     return &ports[port];
 }
 
 RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent, const char* label) {
     Port* owner = acceptingPort(port);
-    if (owner == nullptr || label == nullptr || (parent != nullptr && parent->type != RI_GROUP))
-        return nullptr;
+    if (owner == nullptr || label == nullptr || (parent != nullptr && parent->type != RI_GROUP)) return nullptr;
     Arena& arena = owner->arena;
     RegisterInfo* record = newRecord(arena, RI_GROUP, port);
     record->label = copyText(arena, label);
     if (parent == nullptr) {
         record->next = owner->head;
-        if (owner->head != nullptr)
-            owner->head->prev = record;
+        if (owner->head != nullptr) owner->head->prev = record;
         owner->head = record;
     } else {
         record->depth = parent->depth + 1;
@@ -142,9 +133,9 @@ RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent,
     return record;
 }
 
-RegisterInfo* Fg_ParameterInfo::addParameter(int32_t type, RegisterInfo* parent, const char* label,
-                                             const char* name, int32_t access, int32_t level, int32_t published,
-                                             const char* unit, int32_t id, int32_t port) {
+RegisterInfo* Fg_ParameterInfo::addParameter(int32_t type, RegisterInfo* parent, const char* label, const char* name,
+                                             int32_t access, int32_t level, int32_t published, const char* unit,
+                                             int32_t id, int32_t port) {
     Port* owner = acceptingPort(port);
     if (owner == nullptr || parent == nullptr || parent->type != RI_GROUP || label == nullptr || name == nullptr)
         return nullptr;
@@ -165,44 +156,39 @@ RegisterInfo* Fg_ParameterInfo::addInfoUInt(RegisterInfo* parent, const char* la
                                             uint32_t max, uint32_t inc, int32_t access, int32_t level,
                                             int32_t published, const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_UINT, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.u32 = {min, max, inc};
+    if (r != nullptr) r->value.u32 = {min, max, inc};
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoInt(RegisterInfo* parent, const char* label, const char* name, int32_t min,
-                                           int32_t max, int32_t inc, int32_t access, int32_t level,
-                                           int32_t published, const char* unit, int32_t id, int32_t port) {
+                                           int32_t max, int32_t inc, int32_t access, int32_t level, int32_t published,
+                                           const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_INT, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.i32 = {min, max, inc};
+    if (r != nullptr) r->value.i32 = {min, max, inc};
     return r;
 }
 
-RegisterInfo* Fg_ParameterInfo::addInfoUInt64(RegisterInfo* parent, const char* label, const char* name,
-                                              uint64_t min, uint64_t max, uint64_t inc, int32_t access, int32_t level,
+RegisterInfo* Fg_ParameterInfo::addInfoUInt64(RegisterInfo* parent, const char* label, const char* name, uint64_t min,
+                                              uint64_t max, uint64_t inc, int32_t access, int32_t level,
                                               int32_t published, const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_UINT64, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.u64 = {min, max, inc};
+    if (r != nullptr) r->value.u64 = {min, max, inc};
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoInt64(RegisterInfo* parent, const char* label, const char* name, int64_t min,
-                                             int64_t max, int64_t inc, int32_t access, int32_t level,
-                                             int32_t published, const char* unit, int32_t id, int32_t port) {
+                                             int64_t max, int64_t inc, int32_t access, int32_t level, int32_t published,
+                                             const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_INT64, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.i64 = {min, max, inc};
+    if (r != nullptr) r->value.i64 = {min, max, inc};
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoDouble(RegisterInfo* parent, const char* label, const char* name, double min,
-                                              double max, double inc, int32_t access, int32_t level,
-                                              int32_t published, const char* unit, int32_t id, int32_t port) {
+                                              double max, double inc, int32_t access, int32_t level, int32_t published,
+                                              const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_DOUBLE, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.dbl = {min, max, inc};
+    if (r != nullptr) r->value.dbl = {min, max, inc};
     return r;
 }
 
@@ -211,45 +197,40 @@ RegisterInfo* Fg_ParameterInfo::addInfoUIntField(RegisterInfo* parent, const cha
                                                  int32_t access, int32_t level, int32_t published, const char* unit,
                                                  int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_UINT_FIELD, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.u32Field = {min, max, elementCount, 0, min};
+    if (r != nullptr) r->value.u32Field = {min, max, elementCount, 0, min};
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoIntField(RegisterInfo* parent, const char* label, const char* name,
-                                                int32_t elementCount, int32_t min, int32_t max, int32_t,
-                                                int32_t access, int32_t level, int32_t published, const char* unit,
-                                                int32_t id, int32_t port) {
+                                                int32_t elementCount, int32_t min, int32_t max, int32_t, int32_t access,
+                                                int32_t level, int32_t published, const char* unit, int32_t id,
+                                                int32_t port) {
     RegisterInfo* r = addParameter(RI_INT_FIELD, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.i32Field = {min, max, elementCount, 0, min};
+    if (r != nullptr) r->value.i32Field = {min, max, elementCount, 0, min};
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoDoubleField(RegisterInfo* parent, const char* label, const char* name,
-                                                   int32_t elementCount, double min, double max, double,
-                                                   int32_t access, int32_t level, int32_t published, const char* unit,
-                                                   int32_t id, int32_t port) {
+                                                   int32_t elementCount, double min, double max, double, int32_t access,
+                                                   int32_t level, int32_t published, const char* unit, int32_t id,
+                                                   int32_t port) {
     RegisterInfo* r = addParameter(RI_DOUBLE_FIELD, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.dblField = {min, max, elementCount, 0, min};
+    if (r != nullptr) r->value.dblField = {min, max, elementCount, 0, min};
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoString(RegisterInfo* parent, const char* label, const char* name,
-                                              const char* defaultText, int32_t access, int32_t level,
-                                              int32_t published, const char* unit, int32_t id, int32_t port) {
+                                              const char* defaultText, int32_t access, int32_t level, int32_t published,
+                                              const char* unit, int32_t id, int32_t port) {
     RegisterInfo* r = addParameter(RI_STRING, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr)
-        r->value.string.defaultText = copyText(ports[port].arena, defaultText);
+    if (r != nullptr) r->value.string.defaultText = copyText(ports[port].arena, defaultText);
     return r;
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoEnum(RegisterInfo* parent, const char* label, const char* name,
                                             int32_t entryCount, int32_t access, int32_t level, int32_t published,
                                             const char* unit, int32_t id, int32_t port) {
-    if (entryCount < 0)
-        return nullptr;
+    if (entryCount < 0) return nullptr;
     RegisterInfo* r = addParameter(RI_ENUM, parent, label, name, access, level, published, unit, id, port);
     if (r != nullptr) {
         Arena& arena = ports[port].arena;
@@ -278,17 +259,14 @@ int Fg_ParameterInfo::addEnumNameValue(RegisterInfo* record, int32_t i, const ch
 RegisterInfo* findRegisterInfoByParamId(RegisterInfo* start, int32_t id) {
     for (RegisterInfo* current = start; current != nullptr; current = current->next) {
         if (current->type != RI_GROUP) {
-            if (current->id == id)
-                return current;
+            if (current->id == id) return current;
             continue;
         }
         const auto& g = current->value.group;
         for (int32_t i = 0; i < g.childCount; ++i) {
             RegisterInfo* child = g.children[i];
-            if (child == nullptr)
-                continue;
-            if (RegisterInfo* found = findRegisterInfoByParamId(child, id))
-                return found;
+            if (child == nullptr) continue;
+            if (RegisterInfo* found = findRegisterInfoByParamId(child, id)) return found;
         }
     }
     return nullptr;

@@ -104,9 +104,8 @@ private:
     };
 
     Port* acceptingPort(int32_t port);
-    RegisterInfo* addParameter(int32_t type, RegisterInfo* parent, const char* label, const char* name,
-                               int32_t access, int32_t level, int32_t published, const char* unit, int32_t id,
-                               int32_t port);
+    RegisterInfo* addParameter(int32_t type, RegisterInfo* parent, const char* label, const char* name, int32_t access,
+                               int32_t level, int32_t published, const char* unit, int32_t id, int32_t port);
 
     int32_t portCount;
     std::vector<Port> ports;

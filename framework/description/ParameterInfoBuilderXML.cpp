@@ -70,8 +70,7 @@ public:
         pValue(name);
         element("Min", min);
         element("Max", max);
-        if (inc != 0)
-            element("Inc", inc);
+        if (inc != 0) element("Inc", inc);
         out += "</Integer>";
     }
 
@@ -134,8 +133,7 @@ public:
 
     // Register part shared by the forms.
     void infoGenerate(const RegisterInfo& record, int length) {
-        if (record.id != 0)
-            element("Address", record.id);
+        if (record.id != 0) element("Address", record.id);
         element("Length", length);
         static constexpr std::string_view kModes[] = {"", "RO", "WO", "RW"};
         out += "<AccessMode>";
@@ -153,8 +151,7 @@ private:
 
     void description(const RegisterInfo& record) {
         const std::string_view label = text(record.label);
-        if (label.empty())
-            return;
+        if (label.empty()) return;
         out += "<Description>";
         out += xmlStringFilter(label);
         appendLine(out, "</Description>");
@@ -207,8 +204,7 @@ private:
     void buildParamDescr(const RegisterInfo& record, const RegisterInfo* parent) {
         // A parameter outside any group belongs to the root category.
         const std::string_view parentLabel = parent != nullptr ? text(parent->label) : std::string_view();
-        if (record.published == 0 || parentLabel == kDirectRegisterAccessGroup)
-            return;
+        if (record.published == 0 || parentLabel == kDirectRegisterAccessGroup) return;
         ParameterInfoGeneratorXML generator(out);
         const RegisterInfoValue& v = record.value;
         switch (record.type) {
@@ -217,14 +213,11 @@ private:
             break;
         case RI_INT:
             generator.infoGenerate(record, static_cast<uint64_t>(int64_t{v.i32.min}),
-                                   static_cast<uint64_t>(int64_t{v.i32.max}), static_cast<uint64_t>(int64_t{v.i32.inc}));
+                                   static_cast<uint64_t>(int64_t{v.i32.max}),
+                                   static_cast<uint64_t>(int64_t{v.i32.inc}));
             break;
-        case RI_DOUBLE:
-            generator.infoGenerate(record, v.dbl.min, v.dbl.max);
-            break;
-        case RI_STRING:
-            generator.infoGenerate(record);
-            break;
+        case RI_DOUBLE: generator.infoGenerate(record, v.dbl.min, v.dbl.max); break;
+        case RI_STRING: generator.infoGenerate(record); break;
         case RI_ENUM: {
             // A later slot with the same value replaces the earlier name.
             std::map<int32_t, const char*> entries;
@@ -234,8 +227,7 @@ private:
             generator.infoGenerate(record, entries);
             break;
         }
-        default:
-            return;  // arrays and 64-bit integers are not described
+        default: return;  // arrays and 64-bit integers are not described
         }
         addFeatureToCategory(parentLabel, text(record.name));
         out += kFeatureTerminator;
@@ -249,8 +241,7 @@ private:
         }
         std::string name = xmlNameFilter(categoryLabel);
         auto [slot, created] = categoryByName.try_emplace(name, categories.size());
-        if (created)
-            categories.push_back(Category{std::move(name), {}});
+        if (created) categories.push_back(Category{std::move(name), {}});
         categories[slot->second].features.push_back(std::move(feature));
     }
 
@@ -258,8 +249,7 @@ private:
         out += "<Category Name='";
         out += category.name;
         out += "' ";
-        if (category.name == kRootCategory)
-            out += "NameSpace='Standard'";
+        if (category.name == kRootCategory) out += "NameSpace='Standard'";
         appendLine(out, " >");
         for (const Category& child : children)
             pFeature(child.name);
@@ -305,8 +295,7 @@ std::string xmlNameFilter(std::string_view text) {
         const char c = text[i];
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         const bool digitOrUnderscore = (c >= '0' && c <= '9') || c == '_';
-        if (letter || (i > 0 && digitOrUnderscore))
-            filtered += c;
+        if (letter || (i > 0 && digitOrUnderscore)) filtered += c;
     }
     return filtered;
 }
@@ -329,10 +318,10 @@ std::string ParameterInfoBuilderXML::build() const {
     attribute("ModelName", xmlStringFilter(modelName));
     out += '\n';
     static constexpr std::string_view kFixedAttributes[][2] = {
-        {"VendorName", "Kelomar"},      {"StandardNameSpace", "None"}, {"SchemaMajorVersion", "1"},
-        {"SchemaMinorVersion", "0"},    {"SchemaSubMinorVersion", "1"}, {"MajorVersion", "1"},
-        {"MinorVersion", "0"},          {"SubMinorVersion", "0"},       {"ProductGuid", "0"},
-        {"VersionGuid", "0"},           {"xmlns", kGenApiNamespace},    {"xmlns:xsi", kSchemaInstanceNamespace},
+        {"VendorName", "Kelomar"},   {"StandardNameSpace", "None"},  {"SchemaMajorVersion", "1"},
+        {"SchemaMinorVersion", "0"}, {"SchemaSubMinorVersion", "1"}, {"MajorVersion", "1"},
+        {"MinorVersion", "0"},       {"SubMinorVersion", "0"},       {"ProductGuid", "0"},
+        {"VersionGuid", "0"},        {"xmlns", kGenApiNamespace},    {"xmlns:xsi", kSchemaInstanceNamespace},
     };
     for (const auto& [name, value] : kFixedAttributes) {
         attribute(name, value);
@@ -351,12 +340,9 @@ std::string ParameterInfoBuilderXML::build() const {
 }
 
 int writeParameterInfoXML(const RegisterInfo* head, const char* modelName, char* buffer, size_t* size) {
-    if (size == nullptr)
-        return kErrInvalidParameter;
-    if (buffer != nullptr && *size == 0)
-        return kErrBufferTooSmall;
-    if (head == nullptr)
-        return kErrNoMapping;
+    if (size == nullptr) return kErrInvalidParameter;
+    if (buffer != nullptr && *size == 0) return kErrBufferTooSmall;
+    if (head == nullptr) return kErrNoMapping;
     // Made anew on every call, the size query included, so limits and access
     // words rewritten since the last call are current.
     const std::string document = ParameterInfoBuilderXML(head, modelName).build();
@@ -365,8 +351,7 @@ int writeParameterInfoXML(const RegisterInfo* head, const char* modelName, char*
         *size = length + 1;
         return 0;
     }
-    if (*size <= length)
-        return kErrBufferTooSmall;
+    if (*size <= length) return kErrBufferTooSmall;
     std::memcpy(buffer, document.data(), length);
     std::memset(buffer + length, 0, *size - length);
     *size = length + 1;

@@ -17,12 +17,10 @@ constexpr std::string_view headerTextDelimiters = "='";
 std::string_view token(std::string_view text, std::string_view delimiters, int index) {
     for (;; --index) {
         const std::size_t begin = text.find_first_not_of(delimiters);
-        if (begin == std::string_view::npos)
-            return {};
+        if (begin == std::string_view::npos) return {};
         text.remove_prefix(begin);
         const std::size_t end = std::min(text.find_first_of(delimiters), text.size());
-        if (index == 0)
-            return text.substr(0, end);
+        if (index == 0) return text.substr(0, end);
         text.remove_prefix(end);
     }
 }
@@ -39,12 +37,10 @@ std::string_view keyLineValue(std::string_view line, std::size_t keyLength) {
     const std::string_view rest = line.substr(keyLength + 1);
     if (!rest.empty() && rest.front() == '\'') {
         const std::size_t closing = rest.rfind("';");
-        if (closing != std::string_view::npos && closing > 0)
-            return rest.substr(1, closing - 1);
+        if (closing != std::string_view::npos && closing > 0) return rest.substr(1, closing - 1);
     }
     const std::string_view value = token(rest, valueDelimiters, 0);
-    if (value.empty() || value.front() == '\r' || value.front() == '\n')
-        return {};
+    if (value.empty() || value.front() == '\r' || value.front() == '\n') return {};
     return value;
 }
 
@@ -58,18 +54,16 @@ int missing(char* out, std::size_t capacity) {
 
 // Copies a value found into out; one that does not fit counts as missing.
 int copyOut(const std::optional<std::string_view>& value, char* out, std::size_t capacity) {
-    if (!value || value->size() >= capacity)
-        return missing(out, capacity);
+    if (!value || value->size() >= capacity) return missing(out, capacity);
     value->copy(out, value->size());
     out[value->size()] = '\0';
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 Fg_ConfigFileParser::Fg_ConfigFileParser(Fg_Log* log, const char* path, bool readOnly) : log(log) {
-    if (checkFileType(path))
-        loaded = load(path, !readOnly);
+    if (checkFileType(path)) loaded = load(path, !readOnly);
 }
 
 Fg_ConfigFileParser::~Fg_ConfigFileParser() = default;
@@ -121,14 +115,12 @@ bool Fg_ConfigFileParser::writeConfigFileHeader() {
 }
 
 bool Fg_ConfigFileParser::writeConfigFile(const char* key, const char* text) {
-    if (key == nullptr || text == nullptr)
-        return false;
+    if (key == nullptr || text == nullptr) return false;
     return file.write(std::string(key) + "='" + text + "';\n");
 }
 
 bool Fg_ConfigFileParser::writeConfigFileValue(const char* key, const char* value) {
-    if (key == nullptr || value == nullptr)
-        return false;
+    if (key == nullptr || value == nullptr) return false;
     return file.write(std::string(key) + '=' + value + ";\n");
 }
 
@@ -163,8 +155,7 @@ bool Fg_ConfigFileParser::writeConfigFilePortB() { return writeConfigFileByPort(
 
 std::optional<std::string_view> Fg_ConfigFileParser::findKeyFromLine(std::string_view key) const {
     for (const std::string_view line : lines)
-        if (line.find(key) != std::string_view::npos)
-            return token(line, headerTextDelimiters, 1);
+        if (line.find(key) != std::string_view::npos) return token(line, headerTextDelimiters, 1);
     return std::nullopt;
 }
 
@@ -180,39 +171,33 @@ std::optional<std::string_view> Fg_ConfigFileParser::findKey(std::string_view se
 }
 
 int Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out, std::size_t capacity) {
-    if (key == nullptr || out == nullptr)
-        return missing(out, capacity);
+    if (key == nullptr || out == nullptr) return missing(out, capacity);
     return copyOut(findKeyFromLine(key), out, capacity);
 }
 
 int Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* out, std::size_t capacity) {
-    if (section == nullptr || key == nullptr || out == nullptr)
-        return missing(out, capacity);
+    if (section == nullptr || key == nullptr || out == nullptr) return missing(out, capacity);
     return copyOut(findKey(section, key), out, capacity);
 }
 
 int Fg_ConfigFileParser::parseKeySection(int port, const char* key, char* out, std::size_t capacity) {
-    if (key == nullptr)
-        return -1;
+    if (key == nullptr) return -1;
     return parseKey(getPortString(port).c_str(), key, out, capacity);
 }
 
 template <typename Value>
 int Fg_ConfigFileParser::parseTypedKey(const char* section, const char* key, Value* out,
                                        int (*convert)(const char*, Value*)) {
-    if (section == nullptr || key == nullptr || out == nullptr)
-        return -1;
+    if (section == nullptr || key == nullptr || out == nullptr) return -1;
     const std::optional<std::string_view> value = findKey(section, key);
-    if (!value || value->find(missingText) != std::string_view::npos)
-        return -1;
+    if (!value || value->find(missingText) != std::string_view::npos) return -1;
     return convert(std::string(*value).c_str(), out);
 }
 
 template <typename Value>
 int Fg_ConfigFileParser::parseTypedKeySection(int port, const char* key, Value* out,
                                               int (*convert)(const char*, Value*)) {
-    if (key == nullptr)
-        return -1;
+    if (key == nullptr) return -1;
     return parseTypedKey(getPortString(port).c_str(), key, out, convert);
 }
 
@@ -255,35 +240,29 @@ int Fg_ConfigFileParser::parseDoubleKeySection(int port, const char* key, double
 // ---------------------------------------------------------------- converters
 
 int Fg_ConfigFileParser::getIntValue(const char* text, int* out) {
-    if (text == nullptr || out == nullptr)
-        return -1;
+    if (text == nullptr || out == nullptr) return -1;
     *out = kelo::files::readInt32(text);
     return 0;
 }
 
 int Fg_ConfigFileParser::getUInt64Value(const char* text, unsigned long long* out) {
-    if (text == nullptr || out == nullptr)
-        return -1;
+    if (text == nullptr || out == nullptr) return -1;
     bool number = false;
     const unsigned long long value = kelo::files::readUnsignedLongLong(text, &number);
-    if (number)
-        *out = value;
+    if (number) *out = value;
     return 0;
 }
 
 int Fg_ConfigFileParser::getInt64Value(const char* text, long long* out) {
-    if (text == nullptr || out == nullptr)
-        return -1;
+    if (text == nullptr || out == nullptr) return -1;
     bool number = false;
     const long long value = kelo::files::readLongLong(text, 0, &number);
-    if (number)
-        *out = value;
+    if (number) *out = value;
     return 0;
 }
 
 int Fg_ConfigFileParser::getDoubleValue(const char* text, double* out) {
-    if (text == nullptr || out == nullptr)
-        return -1;
+    if (text == nullptr || out == nullptr) return -1;
     *out = kelo::files::readDouble(text);
     return 0;
 }

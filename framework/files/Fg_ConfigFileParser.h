@@ -70,12 +70,12 @@ public:
     // --- writers: each writes its line at once and flushes; false when no
     // file is open for writing, an argument is null or the write failed.
     bool writeConfigFileHeader();
-    bool writeConfigFile(const char* key, const char* text);     // key='text';
-    bool writeConfigFileValue(const char* key, const char* value); // key=value;
+    bool writeConfigFile(const char* key, const char* text);        // key='text';
+    bool writeConfigFileValue(const char* key, const char* value);  // key=value;
     bool writeConfigFileIntKey(const char* key, int value);
     bool writeConfigFileUInt64Key(const char* key, unsigned long long value);
     bool writeConfigFileInt64Key(const char* key, long long value);
-    bool writeConfigFileDoubleKey(const char* key, double value); // 12 significant digits
+    bool writeConfigFileDoubleKey(const char* key, double value);  // 12 significant digits
     // "[Port X]", X being 'A' plus the port (modulo 256).
     std::string getPortString(int port) const;
     bool writeConfigFileByPort(int port);

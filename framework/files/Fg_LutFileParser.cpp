@@ -39,8 +39,7 @@ Allocation<Value> allocateZeroed(std::uint32_t count) {
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view blanks = " \t\r\n";
     const std::size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string_view::npos)
-        return {};
+    if (begin == std::string_view::npos) return {};
     return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
 }
 
@@ -49,10 +48,8 @@ std::string_view trimmed(std::string_view text) {
 template <typename Number>
 bool readField(std::string_view field, Number& value, bool closesLine) {
     field = trimmed(field);
-    if (closesLine && !field.empty() && field.back() == ';')
-        field = trimmed(field.substr(0, field.size() - 1));
-    if (field.empty())
-        return false;
+    if (closesLine && !field.empty() && field.back() == ';') field = trimmed(field.substr(0, field.size() - 1));
+    if (field.empty()) return false;
     const char* end = field.data() + field.size();
     const auto result = std::from_chars(field.data(), end, value);
     return result.ec == std::errc() && result.ptr == end;
@@ -85,25 +82,18 @@ int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Vi
         const bool wholeLine = !continuation && (piece.endsLine() || piece.length < LinePiece::capacity);
         const std::string_view line = trimmed(piece.bytes());
         if (!inSection) {
-            if (continuation)
-                continue;
+            if (continuation) continue;
             inSection = line == heading;
             inPreamble = inPreamble && !line.starts_with('[');
-            if (inPreamble && wholeLine && !line.empty() && !preamble(line))
-                return Fg_LutFileParser::DamagedFile;
+            if (inPreamble && wholeLine && !line.empty() && !preamble(line)) return Fg_LutFileParser::DamagedFile;
             continue;
         }
-        if (!wholeLine)
-            return Fg_LutFileParser::DamagedFile;
-        if (line.empty())
-            continue;
-        if (line.front() == '[')
-            break;
-        if (!visit(line))
-            return Fg_LutFileParser::DamagedFile;
+        if (!wholeLine) return Fg_LutFileParser::DamagedFile;
+        if (line.empty()) continue;
+        if (line.front() == '[') break;
+        if (!visit(line)) return Fg_LutFileParser::DamagedFile;
     }
-    if (file.readFailed())
-        return Fg_LutFileParser::FileError;
+    if (file.readFailed()) return Fg_LutFileParser::FileError;
     return inSection ? 0 : Fg_LutFileParser::DamagedFile;
 }
 
@@ -124,7 +114,7 @@ void releaseEntries(KneeLookupTable_s& table) {
     table.values = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // The four key lines of a lookup-table section. A key the section lacks is
 // taken from the lines before the file's first heading, where a writer may
@@ -178,8 +168,7 @@ struct Fg_LutFileParser::TableKeys {
 
     bool valid() const {
         for (const long long value : values)
-            if (value < INT_MIN || value > INT_MAX)
-                return false;
+            if (value < INT_MIN || value > INT_MAX) return false;
         return values[NrOfElements] >= 0 && values[NrOfElements] <= MaxElements;
     }
 
@@ -210,11 +199,9 @@ bool Fg_LutFileParser::setOpenFile(const char* path, bool readOnly) {
 bool Fg_LutFileParser::writeLutFileHeader(const char* text) { return text != nullptr && file.write(text); }
 
 bool Fg_LutFileParser::writeLutFileValue(const char* key, const char* value, const char* separator) {
-    if (key == nullptr || value == nullptr || separator == nullptr)
-        return false;
+    if (key == nullptr || value == nullptr || separator == nullptr) return false;
     std::string line = std::string(key) + separator + value + ";\n";
-    if (line.size() > LinePiece::capacity)
-        line.resize(LinePiece::capacity);
+    if (line.size() > LinePiece::capacity) line.resize(LinePiece::capacity);
     return file.write(line);
 }
 
@@ -227,8 +214,7 @@ bool Fg_LutFileParser::writeDoubleKey(const char* key, double value, const char*
 }
 
 bool Fg_LutFileParser::writeEntry(int index, const char* value, const char* separator) {
-    if (separator == nullptr)
-        return false;
+    if (separator == nullptr) return false;
     return file.write(kelo::files::formatDecimal(static_cast<long long>(index)) + separator + value + ";\n");
 }
 
@@ -264,10 +250,8 @@ template <typename Table>
 int Fg_LutFileParser::writeTableFile(const char* path, const char* versionText,
                                      std::initializer_list<NamedTable<Table>> tables) {
     for (const NamedTable<Table>& named : tables)
-        if (named.heading == nullptr || !holdsEntries(named.table))
-            return FileError;
-    if (!setSaveFile(path))
-        return FileError;
+        if (named.heading == nullptr || !holdsEntries(named.table)) return FileError;
+    if (!setSaveFile(path)) return FileError;
     bool written = writeLutFileHeader(versionText);
     for (const NamedTable<Table>& named : tables)
         written = written && writeLutFileHeader("\n\n") && writeLutFileHeader(named.heading) &&
@@ -297,8 +281,7 @@ int Fg_LutFileParser::saveLutToFile(const char* path, const KneeLookupTable_s* r
 }
 
 int Fg_LutFileParser::saveMatrixToFile(const char* path, const char* text, const int* values, int count) {
-    if (text == nullptr || (count > 0 && values == nullptr) || !setSaveFile(path))
-        return FileError;
+    if (text == nullptr || (count > 0 && values == nullptr) || !setSaveFile(path)) return FileError;
     bool written = writeLutFileHeader(text) && writeIntKey("nrOfElements", count, keySeparator);
     for (int i = 0; written && i < count; ++i)
         written = writeIntInt(i, values[i], entrySeparator);
@@ -315,8 +298,7 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
                                 Value** values) {
     *values = nullptr;
     const std::string_view heading = trimmed(section != nullptr ? section : "");
-    if (heading.empty() || count > MaxElements || !setOpenFile(path, true))
-        return FileError;
+    if (heading.empty() || count > MaxElements || !setOpenFile(path, true)) return FileError;
 
     // First pass: every line of the section is checked and the keys taken.
     std::uint32_t index = 0;
@@ -330,58 +312,49 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
         entryLines = true;
         return readEntry(line, index, value);
     });
-    if (result != 0)
-        return result;
+    if (result != 0) return result;
     if (keys != nullptr) {
         keys->merge();
         // Entries need a count to lie below.
-        if (!keys->valid() || (entryLines && !keys->seen[TableKeys::NrOfElements]))
-            return DamagedFile;
+        if (!keys->valid() || (entryLines && !keys->seen[TableKeys::NrOfElements])) return DamagedFile;
         count = static_cast<std::uint32_t>(keys->values[TableKeys::NrOfElements]);
     }
 
     Allocation<Value> entries = allocateZeroed<Value>(count);
     Allocation<bool> listed = allocateZeroed<bool>(count);
-    if (count != 0 && (entries == nullptr || listed == nullptr))
-        return FileError;
+    if (count != 0 && (entries == nullptr || listed == nullptr)) return FileError;
     // Second pass: the entries, each index once; lines beyond the count are
     // passed over.
-    result = visitSection(file, heading, [](std::string_view) { return true; }, [&](std::string_view line) {
-        if (line.find('=') != std::string_view::npos)
+    result = visitSection(
+        file, heading, [](std::string_view) { return true; },
+        [&](std::string_view line) {
+            if (line.find('=') != std::string_view::npos) return true;
+            if (!readEntry(line, index, value)) return false;
+            if (index >= count) return true;
+            if (listed[index]) return false;
+            listed[index] = true;
+            entries[index] = value;
             return true;
-        if (!readEntry(line, index, value))
-            return false;
-        if (index >= count)
-            return true;
-        if (listed[index])
-            return false;
-        listed[index] = true;
-        entries[index] = value;
-        return true;
-    });
-    if (result != 0)
-        return result;
+        });
+    if (result != 0) return result;
     *values = entries.release();
     return 0;
 }
 
 int Fg_LutFileParser::getLutFromFile(const char* path, LookupTable_s* table, const char* section) {
-    if (table == nullptr)
-        return FileError;
+    if (table == nullptr) return FileError;
     releaseEntries(*table);
     TableKeys keys;
     std::int32_t* values = nullptr;
     const int result = readTable(path, section, &keys, 0, &values);
-    if (result != 0)
-        return result;
+    if (result != 0) return result;
     keys.store(*table);
     table->values = values;
     return 0;
 }
 
 int Fg_LutFileParser::getLutFromFile(const char* path, KneeLookupTable_s* table, const char* section) {
-    if (table == nullptr)
-        return FileError;
+    if (table == nullptr) return FileError;
     releaseEntries(*table);
     return readTable(path, section, nullptr, table->nrOfElements, &table->values);
 }
@@ -390,8 +363,7 @@ template <typename Table>
 int Fg_LutFileParser::readColourTables(const char* path, Table* red, Table* green, Table* blue) {
     Table* const tables[] = {red, green, blue};
     for (Table* table : tables)
-        if (table == nullptr)
-            return FileError;
+        if (table == nullptr) return FileError;
     for (std::size_t colour = 0; colour < std::size(tables); ++colour) {
         const int result = getLutFromFile(path, tables[colour], colourSections[colour]);
         if (result != 0) {
@@ -403,8 +375,7 @@ int Fg_LutFileParser::readColourTables(const char* path, Table* red, Table* gree
     return 0;
 }
 
-int Fg_LutFileParser::getLutFromFile(const char* path, LookupTable_s* red, LookupTable_s* green,
-                                     LookupTable_s* blue) {
+int Fg_LutFileParser::getLutFromFile(const char* path, LookupTable_s* red, LookupTable_s* green, LookupTable_s* blue) {
     return readColourTables(path, red, green, blue);
 }
 

@@ -76,8 +76,7 @@ public:
     int saveLutToFile(const char* path, const KneeLookupTable_s* red, const KneeLookupTable_s* green,
                       const KneeLookupTable_s* blue);
     int getLutFromFile(const char* path, KneeLookupTable_s* table, const char* section);
-    int getLutFromFile(const char* path, KneeLookupTable_s* red, KneeLookupTable_s* green,
-                       KneeLookupTable_s* blue);
+    int getLutFromFile(const char* path, KneeLookupTable_s* red, KneeLookupTable_s* green, KneeLookupTable_s* blue);
 
     // --- matrix: the caller's text, the key nrOfElements and the entries.
     int saveMatrixToFile(const char* path, const char* text, const int* values, int count);
@@ -90,9 +89,9 @@ public:
     // key, separator, value, ";" and LF as one line of at most 255 bytes.
     bool writeLutFileValue(const char* key, const char* value, const char* separator);
     bool writeIntKey(const char* key, int value, const char* separator);
-    bool writeDoubleKey(const char* key, double value, const char* separator); // 12 significant digits
+    bool writeDoubleKey(const char* key, double value, const char* separator);  // 12 significant digits
     bool writeIntInt(int index, int value, const char* separator);
-    bool writeIntDouble(int index, double value, const char* separator); // twelve decimals
+    bool writeIntDouble(int index, double value, const char* separator);  // twelve decimals
 
 private:
     template <typename Table>

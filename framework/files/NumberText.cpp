@@ -1,9 +1,9 @@
 #include "files/NumberText.h"
 
+#include <locale.h>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <locale.h>
 
 namespace kelo::files {
 
@@ -31,7 +31,7 @@ std::string formatInteger(Integer value) {
     return std::string(text, result.ptr);
 }
 
-} // namespace
+}  // namespace
 
 std::string formatDecimal(long long value) { return formatInteger(value); }
 
@@ -44,28 +44,24 @@ std::string formatFixed12(double value) { return format(value, std::chars_format
 long long readLongLong(const char* text, int base, bool* found) {
     char* end = nullptr;
     const long long value = strtoll_l(text, &end, base, cLocale());
-    if (found != nullptr)
-        *found = end != text;
+    if (found != nullptr) *found = end != text;
     return value;
 }
 
 unsigned long long readUnsignedLongLong(const char* text, bool* found) {
     char* end = nullptr;
     const unsigned long long value = strtoull_l(text, &end, 10, cLocale());
-    if (found != nullptr)
-        *found = end != text;
+    if (found != nullptr) *found = end != text;
     return value;
 }
 
 int readInt32(const char* text) {
     const long long value = readLongLong(text, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
 }
 
 double readDouble(const char* text) { return strtod_l(text, nullptr, cLocale()); }
 
-} // namespace kelo::files
+}  // namespace kelo::files

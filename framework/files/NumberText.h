@@ -26,4 +26,4 @@ int readInt32(const char* text);
 // strtod: no number gives 0; overflow gives an infinity.
 double readDouble(const char* text);
 
-} // namespace kelo::files
+}  // namespace kelo::files

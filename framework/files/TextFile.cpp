@@ -16,8 +16,7 @@ namespace {
 // The descriptor, or -1.
 int openWithoutBlocking(const char* path, int flags) {
     const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
         ::close(fd);
@@ -27,11 +26,9 @@ int openWithoutBlocking(const char* path, int flags) {
 }
 
 std::FILE* streamOf(int fd, const char* mode) {
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     std::FILE* stream = ::fdopen(fd, mode);
-    if (stream == nullptr)
-        ::close(fd);
+    if (stream == nullptr) ::close(fd);
     return stream;
 }
 
@@ -42,16 +39,13 @@ std::string resolvedTarget(const char* path) {
     std::string target(path);
     for (int depth = 0; depth < 40; ++depth) {
         struct stat link;
-        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-            break;
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
         std::string next(PATH_MAX, '\0');
         const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
-        if (length <= 0 || std::size_t(length) >= next.size())
-            break;
+        if (length <= 0 || std::size_t(length) >= next.size()) break;
         next.resize(std::size_t(length));
         const std::size_t slash = target.rfind('/');
-        if (next.front() != '/' && slash != std::string::npos)
-            next = target.substr(0, slash + 1) + next;
+        if (next.front() != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
         target = next;
     }
     return target;
@@ -66,13 +60,12 @@ int createBeside(const std::string& target, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + ".kelo-save-" + std::to_string(::getpid()) + '-' + std::to_string(counter++);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 TextFile::~TextFile() {
     abandon();
@@ -81,8 +74,7 @@ TextFile::~TextFile() {
 
 bool TextFile::openExisting(const char* path, bool update) {
     close();
-    if (path == nullptr)
-        return false;
+    if (path == nullptr) return false;
     const int fd = openWithoutBlocking(path, update ? O_RDWR : O_RDONLY);
     struct stat status;
     if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
@@ -96,8 +88,7 @@ bool TextFile::openExisting(const char* path, bool update) {
 
 bool TextFile::create(const char* path) {
     close();
-    if (path == nullptr || *path == '\0')
-        return false;
+    if (path == nullptr || *path == '\0') return false;
     const std::string wanted = resolvedTarget(path);
     struct stat old;
     const bool exists = ::stat(wanted.c_str(), &old) == 0;
@@ -121,13 +112,10 @@ bool TextFile::create(const char* path) {
 }
 
 bool TextFile::write(std::string_view text, bool flush) {
-    if (stream == nullptr)
-        return false;
+    if (stream == nullptr) return false;
     bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    if (flush)
-        written = std::fflush(stream) == 0 && written;
-    if (!written)
-        writeFailed = true;
+    if (flush) written = std::fflush(stream) == 0 && written;
+    if (!written) writeFailed = true;
     return written;
 }
 
@@ -151,8 +139,7 @@ bool TextFile::close() {
 }
 
 void TextFile::abandon() {
-    if (replacement.empty())
-        return;
+    if (replacement.empty()) return;
     if (stream != nullptr) {
         std::fclose(stream);
         stream = nullptr;
@@ -164,8 +151,7 @@ void TextFile::abandon() {
 }
 
 void TextFile::rewind() {
-    if (stream != nullptr)
-        std::rewind(stream);
+    if (stream != nullptr) std::rewind(stream);
     bytesRead = 0;
 }
 
@@ -176,8 +162,7 @@ bool TextFile::readPiece(LinePiece& piece) {
         while (piece.length < LinePiece::capacity && bytesRead <= readLimit && (c = getc_unlocked(stream)) != EOF) {
             ++bytesRead;
             piece.text[piece.length++] = static_cast<char>(c);
-            if (c == '\n')
-                break;
+            if (c == '\n') break;
         }
     }
     piece.text[piece.length] = '\0';
@@ -185,19 +170,17 @@ bool TextFile::readPiece(LinePiece& piece) {
 }
 
 bool TextFile::readRest(std::string& text) {
-    if (stream == nullptr)
-        return false;
+    if (stream == nullptr) return false;
     char block[65536];
     while (bytesRead <= readLimit) {
         const std::size_t count = std::fread(block, 1, sizeof block, stream);
         bytesRead += count;
         text.append(block, count);
-        if (count < sizeof block)
-            break;
+        if (count < sizeof block) break;
     }
     return !readFailed();
 }
 
 bool TextFile::readFailed() const { return stream != nullptr && (std::ferror(stream) != 0 || bytesRead > readLimit); }
 
-} // namespace kelo::files
+}  // namespace kelo::files

@@ -90,4 +90,4 @@ private:
     std::uint64_t bytesRead = 0;
 };
 
-} // namespace kelo::files
+}  // namespace kelo::files

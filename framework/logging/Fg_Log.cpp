@@ -20,29 +20,25 @@ void Fg_Log::Func(const char*) {}
 void Fg_Log::Info(const char*) {}
 
 void Fg_Log::Info(const char* text, int value) {
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::fprintf(file, "lumagrabIV::Info >> %s >> %d;\n", text, value);
     std::fflush(file);
 }
 
 void Fg_Log::Error(const char* text) {
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::fprintf(file, "lumagrabIV::Error >> %s;\n", text);
     std::fflush(file);
 }
 
 void Fg_Log::ErrorInt(const char* where, const char* text, int value) {
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::fprintf(file, "lumagrabIV::Error >> %s >> %s >> %d;\n", where, text, value);
     std::fflush(file);
 }
 
 void Fg_Log::ErrorDouble(const char* where, const char* text, double value) {
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     char number[32];
     std::snprintf(number, sizeof number, "%.*g", 12, value);
     std::fprintf(file, "lumagrabIV::Error >> %s >> %s >> %s;\n", where, text, number);
@@ -50,8 +46,7 @@ void Fg_Log::ErrorDouble(const char* where, const char* text, double value) {
 }
 
 int Fg_Log::UsrDbg(const char* format, ...) {
-    if (file == nullptr)
-        return 0;
+    if (file == nullptr) return 0;
     va_list arguments;
     va_start(arguments, format);
     const int written = std::vfprintf(file, format, arguments);
@@ -60,8 +55,7 @@ int Fg_Log::UsrDbg(const char* format, ...) {
 }
 
 void Fg_Log::WriteWelcome() {
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     const std::string rule(73, '-');
     std::fprintf(file, "%s\n", rule.c_str());
     std::fprintf(file, "Applet log\n");
@@ -74,14 +68,12 @@ std::string Fg_Log::GetTimestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char text[64] = {};
-    if (localtime_r(&now, &local) == nullptr || asctime_r(&local, text) == nullptr)
-        return {};
+    if (localtime_r(&now, &local) == nullptr || asctime_r(&local, text) == nullptr) return {};
     return text;
 }
 
 int Fg_Log::CloseLogFile() {
-    if (file == nullptr)
-        return 0;
+    if (file == nullptr) return 0;
     std::fflush(file);
     const int result = std::fclose(file);
     file = nullptr;

@@ -13,8 +13,7 @@ namespace kelo::tools::logging {
 // makeText: a callable returning the message (std::string or const char*).
 template <class MakeText>
 void logMessage(const Logger* logger, unsigned int level, MakeText&& makeText) {
-    if (logger == nullptr || !logger->isEnabled(level))
-        return;
+    if (logger == nullptr || !logger->isEnabled(level)) return;
     std::string line = "thread-id=";
     line += std::to_string(kelo::templates::platform::currentThreadId());
     line += '|';
@@ -22,4 +21,4 @@ void logMessage(const Logger* logger, unsigned int level, MakeText&& makeText) {
     logger->log(level, line.c_str(), 0, nullptr);
 }
 
-} // namespace kelo::tools::logging
+}  // namespace kelo::tools::logging

@@ -28,15 +28,12 @@ Logger::Logger(void* handle, unsigned int threshold) : d(new LoggerPrivate(handl
 
 Logger::~Logger() { delete d; }
 
-Logger* Logger::create(void* handle, unsigned int threshold) {
-    return new Logger(handle, threshold);
-}
+Logger* Logger::create(void* handle, unsigned int threshold) { return new Logger(handle, threshold); }
 
 void Logger::destroy(Logger* logger) { delete logger; }
 
 bool Logger::isEnabled(unsigned int level) const {
-    if (level < d->threshold.load(std::memory_order_relaxed))
-        return false;
+    if (level < d->threshold.load(std::memory_order_relaxed)) return false;
     RecursiveMutexGuard guard(d->mutex);
     return d->disabledThreads.count(currentThreadId()) == 0;
 }
@@ -45,12 +42,10 @@ bool Logger::setEnabled(bool enabled) {
     RecursiveMutexGuard guard(d->mutex);
     const auto found = d->disabledThreads.find(currentThreadId());
     if (found != d->disabledThreads.end()) {
-        if (enabled)
-            d->disabledThreads.erase(found);
+        if (enabled) d->disabledThreads.erase(found);
         return false;
     }
-    if (!enabled)
-        d->disabledThreads.insert(currentThreadId());
+    if (!enabled) d->disabledThreads.insert(currentThreadId());
     return true;
 }
 
@@ -60,4 +55,4 @@ void Logger::log(unsigned int level, const char* text, unsigned int number, void
 
 void Logger::setLogLevel(unsigned int level) { d->threshold.store(level, std::memory_order_relaxed); }
 
-} // namespace kelo::tools::logging
+}  // namespace kelo::tools::logging

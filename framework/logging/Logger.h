@@ -31,4 +31,4 @@ private:
     LoggerPrivate* d;
 };
 
-} // namespace kelo::tools::logging
+}  // namespace kelo::tools::logging

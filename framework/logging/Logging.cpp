@@ -37,16 +37,14 @@ Logging::~Logging() {
     for (auto& entry : d->loggers)
         Logger::destroy(entry.second);
     if (const TraceRelayDescriptor* descriptor = d->descriptor.load()) {
-        if (descriptor->unregisterClient != nullptr)
-            descriptor->unregisterClient(this);
+        if (descriptor->unregisterClient != nullptr) descriptor->unregisterClient(this);
     }
     delete d;
 }
 
 void Logging::postConstruct() {
     d->library.reset(KeloDir::LoadRuntimeLibrary(TRACE_RELAY_LIBRARY_NAME));
-    if (!d->library)
-        return;
+    if (!d->library) return;
     const auto* descriptor =
         static_cast<const TraceRelayDescriptor*>(dlsym(d->library->handle, TRACE_RELAY_DESCRIPTOR_SYMBOL));
     if (descriptor == nullptr || descriptor->registerClient == nullptr) {
@@ -54,14 +52,13 @@ void Logging::postConstruct() {
         return;
     }
     d->descriptor.store(descriptor);
-    descriptor->registerClient(this, &Logging::notifyDispatcherDestroyed, &Logging::setLogLevel,
-                               &d->getLoggerEntry, &d->logEntry);
+    descriptor->registerClient(this, &Logging::notifyDispatcherDestroyed, &Logging::setLogLevel, &d->getLoggerEntry,
+                               &d->logEntry);
 }
 
 Logger* Logging::getLogger(const char* name) {
     LoggingPrivate* d = getInstance()->d;
-    if (d->descriptor.load() == nullptr || d->getLoggerEntry == nullptr)
-        return &d->defaultLogger;
+    if (d->descriptor.load() == nullptr || d->getLoggerEntry == nullptr) return &d->defaultLogger;
     void* handle = nullptr;
     unsigned int level = 0;
     d->getLoggerEntry(name, &handle, &level);
@@ -69,8 +66,7 @@ Logger* Logging::getLogger(const char* name) {
     ReadWriteLockGuard guard(d->mapLock, ReadWriteLockGuard::Write);
     // One logger per handle: names the dispatcher maps to one handle share it.
     const auto found = d->loggers.find(handle);
-    if (found != d->loggers.end())
-        return found->second;
+    if (found != d->loggers.end()) return found->second;
     std::unique_ptr<Logger, void (*)(Logger*)> created(Logger::create(handle, level), &Logger::destroy);
     d->loggers.emplace(handle, created.get());
     return created.release();
@@ -78,18 +74,16 @@ Logger* Logging::getLogger(const char* name) {
 
 void Logging::log(void* handle, unsigned int level, const char* text, unsigned int number, void* pointer) {
     LoggingPrivate* d = getInstance()->d;
-    if (d->descriptor.load() != nullptr && d->logEntry != nullptr)
-        d->logEntry(handle, level, text, number, pointer);
+    if (d->descriptor.load() != nullptr && d->logEntry != nullptr) d->logEntry(handle, level, text, number, pointer);
 }
 
 void Logging::setLogLevel(void* handle, unsigned int level) {
     LoggingPrivate* d = getInstance()->d;
     ReadWriteLockGuard guard(d->mapLock, ReadWriteLockGuard::Read);
     const auto found = d->loggers.find(handle);
-    if (found != d->loggers.end())
-        found->second->setLogLevel(level);
+    if (found != d->loggers.end()) found->second->setLogLevel(level);
 }
 
 void Logging::notifyDispatcherDestroyed() { getInstance()->d->descriptor.store(nullptr); }
 
-} // namespace kelo::tools::logging
+}  // namespace kelo::tools::logging

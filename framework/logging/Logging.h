@@ -32,4 +32,4 @@ private:
     LoggingPrivate* d;
 };
 
-} // namespace kelo::tools::logging
+}  // namespace kelo::tools::logging

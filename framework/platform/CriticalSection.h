@@ -34,13 +34,11 @@ public:
     explicit CriticalSectionGuard(CriticalSection* lock) : CriticalSectionGuard(*lock) {}
     explicit CriticalSectionGuard(CriticalSection& lock) : lock(lock) {
         pthread_mutex_lock(&lock.mutex);
-        if (lock.held)
-            patterns::refuseNestedEntry();
+        if (lock.held) patterns::refuseNestedEntry();
         lock.held = true;
     }
     ~CriticalSectionGuard() {
-        if (!lock.held)
-            patterns::refuseLeaveWithoutMark();
+        if (!lock.held) patterns::refuseLeaveWithoutMark();
         lock.held = false;
         pthread_mutex_unlock(&lock.mutex);
     }
@@ -51,4 +49,4 @@ private:
     CriticalSection& lock;
 };
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

@@ -65,4 +65,4 @@ public:
     ~GenericLockGuard() override;
 };
 
-} // namespace kelo::templates::patterns
+}  // namespace kelo::templates::patterns

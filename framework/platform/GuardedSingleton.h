@@ -19,9 +19,7 @@ public:
 template <class T>
 class GuardedSingleton : public GuardedSingletonBase {
 public:
-    void getStaticMemberPointers(void*** out) override {
-        *out = reinterpret_cast<void**>(&instance);
-    }
+    void getStaticMemberPointers(void*** out) override { *out = reinterpret_cast<void**>(&instance); }
 
     // Never null. Exceptions of T's constructor leave no instance behind;
     // those of postConstruct leave the instance published, not run again.

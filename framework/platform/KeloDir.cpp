@@ -20,19 +20,16 @@ constexpr std::array<std::string_view, 5> rootMarkers = {"bin", "dll", "Zuvadedi
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
     }
     return true;
 }
 
 bool isRootMarker(std::string_view name) {
     for (std::string_view marker : rootMarkers) {
-        if (equalsIgnoringAsciiCase(name, marker))
-            return true;
+        if (equalsIgnoringAsciiCase(name, marker)) return true;
     }
     return false;
 }
@@ -53,8 +50,7 @@ std::optional<std::string> rootOfPluginFile() {
 }
 
 bool storeRoot(const std::string& root) {
-    if (root.size() > maxRootLength)
-        return false;
+    if (root.size() > maxRootLength) return false;
     std::memcpy(Cache::gmKeloDir, root.c_str(), root.size() + 1);
     Cache::gmIsInitialized = true;
     return true;
@@ -65,23 +61,19 @@ bool cachedRoot(std::string& root) {
     SpinLockVariableGuard guard(&Cache::gmInitLock, nullptr);
     if (!Cache::gmIsInitialized) {
         std::optional<std::string> located = rootOfPluginFile();
-        if (!located)
-            located = installationRootFromEnvironment(std::getenv("KELODIR5_32"), std::getenv("KELODIR5"));
-        if (!located || !storeRoot(*located))
-            return false;
+        if (!located) located = installationRootFromEnvironment(std::getenv("KELODIR5_32"), std::getenv("KELODIR5"));
+        if (!located || !storeRoot(*located)) return false;
     }
     root = Cache::gmKeloDir;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> installationRootFromPath(std::string_view path) {
-    if (path.empty() || path.size() > maxRootLength)
-        return std::nullopt;
+    if (path.empty() || path.size() > maxRootLength) return std::nullopt;
     std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos || slash == 0)
-        return std::nullopt;
+    if (slash == std::string_view::npos || slash == 0) return std::nullopt;
     for (;;) {
         // Drop the last component: the file name first, an unmatched directory later.
         const std::size_t end = backOverSlashes(path, slash);
@@ -89,22 +81,19 @@ std::optional<std::string> installationRootFromPath(std::string_view path) {
         if (previous == std::string_view::npos) {
             // The first component of a relative path: its parent is the
             // current directory.
-            if (isRootMarker(path.substr(0, end + 1)))
-                return std::string(".");
+            if (isRootMarker(path.substr(0, end + 1))) return std::string(".");
             return std::nullopt;
         }
         if (isRootMarker(path.substr(previous + 1, end - previous)))
             return std::string(path.substr(0, backOverSlashes(path, previous) + 1));
-        if (previous == 0)
-            return std::nullopt;
+        if (previous == 0) return std::nullopt;
         slash = previous;
     }
 }
 
 std::optional<std::string> installationRootFromEnvironment(const char* kelodir5_32, const char* kelodir5) {
     const char* value = kelodir5_32 != nullptr ? kelodir5_32 : kelodir5;
-    if (value == nullptr)
-        return std::nullopt;
+    if (value == nullptr) return std::nullopt;
     std::string root(value, strnlen(value, maxRootLength));
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
@@ -113,24 +102,20 @@ std::optional<std::string> installationRootFromEnvironment(const char* kelodir5_
 
 std::optional<std::string> locateInstallationRoot(std::string_view pluginPath, const char* kelodir5_32,
                                                   const char* kelodir5) {
-    if (auto root = installationRootFromPath(pluginPath))
-        return root;
+    if (auto root = installationRootFromPath(pluginPath)) return root;
     return installationRootFromEnvironment(kelodir5_32, kelodir5);
 }
 
 RuntimeLibrary* KeloDir::LoadRuntimeLibrary(const char* name, const char* root) {
-    if (name == nullptr)
-        return nullptr;
+    if (name == nullptr) return nullptr;
     std::string located;
     if (root == nullptr) {
-        if (!cachedRoot(located))
-            return nullptr;
+        if (!cachedRoot(located)) return nullptr;
         root = located.c_str();
     }
     char path[Cache::bufferSize];
     const int length = std::snprintf(path, sizeof path, "%s/lib/lib%s.so", root, name);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path)
-        return nullptr;  // never load a truncated name
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return nullptr;  // never load a truncated name
 
     auto library = std::make_unique<RuntimeLibrary>();
     library->path = path;
@@ -140,10 +125,9 @@ RuntimeLibrary* KeloDir::LoadRuntimeLibrary(const char* name, const char* root) 
     const int flags = RTLD_NOW | RTLD_DEEPBIND;
 #endif
     library->handle = dlopen(path, flags);
-    if (library->handle == nullptr)
-        return nullptr;
+    if (library->handle == nullptr) return nullptr;
     library->error.clear();
     return library.release();
 }
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

@@ -51,4 +51,4 @@ std::optional<std::string> installationRootFromEnvironment(const char* kelodir5_
 std::optional<std::string> locateInstallationRoot(std::string_view pluginPath, const char* kelodir5_32,
                                                   const char* kelodir5);
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

@@ -13,17 +13,14 @@ namespace {
 // Raised from destructors, where it ends the process with the text shown by
 // the terminate handler. Kept out of line so the throw stays a run-time
 // outcome of a broken lock discipline, not a compile-time diagnostic.
-[[noreturn]] __attribute__((noinline)) void raiseLogicError(const char* text) {
-    throw std::logic_error(text);
-}
+[[noreturn]] __attribute__((noinline)) void raiseLogicError(const char* text) { throw std::logic_error(text); }
 
-} // namespace
+}  // namespace
 
 namespace kelo::templates::patterns {
 
 GenericLock::~GenericLock() {
-    if (held)
-        raiseLogicError("GenericLock object destroyed with lock still held");
+    if (held) raiseLogicError("GenericLock object destroyed with lock still held");
 }
 
 void refuseNestedEntry() { throw std::logic_error("GenericLock object got lock but is already marked as locked"); }
@@ -34,21 +31,18 @@ GenericLockGuard::GenericLockGuard(GenericLock* lock) : Guard(lock) {
     holds = true;
     lock->acquire();
     // The error-checking mutex lets its holder through; the mark tells.
-    if (lock->held)
-        refuseNestedEntry();
+    if (lock->held) refuseNestedEntry();
     lock->held = true;
 }
 
 GenericLockGuard::~GenericLockGuard() {
-    if (!holds)
-        return;
-    if (!guarded->held)
-        refuseLeaveWithoutMark();
+    if (!holds) return;
+    if (!guarded->held) refuseLeaveWithoutMark();
     guarded->held = false;
     guarded->release();
 }
 
-} // namespace kelo::templates::patterns
+}  // namespace kelo::templates::patterns
 
 namespace kelo::templates::platform {
 
@@ -86,8 +80,7 @@ RecursiveMutexGuard::RecursiveMutexGuard(RecursiveMutex* mutex) : Guard(mutex) {
 }
 
 RecursiveMutexGuard::~RecursiveMutexGuard() {
-    if (!holds)
-        return;
+    if (!holds) return;
     pthread_mutex_unlock(&guarded->mutex);
     guarded->count.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -111,29 +104,24 @@ ReadWriteLockGuard::ReadWriteLockGuard(ReadWriteLock* lock, Mode mode) : Guard(l
 }
 
 ReadWriteLockGuard::~ReadWriteLockGuard() {
-    if (holds)
-        pthread_rwlock_unlock(&guarded->lock);
+    if (holds) pthread_rwlock_unlock(&guarded->lock);
 }
 
 SpinLockVariableGuard::SpinLockVariableGuard(SpinLockWord* lockWord, SpinOwnerWord* owner)
     : lockWord(lockWord), owner(owner) {
     const ThreadId self = currentThreadId();
     // Only the holder ever writes its own id, so finding ours means we hold it.
-    if (owner != nullptr && owner->load() == self)
-        return;
+    if (owner != nullptr && owner->load() == self) return;
     while (lockWord->exchange(1) == 1)
         sched_yield();
-    if (owner != nullptr)
-        owner->store(self);
+    if (owner != nullptr) owner->store(self);
     holding = true;
 }
 
 SpinLockVariableGuard::~SpinLockVariableGuard() {
-    if (!holding)
-        return;
-    if (owner != nullptr)
-        owner->store(0);
+    if (!holding) return;
+    if (owner != nullptr) owner->store(0);
     lockWord->store(0, std::memory_order_release);
 }
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view separator = "::";
 
-} // namespace
+}  // namespace
 
 PropertiesFile::PropertiesFile(bool useSections, bool caseSensitive)
     : useSections(useSections), caseSensitive(caseSensitive) {}
@@ -29,12 +29,10 @@ std::string PropertiesFile::fold(const std::string& key) const {
 
 bool PropertiesFile::setProperty(const std::string& key, const std::string& value) {
     RecursiveMutexGuard guard(mutex);
-    if (key.empty())
-        return false;
+    if (key.empty()) return false;
     if (useSections) {
         const std::size_t at = key.find(separator);
-        if (at == std::string::npos || at == 0 || at + separator.size() == key.size())
-            return false;
+        if (at == std::string::npos || at == 0 || at + separator.size() == key.size()) return false;
     }
     properties[fold(key)] = value;
     return true;
@@ -49,8 +47,7 @@ std::string PropertiesFile::getProperty(const std::string& key) {
 std::set<std::string> PropertiesFile::getSectionPropertyNames(const std::string& section) {
     RecursiveMutexGuard guard(mutex);
     std::set<std::string> names;
-    if (!useSections)
-        return names;
+    if (!useSections) return names;
     const std::string wanted = fold(section);
     for (const auto& entry : properties) {
         const std::string& key = entry.first;
@@ -61,4 +58,4 @@ std::set<std::string> PropertiesFile::getSectionPropertyNames(const std::string&
     return names;
 }
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

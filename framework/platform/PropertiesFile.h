@@ -40,4 +40,4 @@ private:
     const std::string missingValue;
 };
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

@@ -29,4 +29,4 @@ public:
     ~ReadWriteLockGuard() override;
 };
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

@@ -38,4 +38,4 @@ public:
     ~RecursiveMutexGuard() override;
 };
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

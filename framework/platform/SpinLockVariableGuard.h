@@ -36,4 +36,4 @@ private:
     bool holding = false;
 };
 
-} // namespace kelo::templates::platform
+}  // namespace kelo::templates::platform

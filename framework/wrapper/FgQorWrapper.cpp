@@ -44,7 +44,7 @@ Fn lookUp(void* library, const char* name) {
 std::atomic<QORdevice*> gLastBoard{nullptr};
 std::atomic<fpga_design*> gLastDesign{nullptr};
 
-} // namespace
+}  // namespace
 
 struct FgQorWrapperPrivate {
     explicit FgQorWrapperPrivate(int ports) : parameterInfo(ports) {}
@@ -66,10 +66,8 @@ FgQorWrapper::FgQorWrapper(int ports) : d(std::make_unique<FgQorWrapperPrivate>(
 
 FgQorWrapper::~FgQorWrapper() {
     if (d) {
-        if (d->hostLibrary != nullptr)
-            dlclose(d->hostLibrary);
-        if (d->design != nullptr)
-            HapUnloadHapFile(d->design);
+        if (d->hostLibrary != nullptr) dlclose(d->hostLibrary);
+        if (d->design != nullptr) HapUnloadHapFile(d->design);
     }
 }
 
@@ -119,13 +117,11 @@ int FgQorWrapper::runFgInit(const char* designName, QORdevice* board, fpga_desig
         accessDesignHandle(design);
         return 0;
     }
-    logMessage(getDefaultLogger(), 5, [&] {
-        return std::string("error calling '") + initName + "' (hapName = '" + designName + "')";
-    });
+    logMessage(getDefaultLogger(), 5,
+               [&] { return std::string("error calling '") + initName + "' (hapName = '" + designName + "')"; });
     int code = d->getLastErrorNumber != nullptr ? d->getLastErrorNumber(nullptr) : kErrNotInitialised;
     // A host that failed without saying why must still fail the start-up.
-    if (code == 0)
-        code = kErrNotInitialised;
+    if (code == 0) code = kErrNotInitialised;
     return setError(code);
 }
 
@@ -137,8 +133,7 @@ void FgQorWrapper::initHandles(QORdevice* board, fpga_design* design) {
 int FgQorWrapper::releaseHostHandle() {
     auto freeGrabber = hostEntry<HostEntry::Fg_FreeGrabber>();
     Fg_Struct_s* handle = std::exchange(d->hostHandle, nullptr);
-    if (freeGrabber == nullptr || handle == nullptr)
-        return 0;
+    if (freeGrabber == nullptr || handle == nullptr) return 0;
     return freeGrabber(handle);
 }
 
@@ -154,14 +149,12 @@ Fg_ParameterInfo& FgQorWrapper::parameterInfo() { return d->parameterInfo; }
 RegisterInfo* FgQorWrapper::Fg_getParameterInfo(int port) const { return d->parameterInfo.getRegisterInfo(port); }
 
 QORdevice* FgQorWrapper::accessDeviceHandle(QORdevice* board) {
-    if (board != nullptr)
-        gLastBoard.store(board);
+    if (board != nullptr) gLastBoard.store(board);
     return gLastBoard.load();
 }
 
 fpga_design* FgQorWrapper::accessDesignHandle(fpga_design* design) {
-    if (design != nullptr)
-        gLastDesign.store(design);
+    if (design != nullptr) gLastDesign.store(design);
     return gLastDesign.load();
 }
 
@@ -172,16 +165,14 @@ int FgQorWrapper::Fg_getLastErrorNumber() const { return d->error.getErrorNumber
 
 int FgQorWrapper::Fg_getLastErrorNumberQor() const {
     auto lastError = hostEntry<HostEntry::Fg_getLastErrorNumber>();
-    if (lastError == nullptr || d->hostHandle == nullptr)
-        return kErrNoAccess;
+    if (lastError == nullptr || d->hostHandle == nullptr) return kErrNoAccess;
     return lastError(d->hostHandle);
 }
 
 // ---------------------------------------------------------------- pass-through
 
 int FgQorWrapper::getParameterIdByName(const char* name) const {
-    if (d->getParameterIdByName == nullptr)
-        return 0;
+    if (d->getParameterIdByName == nullptr) return 0;
     return d->getParameterIdByName(d->hostHandle, name);
 }
 
@@ -235,8 +226,7 @@ char* FgQorWrapper::createTempFile() {
 }
 
 void FgQorWrapper::deleteTempFile(char* name) {
-    if (name == nullptr)
-        return;
+    if (name == nullptr) return;
     unlink(name);
     delete[] name;
 }
@@ -244,23 +234,19 @@ void FgQorWrapper::deleteTempFile(char* name) {
 // ---------------------------------------------------------------- field cache
 
 void FgQorWrapper::setFieldCache(int32_t* array, const FieldParameterInt_s* field) {
-    if (field != nullptr)
-        array[field->index] = field->value;
+    if (field != nullptr) array[field->index] = field->value;
 }
 
 void FgQorWrapper::getFieldCache(const int32_t* array, FieldParameterInt_s* field) {
-    if (field != nullptr)
-        field->value = array[field->index];
+    if (field != nullptr) field->value = array[field->index];
 }
 
 void FgQorWrapper::setFieldCache(double* array, const FieldParameterDouble_s* field) {
-    if (field != nullptr)
-        array[field->index] = field->value;
+    if (field != nullptr) array[field->index] = field->value;
 }
 
 void FgQorWrapper::getFieldCache(const double* array, FieldParameterDouble_s* field) {
-    if (field != nullptr)
-        field->value = array[field->index];
+    if (field != nullptr) field->value = array[field->index];
 }
 
 namespace {
@@ -268,32 +254,28 @@ namespace {
 size_t fieldElementWidth(int32_t vtype) {
     switch (vtype) {
     case FG_PARAM_TYPE_INT32_T:
-    case FG_PARAM_TYPE_UINT32_T:
-        return 4;
+    case FG_PARAM_TYPE_UINT32_T: return 4;
     case FG_PARAM_TYPE_INT64_T:
     case FG_PARAM_TYPE_UINT64_T:
-    case FG_PARAM_TYPE_DOUBLE:
-        return 8;
-    default:
-        return 0;
+    case FG_PARAM_TYPE_DOUBLE: return 8;
+    default: return 0;
     }
 }
-} // namespace
+}  // namespace
 
 void FgQorWrapper::setFieldCache(void* array, const FieldParameterAccess* field) {
-    if (field == nullptr)
-        return;
+    if (field == nullptr) return;
     size_t width = fieldElementWidth(field->vtype);
     if (width != 0 && field->count != 0)
         std::memcpy(static_cast<char*>(array) + size_t(field->index) * width, field->p, size_t(field->count) * width);
 }
 
 void FgQorWrapper::getFieldCache(const void* array, FieldParameterAccess* field) {
-    if (field == nullptr)
-        return;
+    if (field == nullptr) return;
     size_t width = fieldElementWidth(field->vtype);
     if (width != 0 && field->count != 0)
-        std::memcpy(field->p, static_cast<const char*>(array) + size_t(field->index) * width, size_t(field->count) * width);
+        std::memcpy(field->p, static_cast<const char*>(array) + size_t(field->index) * width,
+                    size_t(field->count) * width);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -313,8 +295,7 @@ public:
         // The error-checking mutex lets its holder through at once, and
         // only the holder sees the lock marked.
         lock.acquire();
-        if (lock.isHeld())
-            return;
+        if (lock.isHeld()) return;
         lock.release();
         guard.emplace(lock);
     }
@@ -323,7 +304,7 @@ private:
     std::optional<CriticalSectionGuard> guard;
 };
 
-} // namespace
+}  // namespace
 
 // The locale request is a no-op wherever the name is unknown; the file's
 // numbers do not depend on the locale anyway.
@@ -331,8 +312,7 @@ int FgQorWrapper::Fg_saveConfig(Fg_Struct_s* /*fg*/, const char* file) {
     ConfigurationGuard locked(parameterLock);
     std::setlocale(LC_ALL, "English");
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
-    if (!parser.setSaveFile(file))
-        return setError(kErrFileAccess);
+    if (!parser.setSaveFile(file)) return setError(kErrFileAccess);
     parser.writeConfigFileHeader();
     parser.writeConfigFile("Hersteller", getManufacturer());
     parser.writeConfigFile("Typ", getCameraType());
@@ -355,16 +335,13 @@ int FgQorWrapper::Fg_loadConfig(Fg_Struct_s* /*fg*/, const char* file) {
         return kErrNoSuchFile;
     }
     // Too large, a line beyond the limit, or unreadable.
-    if (!parser.isLoaded())
-        return setError(kErrConfigMismatch);
+    if (!parser.isLoaded()) return setError(kErrConfigMismatch);
     char text[1024];
-    if (parser.parseKeyFromLine("Hersteller", text, sizeof text) != 0)
-        return setError(kErrConfigMismatch);
+    if (parser.parseKeyFromLine("Hersteller", text, sizeof text) != 0) return setError(kErrConfigMismatch);
     if (parser.parseKeyFromLine("Typ", text, sizeof text) != 0 || std::strcmp(text, getCameraType()) != 0)
         return setError(kErrConfigMismatch);
     int activePort = 0;
-    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0)
-        return setError(kErrConfigMismatch);
+    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0) return setError(kErrConfigMismatch);
     return setError(loadConfig(parser) ? 0 : kErrConfigMismatch);
 }
 
@@ -389,21 +366,17 @@ int FgQorWrapper::Shad_WriteActLine(ShadingMaster*, int) { return kErrNotImpleme
 // ---------------------------------------------------------------- events (defaults)
 
 uint64_t FgQorWrapper::Fg_getEventMask(const char* name) {
-    if (name == nullptr || d->design == nullptr)
-        return 0;
+    if (name == nullptr || d->design == nullptr) return 0;
     for (int i = 0; i < 64; ++i) {
         const HapEvent* event = HapGetEvent(d->design, i);
-        if (event == nullptr)
-            break;
-        if (event->name != nullptr && std::strcmp(event->name, name) == 0)
-            return uint64_t{1} << i;
+        if (event == nullptr) break;
+        if (event->name != nullptr && std::strcmp(event->name, name) == 0) return uint64_t{1} << i;
     }
     return 0;
 }
 
 const char* FgQorWrapper::Fg_getEventName(uint64_t mask) {
-    if (d->design == nullptr || mask == 0 || (mask & (mask - 1)) != 0)
-        return nullptr;
+    if (d->design == nullptr || mask == 0 || (mask & (mask - 1)) != 0) return nullptr;
     const HapEvent* event = HapGetEvent(d->design, __builtin_ctzll(mask));
     return event != nullptr ? event->name : nullptr;
 }

@@ -19,9 +19,11 @@ extern "C" {
 
 /* --- exported by both the host library and each applet --- */
 KELO_API int Fg_getAppletId(Fg_Struct_s* fg, int ignored);
-KELO_API int Fg_setParameterWithType(Fg_Struct_s* fg, int id, const void* value, unsigned int dmaIndex, FgParamTypes type);
+KELO_API int Fg_setParameterWithType(Fg_Struct_s* fg, int id, const void* value, unsigned int dmaIndex,
+                                     FgParamTypes type);
 KELO_API int Fg_getParameterWithType(Fg_Struct_s* fg, int id, void* value, unsigned int dmaIndex, FgParamTypes type);
-KELO_API int Fg_freeParameterStringWithType(Fg_Struct_s* fg, int id, void* value, unsigned int dmaIndex, FgParamTypes type);
+KELO_API int Fg_freeParameterStringWithType(Fg_Struct_s* fg, int id, void* value, unsigned int dmaIndex,
+                                            FgParamTypes type);
 KELO_API int Fg_getParameterIdByName(Fg_Struct_s* fg, const char* name);
 KELO_API int Fg_getStatusEx(Fg_Struct_s* fg, int param, int data, int dmaIndex, int pmem);
 KELO_API int Fg_saveConfig(Fg_Struct_s* fg, const char* file);

@@ -27,6 +27,7 @@ enum RegisterInfoType {
 struct RegisterInfo;
 
 /* Value area: 32 bytes on the 32-bit target, meaning depends on `type`. */
+/* clang-format off */
 typedef union RegisterInfoValue {
     struct { int32_t childCount; struct RegisterInfo** children; int32_t nextChildIndex; } group;
     struct { uint32_t min, max, inc; } u32;
@@ -47,6 +48,7 @@ typedef union RegisterInfoValue {
     struct { double min, max; int32_t elementCount, reserved; double initial; } dblField;
     uint8_t raw[32];
 } RegisterInfoValue;
+/* clang-format on */
 
 typedef struct RegisterInfo {
     int32_t type;

@@ -16,8 +16,7 @@ typedef void (*TraceRelaySetLogLevelFn)(void* handle, unsigned int level);
 
 /* Entries of the dispatcher that registration stores into the front end. */
 typedef void (*TraceRelayGetLoggerFn)(const char* name, void** handleOut, unsigned int* levelOut);
-typedef void (*TraceRelayLogFn)(void* handle, unsigned int level, const char* text, unsigned int number,
-                                void* pointer);
+typedef void (*TraceRelayLogFn)(void* handle, unsigned int level, const char* text, unsigned int number, void* pointer);
 
 /* Entry 0: registration of a front end (`singleton` is opaque to the
  * dispatcher); the dispatcher stores its get-logger and log entries through

@@ -20,11 +20,11 @@ std::unique_ptr<PluginSession> PluginSession::open(const std::string& hostLibrar
         error = dlerror();
         return nullptr;
     }
-#define KELO_PLUGIN_EXPORT_RESOLVE(fn)                                                                 \
-    session->calls.fn = reinterpret_cast<decltype(&::fn)>(dlsym(session->pluginHandle, #fn));          \
-    if (session->calls.fn == nullptr) {                                                                \
-        error = plugin + " does not export " #fn;                                                      \
-        return nullptr;                                                                                \
+#define KELO_PLUGIN_EXPORT_RESOLVE(fn)                                                        \
+    session->calls.fn = reinterpret_cast<decltype(&::fn)>(dlsym(session->pluginHandle, #fn)); \
+    if (session->calls.fn == nullptr) {                                                       \
+        error = plugin + " does not export " #fn;                                             \
+        return nullptr;                                                                       \
     }
     KELO_PLUGIN_EXPORTS(KELO_PLUGIN_EXPORT_RESOLVE)
 #undef KELO_PLUGIN_EXPORT_RESOLVE
@@ -32,8 +32,7 @@ std::unique_ptr<PluginSession> PluginSession::open(const std::string& hostLibrar
 }
 
 PluginSession::~PluginSession() {
-    if (started())
-        free();
+    if (started()) free();
 }
 
 int PluginSession::start(QORdevice* board, int flags) {
@@ -47,8 +46,7 @@ int PluginSession::free() { return calls.Fg_FreeGrabber(&fg); }
 std::string buildLibraryDirectory() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "lib";
+    if (length <= 0) return "lib";
     std::string exe(path, size_t(length));
     std::string dir = exe.substr(0, exe.rfind('/'));
     return dir.substr(0, dir.rfind('/')) + "/lib";

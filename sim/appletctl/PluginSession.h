@@ -10,6 +10,7 @@
 #include "kelo/fg_api.h"
 
 // Every export of a plug-in, in the order of the shared C contract.
+// clang-format off
 #define KELO_PLUGIN_EXPORTS(X)                                                                              \
     X(Std_entry) X(Info) X(Fg_getAppletId) X(Fg_setParameterWithType) X(Fg_getParameterWithType)             \
     X(Fg_freeParameterStringWithType) X(Fg_getNrOfParameter) X(Fg_getParameterName) X(Fg_getParameterId)     \
@@ -19,6 +20,7 @@
     X(Fg_FreeShading) X(Shad_SetSubValueLine) X(Shad_SetMultValueLine) X(Shad_SetFixedPatternNoiseLine)      \
     X(Shad_GetMaxLine) X(Shad_GetAccess) X(Shad_FreeAccess) X(Shad_WriteActLine) X(Fg_getEventMask)          \
     X(Fg_getEventName)
+// clang-format on
 
 struct PluginExports {
 #define KELO_PLUGIN_EXPORT_POINTER(fn) decltype(&::fn) fn = nullptr;

@@ -42,8 +42,7 @@ int showInfo(PluginSession& session, int, char**) {
 
 // The DMA port named by the command's first argument (default 0), or -1.
 int portArgument(int argc, char** argv) {
-    if (argc < 1)
-        return 0;
+    if (argc < 1) return 0;
     char* end = nullptr;
     const long port = std::strtol(argv[0], &end, 10);
     return end != argv[0] && *end == '\0' && port >= 0 && port < 8 ? int(port) : -1;
@@ -77,12 +76,11 @@ void printRecord(const RegisterInfo* r, int depth) {
         std::printf("%*s[%s]\n", indent, "", r->label ? r->label : "");
         const auto& g = r->value.group;
         for (int32_t i = 0; g.children != nullptr && i < g.childCount; ++i)
-            if (g.children[i] != nullptr)
-                printRecord(g.children[i], depth + 1);
+            if (g.children[i] != nullptr) printRecord(g.children[i], depth + 1);
         return;
     }
-    std::printf("%*s%s  %s  id %d  access %d  level %d", indent, "", r->label ? r->label : "",
-                r->name ? r->name : "", r->id, r->access, r->level);
+    std::printf("%*s%s  %s  id %d  access %d  level %d", indent, "", r->label ? r->label : "", r->name ? r->name : "",
+                r->id, r->access, r->level);
     const auto& v = r->value;
     switch (r->type) {
     case RI_UINT: std::printf("  u32 %u..%u step %u", v.u32.min, v.u32.max, v.u32.inc); break;
@@ -96,17 +94,14 @@ void printRecord(const RegisterInfo* r, int depth) {
         break;
     case RI_DOUBLE: std::printf("  double %.17g..%.17g step %.17g", v.dbl.min, v.dbl.max, v.dbl.inc); break;
     case RI_STRING: std::printf("  string \"%s\"", v.string.defaultText ? v.string.defaultText : ""); break;
-    case RI_UINT_FIELD:
-        std::printf("  u32[%d] %u..%u", v.u32Field.elementCount, v.u32Field.min, v.u32Field.max);
-        break;
+    case RI_UINT_FIELD: std::printf("  u32[%d] %u..%u", v.u32Field.elementCount, v.u32Field.min, v.u32Field.max); break;
     case RI_DOUBLE_FIELD:
         std::printf("  double[%d] %.17g..%.17g", v.dblField.elementCount, v.dblField.min, v.dblField.max);
         break;
     case RI_ENUM: std::printf("  enum %d entries", v.enumeration.entryCount); break;
     default: std::printf("  type %d", r->type); break;
     }
-    if (r->unit != nullptr && *r->unit != '\0')
-        std::printf("  unit \"%s\"", r->unit);
+    if (r->unit != nullptr && *r->unit != '\0') std::printf("  unit \"%s\"", r->unit);
     std::printf("\n");
     if (r->type == RI_ENUM && v.enumeration.entryLabels != nullptr && v.enumeration.entryValues != nullptr)
         for (int32_t i = 0; i < v.enumeration.entryCount; ++i)
@@ -134,12 +129,10 @@ int showTree(PluginSession& session, int argc, char** argv) {
 
 // The parameter record with `id` in a record or the groups below it, or null.
 const RegisterInfo* findRecord(const RegisterInfo* record, int id) {
-    if (record == nullptr || record->type != RI_GROUP)
-        return record != nullptr && record->id == id ? record : nullptr;
+    if (record == nullptr || record->type != RI_GROUP) return record != nullptr && record->id == id ? record : nullptr;
     const auto& group = record->value.group;
     for (int32_t i = 0; group.children != nullptr && i < group.childCount; ++i)
-        if (const RegisterInfo* found = findRecord(group.children[i], id))
-            return found;
+        if (const RegisterInfo* found = findRecord(group.children[i], id)) return found;
     return nullptr;
 }
 
@@ -209,8 +202,7 @@ int getArray(PluginSession& session, const char* name, int id, int port, const V
 // The id of a parameter name, or -1 with a message.
 int idOfName(PluginSession& session, const char* name) {
     const int id = session.exports().Fg_getParameterIdByName(session.handle(), name);
-    if (id <= 0)
-        std::fprintf(stderr, "appletctl: unknown parameter '%s' (error %d)\n", name, id);
+    if (id <= 0) std::fprintf(stderr, "appletctl: unknown parameter '%s' (error %d)\n", name, id);
     return id > 0 ? id : -1;
 }
 
@@ -222,12 +214,10 @@ int getParameter(PluginSession& session, int argc, char** argv) {
         return 2;
     }
     const int id = idOfName(session, argv[0]);
-    if (id < 0)
-        return 1;
+    if (id < 0) return 1;
     const auto& x = session.exports();
     const ValueType valueType = typeOf(session, id, port);
-    if (valueType.type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS)
-        return getArray(session, argv[0], id, port, valueType);
+    if (valueType.type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) return getArray(session, argv[0], id, port, valueType);
     const FgParamTypes type = valueType.type;
     alignas(8) unsigned char value[8] = {};
     if (int code = x.Fg_getParameterWithType(session.handle(), id, value, unsigned(port), type); code != 0) {
@@ -241,16 +231,31 @@ int getParameter(PluginSession& session, int argc, char** argv) {
     double f64;
     char* text;
     switch (type) {
-    case FG_PARAM_TYPE_UINT32_T: std::memcpy(&u32, value, 4); std::printf("%u\n", u32); break;
-    case FG_PARAM_TYPE_UINT64_T: std::memcpy(&u64, value, 8); std::printf("%llu\n", (unsigned long long)u64); break;
-    case FG_PARAM_TYPE_INT64_T: std::memcpy(&i64, value, 8); std::printf("%lld\n", (long long)i64); break;
-    case FG_PARAM_TYPE_DOUBLE: std::memcpy(&f64, value, 8); std::printf("%.17g\n", f64); break;
+    case FG_PARAM_TYPE_UINT32_T:
+        std::memcpy(&u32, value, 4);
+        std::printf("%u\n", u32);
+        break;
+    case FG_PARAM_TYPE_UINT64_T:
+        std::memcpy(&u64, value, 8);
+        std::printf("%llu\n", (unsigned long long)u64);
+        break;
+    case FG_PARAM_TYPE_INT64_T:
+        std::memcpy(&i64, value, 8);
+        std::printf("%lld\n", (long long)i64);
+        break;
+    case FG_PARAM_TYPE_DOUBLE:
+        std::memcpy(&f64, value, 8);
+        std::printf("%.17g\n", f64);
+        break;
     case FG_PARAM_TYPE_CHAR_PTR_PTR:
         std::memcpy(&text, value, sizeof text);
         std::printf("%s\n", text);
         x.Fg_freeParameterStringWithType(session.handle(), id, text, unsigned(port), FG_PARAM_TYPE_CHAR_PTR_PTR);
         break;
-    default: std::memcpy(&i32, value, 4); std::printf("%d\n", i32); break;
+    default:
+        std::memcpy(&i32, value, 4);
+        std::printf("%d\n", i32);
+        break;
     }
     return 0;
 }
@@ -263,8 +268,7 @@ int setParameter(PluginSession& session, int argc, char** argv) {
         return 2;
     }
     const int id = idOfName(session, argv[0]);
-    if (id < 0)
-        return 1;
+    if (id < 0) return 1;
     const char* text = argv[1];
     const FgParamTypes type = typeOf(session, id, port).type;
     if (type == FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS) {
@@ -295,7 +299,10 @@ int setParameter(PluginSession& session, int argc, char** argv) {
         std::memcpy(value, &v, sizeof v);
         break;
     }
-    case FG_PARAM_TYPE_CHAR_PTR_PTR: pointer = text; end = const_cast<char*>(text) + std::strlen(text); break;
+    case FG_PARAM_TYPE_CHAR_PTR_PTR:
+        pointer = text;
+        end = const_cast<char*>(text) + std::strlen(text);
+        break;
     default: {
         const int32_t v = int32_t(std::strtol(text, &end, 0));
         std::memcpy(value, &v, sizeof v);
@@ -353,8 +360,7 @@ int setRegionOfInterest(PluginSession& session, int argc, char** argv) {
     char* port = argc == 5 ? argv[4] : nullptr;
     for (int i = 0; i < 4; ++i) {
         char* arguments[] = {const_cast<char*>(names[i]), argv[i], port};
-        if (int code = setParameter(session, port != nullptr ? 3 : 2, arguments); code != 0)
-            return code;
+        if (int code = setParameter(session, port != nullptr ? 3 : 2, arguments); code != 0) return code;
     }
     return 0;
 }
@@ -362,13 +368,11 @@ int setRegionOfInterest(PluginSession& session, int argc, char** argv) {
 void printAccesses(const std::vector<kelo::sim::host::AccessRecord>& accesses) {
     for (const auto& access : accesses) {
         // Id lookups and string releases move no value.
-        if (access.entry == "Fg_getParameterIdByName" || access.entry == "Fg_freeParameterStringWithType")
-            continue;
+        if (access.entry == "Fg_getParameterIdByName" || access.entry == "Fg_freeParameterStringWithType") continue;
         const char* kind = access.entry == "Fg_setParameterWithType" ? "set" : "get";
         std::printf("%s %s dma %u type %d = %s", kind, access.name.c_str(), access.dmaIndex, access.type,
                     access.value.c_str());
-        if (access.result != 0)
-            std::printf("  (error %d)", access.result);
+        if (access.result != 0) std::printf("  (error %d)", access.result);
         std::printf("\n");
     }
 }
@@ -391,16 +395,16 @@ constexpr Command kCommands[] = {
 
 const Command* findCommand(std::string_view name) {
     for (const auto& command : kCommands)
-        if (name == command.name)
-            return &command;
+        if (name == command.name) return &command;
     return nullptr;
 }
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: appletctl [-v] <deliverable> [command | -]\n\n"
-                      "  -v  list the design accesses each command made, after its output\n"
-                      "  -   read commands from standard input, one per line, and run them on one\n"
-                      "      applet object\n\ndeliverables:");
+    std::fprintf(out,
+                 "usage: appletctl [-v] <deliverable> [command | -]\n\n"
+                 "  -v  list the design accesses each command made, after its output\n"
+                 "  -   read commands from standard input, one per line, and run them on one\n"
+                 "      applet object\n\ndeliverables:");
     for (const auto& profile : kelo::applet::kProfiles)
         std::fprintf(out, " %s", profile.name);
     std::fprintf(out, "\n\ncommands:\n");
@@ -421,8 +425,7 @@ public:
     int run(const Command& command, int argc, char** argv) {
         const int result = command.run(session, argc, argv);
         std::fflush(stderr);
-        if (verbose)
-            printAccesses(command.run == started ? startup : kelo::sim::host::accessLog());
+        if (verbose) printAccesses(command.run == started ? startup : kelo::sim::host::accessLog());
         std::fflush(stdout);
         kelo::sim::host::clearAccessLog();
         return result;
@@ -435,8 +438,7 @@ public:
         int result = 0;
         for (std::string line; std::getline(in, line);) {
             std::vector<std::string> words = split(line);
-            if (words.empty() || words[0][0] == '#')
-                continue;
+            if (words.empty() || words[0][0] == '#') continue;
             const Command* command = findCommand(words[0]);
             if (command == nullptr) {
                 std::fprintf(stderr, "appletctl: unknown command '%s'\n", words[0].c_str());
@@ -447,8 +449,7 @@ public:
             for (size_t i = 1; i < words.size(); ++i)
                 arguments.push_back(words[i].data());
             arguments.push_back(nullptr);
-            if (int code = run(*command, int(words.size() - 1), arguments.data()); code != 0)
-                result = code;
+            if (int code = run(*command, int(words.size() - 1), arguments.data()); code != 0) result = code;
         }
         return result;
     }
@@ -470,7 +471,7 @@ private:
     const std::vector<kelo::sim::host::AccessRecord> startup;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const bool verbose = argc > 1 && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "--verbose") == 0);
@@ -511,8 +512,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Host host(*session, verbose);
-    if (fromInput)
-        return host.runLines(std::cin);
+    if (fromInput) return host.runLines(std::cin);
     // The command's own arguments follow its name.
     const int first = argc > 2 ? 3 : 2;
     return host.run(*command, argc - first, argv + first);

@@ -47,8 +47,7 @@ Relay& relay() {
 
 LoggerHandle* handleFor(Relay& r, const std::string& name) {
     auto& handle = r.loggers[name];
-    if (!handle)
-        handle.reset(new LoggerHandle{name, defaultThreshold});
+    if (!handle) handle.reset(new LoggerHandle{name, defaultThreshold});
     return handle.get();
 }
 
@@ -56,10 +55,8 @@ void getLogger(const char* name, void** handleOut, unsigned int* levelOut) {
     Relay& r = relay();
     std::lock_guard<std::mutex> lock(r.mutex);
     LoggerHandle* handle = handleFor(r, name != nullptr ? name : "");
-    if (handleOut != nullptr)
-        *handleOut = handle;
-    if (levelOut != nullptr)
-        *levelOut = handle->threshold;
+    if (handleOut != nullptr) *handleOut = handle;
+    if (levelOut != nullptr) *levelOut = handle->threshold;
 }
 
 void logMessage(void* handle, unsigned int level, const char* text, unsigned int, void*) {
@@ -75,10 +72,8 @@ int registerClient(void* singleton, TraceRelayNotifyDestroyedFn notifyDestroyed,
     Relay& r = relay();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.clients.push_back({singleton, notifyDestroyed, setLogLevel});
-    if (getLoggerOut != nullptr)
-        *getLoggerOut = r.fillGetLogger ? &getLogger : nullptr;
-    if (logOut != nullptr)
-        *logOut = r.fillLog ? &logMessage : nullptr;
+    if (getLoggerOut != nullptr) *getLoggerOut = r.fillGetLogger ? &getLogger : nullptr;
+    if (logOut != nullptr) *logOut = r.fillLog ? &logMessage : nullptr;
     return 0;
 }
 
@@ -88,7 +83,7 @@ void unregisterClient(void* singleton) {
     std::erase_if(r.clients, [singleton](const Client& c) { return c.singleton == singleton; });
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -113,8 +108,7 @@ void trace_relay_set_threshold(const char* loggerName, unsigned int level) {
     }
     // Outside the lock: the front end may call back into the dispatcher.
     for (const Client& c : clients) {
-        if (c.setLogLevel != nullptr)
-            c.setLogLevel(handle, level);
+        if (c.setLogLevel != nullptr) c.setLogLevel(handle, level);
     }
 }
 
@@ -134,8 +128,7 @@ size_t trace_relay_message_count(void) {
 int trace_relay_message(size_t index, TraceRelayMessage* out) {
     Relay& r = relay();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (out == nullptr || index >= r.messages.size())
-        return -1;
+    if (out == nullptr || index >= r.messages.size()) return -1;
     const Message& m = r.messages[index];
     *out = {m.logger.c_str(), m.level, m.text.c_str()};
     return 0;
@@ -155,9 +148,8 @@ void trace_relay_shutdown(void) {
         clients.swap(r.clients);
     }
     for (const Client& c : clients) {
-        if (c.notifyDestroyed != nullptr)
-            c.notifyDestroyed();
+        if (c.notifyDestroyed != nullptr) c.notifyDestroyed();
     }
 }
 
-} // extern "C"
+}  // extern "C"

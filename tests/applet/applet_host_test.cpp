@@ -32,21 +32,20 @@ constexpr const char* kDeliverable = "twin_frame_mosaic";
 constexpr const char* kLogger = "kelo.wrapper.twin_frame_mosaic";
 constexpr int kNoScript = 1;  // no scripted init failure
 
-#define REQUIRE_VARIANT(variant)                                             \
-    do {                                                                     \
-        if (hostVariant() != (variant))                                      \
-            GTEST_SKIP() << "runs with host variant '" << (variant) << "'";  \
+#define REQUIRE_VARIANT(variant)                                                                        \
+    do {                                                                                                \
+        if (hostVariant() != (variant)) GTEST_SKIP() << "runs with host variant '" << (variant) << "'"; \
     } while (0)
 
 // ============================================================ start-up
 
 struct StartUpCase {
     const char* name;
-    const char* variant;     // host variant the case needs ("" default)
-    int failInitWith;        // last error of a scripted failing init, or kNoScript
-    bool externalDesign;     // __KELO_FORCE_EXTERNAL_HAP set, no design file present
-    int code;                // through errorOut
-    unsigned logLevel;       // 0: nothing at level 5 or above
+    const char* variant;  // host variant the case needs ("" default)
+    int failInitWith;     // last error of a scripted failing init, or kNoScript
+    bool externalDesign;  // __KELO_FORCE_EXTERNAL_HAP set, no design file present
+    int code;             // through errorOut
+    unsigned logLevel;    // 0: nothing at level 5 or above
     const char* logMessage;
 };
 
@@ -91,17 +90,14 @@ TEST_P(StartUp, ResultCodeLogAndNothingLeftBehind) {
     relay->clear();
     ScopedWorkDir workDir;
     std::optional<ScopedEnv> external;
-    if (c.externalDesign)
-        external.emplace("__KELO_FORCE_EXTERNAL_HAP", "");
-    if (c.failInitWith != kNoScript)
-        host::failNextInit(c.failInitWith, 2);
+    if (c.externalDesign) external.emplace("__KELO_FORCE_EXTERNAL_HAP", "");
+    if (c.failInitWith != kNoScript) host::failNextInit(c.failInitWith, 2);
 
     EXPECT_EQ(applet->start(), c.code);
     EXPECT_EQ(applet->fg()->applet != nullptr, c.code == 0);
 
     std::vector<LogLine> expected;
-    if (c.logLevel != 0)
-        expected.push_back({kLogger, c.logLevel, logText(c.logMessage)});
+    if (c.logLevel != 0) expected.push_back({kLogger, c.logLevel, logText(c.logMessage)});
     const auto logged = relay->messages();
     ASSERT_EQ(logged.size(), expected.size());
     for (size_t i = 0; i < logged.size(); ++i) {
@@ -122,21 +118,18 @@ TEST_P(StartUp, ResultCodeLogAndNothingLeftBehind) {
     EXPECT_EQ(host::liveHandleCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartUp, ::testing::ValuesIn(kStartUpCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, StartUp, ::testing::ValuesIn(kStartUpCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 // The applet hands its creation flags to the host's init unchanged, and only
 // the plain init (which takes none) drops them.
 TEST(StartUpFlags, ReachTheHostInitUnchanged) {
     const bool slaveAware = hostVariant() == "";
-    if (!slaveAware)
-        REQUIRE_VARIANT("no_slaveaware");
+    if (!slaveAware) REQUIRE_VARIANT("no_slaveaware");
     host::reset();
     TestHost applet(kDeliverable);
     for (int flags : {0, 1, 0x10001}) {
@@ -210,8 +203,7 @@ protected:
         host::clearAccessLog();
     }
     void TearDown() override {
-        if (applet && applet->fg()->applet != nullptr)
-            applet->free();
+        if (applet && applet->fg()->applet != nullptr) applet->free();
     }
     const PluginExports& x() { return applet->x(); }
     Fg_Struct_s* fg() { return applet->fg(); }
@@ -236,16 +228,26 @@ TEST_F(Started, ExportsWithoutAnObject) {
         Call call;
         intptr_t result;
     } cases[] = {
-        {"Fg_setParameterWithType", [&](auto& x, auto* h) { return x.Fg_setParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); }, kErrInvalidHandle},
-        {"Fg_getParameterWithType", [&](auto& x, auto* h) { return x.Fg_getParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); }, kErrInvalidHandle},
-        {"Fg_freeParameterStringWithType", [&](auto& x, auto* h) { return x.Fg_freeParameterStringWithType(h, 100, buffer, 0, FG_PARAM_TYPE_CHAR_PTR_PTR); }, kErrInvalidHandle},
+        {"Fg_setParameterWithType",
+         [&](auto& x, auto* h) { return x.Fg_setParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); },
+         kErrInvalidHandle},
+        {"Fg_getParameterWithType",
+         [&](auto& x, auto* h) { return x.Fg_getParameterWithType(h, 100, &value, 0, FG_PARAM_TYPE_INT32_T); },
+         kErrInvalidHandle},
+        {"Fg_freeParameterStringWithType",
+         [&](auto& x, auto* h) {
+             return x.Fg_freeParameterStringWithType(h, 100, buffer, 0, FG_PARAM_TYPE_CHAR_PTR_PTR);
+         },
+         kErrInvalidHandle},
         {"Fg_getNrOfParameter", [](auto& x, auto* h) { return x.Fg_getNrOfParameter(h); }, kErrInvalidHandle},
         {"Fg_getParameterName", [](auto& x, auto* h) { return intptr_t(x.Fg_getParameterName(h, 0)); }, 0},
         {"Fg_getParameterId", [](auto& x, auto* h) { return x.Fg_getParameterId(h, 0); }, kErrInvalidHandle},
-        {"Fg_getParameterIdByName", [](auto& x, auto* h) { return x.Fg_getParameterIdByName(h, "FG_WIDTH"); }, kErrInvalidHandle},
+        {"Fg_getParameterIdByName", [](auto& x, auto* h) { return x.Fg_getParameterIdByName(h, "FG_WIDTH"); },
+         kErrInvalidHandle},
         {"Fg_saveConfig", [](auto& x, auto* h) { return x.Fg_saveConfig(h, "a.mcf"); }, kErrInvalidHandle},
         {"Fg_loadConfig", [](auto& x, auto* h) { return x.Fg_loadConfig(h, "a.mcf"); }, kErrInvalidHandle},
-        {"Fg_getParameterInfoXML", [&](auto& x, auto* h) { return x.Fg_getParameterInfoXML(h, 0, buffer, &size); }, kErrInvalidHandle},
+        {"Fg_getParameterInfoXML", [&](auto& x, auto* h) { return x.Fg_getParameterInfoXML(h, 0, buffer, &size); },
+         kErrInvalidHandle},
         {"Fg_getEventMask", [](auto& x, auto* h) { return intptr_t(x.Fg_getEventMask(h, "X") != 0); }, 0},
         {"Fg_getEventName", [](auto& x, auto* h) { return intptr_t(x.Fg_getEventName(h, 1)); }, 0},
         {"Fg_getLastErrorNumber", [](auto& x, auto* h) { return x.Fg_getLastErrorNumber(h); }, kErrInvalidHandle},
@@ -254,14 +256,18 @@ TEST_F(Started, ExportsWithoutAnObject) {
         {"Fg_AcquireEx", [](auto& x, auto* h) { return x.Fg_AcquireEx(h, 0, 1, 0, 0); }, kErrInvalidHandle},
         {"Fg_stopAcquireEx", [](auto& x, auto* h) { return x.Fg_stopAcquireEx(h, 0, 0, 0); }, kErrInvalidHandle},
         {"Fg_getLastPicNumberEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberEx(h, 0, 0); }, kErrInvalidHandle},
-        {"Fg_getLastPicNumberBlockingEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberBlockingEx(h, 1, 0, 10, 0); }, kErrInvalidHandle},
+        {"Fg_getLastPicNumberBlockingEx",
+         [](auto& x, auto* h) { return x.Fg_getLastPicNumberBlockingEx(h, 1, 0, 10, 0); }, kErrInvalidHandle},
         {"Fg_FreeGrabber", [](auto& x, auto* h) { return x.Fg_FreeGrabber(h); }, kErrInvalidHandle},
         {"Fg_getParameterInfo", [](auto& x, auto* h) { return intptr_t(x.Fg_getParameterInfo(h, 0)); }, 0},
         {"Fg_AllocShading", [](auto& x, auto* h) { return intptr_t(x.Fg_AllocShading(h, 0, 0)); }, 0},
         {"Fg_FreeShading", [&](auto& x, auto* h) { return x.Fg_FreeShading(h, shading); }, kErrInvalidHandle},
-        {"Shad_SetSubValueLine", [&](auto& x, auto* h) { return x.Shad_SetSubValueLine(h, shading, 0, 0, 1.0f); }, kErrInvalidHandle},
-        {"Shad_SetMultValueLine", [&](auto& x, auto* h) { return x.Shad_SetMultValueLine(h, shading, 0, 0, 1.0f); }, kErrInvalidHandle},
-        {"Shad_SetFixedPatternNoiseLine", [&](auto& x, auto* h) { return x.Shad_SetFixedPatternNoiseLine(h, shading, 0, 0, 1); }, kErrInvalidHandle},
+        {"Shad_SetSubValueLine", [&](auto& x, auto* h) { return x.Shad_SetSubValueLine(h, shading, 0, 0, 1.0f); },
+         kErrInvalidHandle},
+        {"Shad_SetMultValueLine", [&](auto& x, auto* h) { return x.Shad_SetMultValueLine(h, shading, 0, 0, 1.0f); },
+         kErrInvalidHandle},
+        {"Shad_SetFixedPatternNoiseLine",
+         [&](auto& x, auto* h) { return x.Shad_SetFixedPatternNoiseLine(h, shading, 0, 0, 1); }, kErrInvalidHandle},
         {"Shad_GetMaxLine", [&](auto& x, auto* h) { return x.Shad_GetMaxLine(h, shading); }, kErrInvalidHandle},
         {"Shad_GetAccess", [&](auto& x, auto* h) { return x.Shad_GetAccess(h, shading); }, kErrInvalidHandle},
         {"Shad_FreeAccess", [&](auto& x, auto* h) { return x.Shad_FreeAccess(h, shading); }, kErrInvalidHandle},
@@ -294,7 +300,9 @@ const ForwarderCase kForwarders[] = {
     {"Fg_AcquireEx", [](auto& x, auto* h) { return x.Fg_AcquireEx(h, 1, 22, 23, 24); }, {1, 22, 23, 24}},
     {"Fg_stopAcquireEx", [](auto& x, auto* h) { return x.Fg_stopAcquireEx(h, 1, 32, 33); }, {1, 32, 33}},
     {"Fg_getLastPicNumberEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberEx(h, 1, 42); }, {1, 42}},
-    {"Fg_getLastPicNumberBlockingEx", [](auto& x, auto* h) { return x.Fg_getLastPicNumberBlockingEx(h, 51, 1, 53, 54); }, {51, 1, 53, 54}},
+    {"Fg_getLastPicNumberBlockingEx",
+     [](auto& x, auto* h) { return x.Fg_getLastPicNumberBlockingEx(h, 51, 1, 53, 54); },
+     {51, 1, 53, 54}},
 };
 
 // The host's answer comes back unchanged; a negative one leaves the host's
@@ -370,7 +378,8 @@ TEST_F(Started, LookupFailuresStoreMinus2070) {
         {"id at the count", [&] { return x().Fg_getParameterId(fg(), count) == kErrInvalidParameter; }},
         {"id of a null name", [&] { return x().Fg_getParameterIdByName(fg(), nullptr) == kErrInvalidParameter; }},
         {"id of an empty name", [&] { return x().Fg_getParameterIdByName(fg(), "") == kErrInvalidParameter; }},
-        {"id of a name in the wrong case", [&] { return x().Fg_getParameterIdByName(fg(), "fg_width") == kErrInvalidParameter; }},
+        {"id of a name in the wrong case",
+         [&] { return x().Fg_getParameterIdByName(fg(), "fg_width") == kErrInvalidParameter; }},
         {"mask of an unknown event", [&] { return x().Fg_getEventMask(fg(), "NO_SUCH_EVENT") == 0; }},
         {"mask of a null name", [&] { return x().Fg_getEventMask(fg(), nullptr) == 0; }},
         {"name of two bits", [&] { return x().Fg_getEventName(fg(), 3) == nullptr; }},
@@ -466,8 +475,10 @@ TEST_F(Started, TypedCallsRefuseNullValuesAndUnknownIds) {
     EXPECT_EQ(x().Fg_setParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
     EXPECT_EQ(x().Fg_getParameterWithType(fg(), 100, nullptr, 0, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
     for (unsigned port : {0u, 1u, 2u, 0xFFFFFFFFu}) {
-        EXPECT_EQ(x().Fg_setParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
-        EXPECT_EQ(x().Fg_getParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T), kErrInvalidParameter);
+        EXPECT_EQ(x().Fg_setParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T),
+                  kErrInvalidParameter);
+        EXPECT_EQ(x().Fg_getParameterWithType(fg(), kUnknownId, &value, port, FG_PARAM_TYPE_INT32_T),
+                  kErrInvalidParameter);
         EXPECT_EQ(lastError(), kErrInvalidParameter);
     }
     // A known id on a port the applet does not have.
@@ -546,8 +557,8 @@ TEST(DirectRegisterAccess, SwitchedByTheEnvironment) {
     const struct {
         std::optional<std::string> value;
         bool on;
-    } cases[] = {{"ON", true}, {"yes", true}, {"True", true}, {"1", true},
-                 {"no", false}, {"0", false}, {"", false}, {std::nullopt, false}};
+    } cases[] = {{"ON", true},  {"yes", true}, {"True", true}, {"1", true},
+                 {"no", false}, {"0", false},  {"", false},    {std::nullopt, false}};
     host::reset();
     TestHost applet(kDeliverable);
     for (const auto& c : cases) {
@@ -602,4 +613,4 @@ TEST_F(RegisterAccess, WritesHonourTheRegisterWidth) {
     EXPECT_EQ(lastError(), hw::kReadOnlyRegister);
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,7 @@ public:
         kelo::sim::host::reset();
         root = new StagedRoot(kProfiles[0].name, true);
         for (const DeliverableProfile& p : kProfiles)
-            if (!fs::exists(plugin(p.name)))
-                fs::copy_file(builtPlugin(p.name), plugin(p.name));
+            if (!fs::exists(plugin(p.name))) fs::copy_file(builtPlugin(p.name), plugin(p.name));
         relay = new TraceRelay(*root);
         for (const DeliverableProfile& p : kProfiles)
             relay->setThreshold(logger(p.name).c_str(), 4);
@@ -67,8 +66,7 @@ public:
         startCode = host.start();
     }
     ~StartedPlugin() {
-        if (host.fg()->applet != nullptr)
-            host.free();
+        if (host.fg()->applet != nullptr) host.free();
     }
     TestHost host;
     int startCode;
@@ -96,16 +94,14 @@ std::vector<DesignEvent> designEvents(const std::string& design) {
         std::istringstream words(line);
         std::string directive;
         DesignEvent event;
-        if (words >> directive && directive == "event" && words >> event.name >> event.kind)
-            events.push_back(event);
+        if (words >> directive && directive == "event" && words >> event.name >> event.kind) events.push_back(event);
     }
     return events;
 }
 
 int indexOf(const std::vector<DesignEvent>& events, const std::string& name) {
     for (size_t i = 0; i < events.size(); ++i)
-        if (events[i].name == name)
-            return int(i);
+        if (events[i].name == name) return int(i);
     return -1;
 }
 
@@ -124,8 +120,7 @@ std::string withoutDeclaration(const std::string& design, const std::string& nam
         }
         result += line + "\n";
     }
-    if (removed != 1)
-        throw std::runtime_error("the design does not declare " + name + " exactly once");
+    if (removed != 1) throw std::runtime_error("the design does not declare " + name + " exactly once");
     return result;
 }
 
@@ -133,8 +128,8 @@ std::string withoutDeclaration(const std::string& design, const std::string& nam
 // deliverable publishes as FG_TRIGGER_INPUT0_RISING.
 std::string triggerInput0Rising(const DeliverableProfile& p) {
     const bool scan = p.scan == kelo::applet::ScanKind::line;
-    return "Device1_Process" + std::to_string(p.portCount) + "_Trigger_" +
-           (scan ? "Inputs" : "TriggerInput") + "_InputEvents_InputEvents_Pin0";
+    return "Device1_Process" + std::to_string(p.portCount) + "_Trigger_" + (scan ? "Inputs" : "TriggerInput") +
+           "_InputEvents_InputEvents_Pin0";
 }
 
 // ------------------------------------------------------------ names, ids, ordinals, events
@@ -149,11 +144,10 @@ constexpr const char* kAreaLast = "FG_TRIGGER_OUTPUT_EVENT_SELECT";
 constexpr const char* kLineLast = "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY";
 
 const CatalogueCase kCatalogueCases[] = {
-    {"twin_frame_mosaic", 161, kAreaLast}, {"twin_frame_color", 162, kAreaLast},
-    {"twin_frame_mono", 157, kAreaLast},   {"twin_scan_color", 165, kLineLast},
-    {"twin_scan_mono", 160, kLineLast},    {"solo_frame_mosaic", 161, kAreaLast},
-    {"solo_scan_color", 165, kLineLast},   {"solo_frame_color", 162, kAreaLast},
-    {"solo_scan_mono", 159, kLineLast},    {"solo_frame_mono", 156, kAreaLast},
+    {"twin_frame_mosaic", 161, kAreaLast}, {"twin_frame_color", 162, kAreaLast}, {"twin_frame_mono", 157, kAreaLast},
+    {"twin_scan_color", 165, kLineLast},   {"twin_scan_mono", 160, kLineLast},   {"solo_frame_mosaic", 161, kAreaLast},
+    {"solo_scan_color", 165, kLineLast},   {"solo_frame_color", 162, kAreaLast}, {"solo_scan_mono", 159, kLineLast},
+    {"solo_frame_mono", 156, kAreaLast},
 };
 
 class Catalogue : public ::testing::TestWithParam<CatalogueCase> {};
@@ -194,8 +188,12 @@ TEST_P(Catalogue, NamesIdsAndOrdinals) {
         {"name in the wrong case", [&] { return x.Fg_getParameterIdByName(fg, "fg_width") == kErrInvalidParameter; }},
         {"empty name", [&] { return x.Fg_getParameterIdByName(fg, "") == kErrInvalidParameter; }},
         {"the other family's name",
-         [&] { return x.Fg_getParameterIdByName(fg, scan ? "FG_TRIGGERIN_POLARITY" : "FG_IMGTRIGGERINPOLARITY") == kErrInvalidParameter; }},
-        {"query id, not a catalogue name", [&] { return x.Fg_getParameterIdByName(fg, "FG_PARAM_DESCR") == kErrInvalidParameter; }},
+         [&] {
+             return x.Fg_getParameterIdByName(fg, scan ? "FG_TRIGGERIN_POLARITY" : "FG_IMGTRIGGERINPOLARITY") ==
+                    kErrInvalidParameter;
+         }},
+        {"query id, not a catalogue name",
+         [&] { return x.Fg_getParameterIdByName(fg, "FG_PARAM_DESCR") == kErrInvalidParameter; }},
     };
     for (const auto& f : failures) {
         x.Fg_getParameterIdByName(fg, "FG_WIDTH");  // last error 0 before each case
@@ -301,4 +299,4 @@ TEST(StartUpWarnings, AlteredDesignNamesWhatItLacks) {
     EXPECT_EQ(x.Fg_getEventMask(fg, moved.name.c_str()), uint64_t(1) << removedIndex);
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,8 @@ using Bytes = std::array<unsigned char, 48>;
 
 Bytes filled(unsigned char first) {
     Bytes b{};
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(first + i);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<unsigned char>(first + i);
     return b;
 }
 
@@ -27,10 +28,10 @@ TEST(FieldCache, RunsAreCopiedInTheWidthOfTheirType) {
         int32_t vtype;
         size_t width;
     };
-    for (const Case& c : {Case{FG_PARAM_TYPE_INT32_T, 4}, Case{FG_PARAM_TYPE_UINT32_T, 4},
-                          Case{FG_PARAM_TYPE_INT64_T, 8}, Case{FG_PARAM_TYPE_UINT64_T, 8},
-                          Case{FG_PARAM_TYPE_DOUBLE, 8}, Case{FG_PARAM_TYPE_CHAR_PTR, 0},
-                          Case{FG_PARAM_TYPE_STRUCT_FIELDPARAMINT, 0}, Case{0, 0}}) {
+    for (const Case& c :
+         {Case{FG_PARAM_TYPE_INT32_T, 4}, Case{FG_PARAM_TYPE_UINT32_T, 4}, Case{FG_PARAM_TYPE_INT64_T, 8},
+          Case{FG_PARAM_TYPE_UINT64_T, 8}, Case{FG_PARAM_TYPE_DOUBLE, 8}, Case{FG_PARAM_TYPE_CHAR_PTR, 0},
+          Case{FG_PARAM_TYPE_STRUCT_FIELDPARAMINT, 0}, Case{0, 0}}) {
         SCOPED_TRACE("element type " + std::to_string(c.vtype));
         const Bytes cacheBefore = filled(0), valuesBefore = filled(100);
 

@@ -22,13 +22,10 @@ TEST(TriggerTiming, MinimumPeriodOfRates) {
     };
     // A rate whose exact period is N ticks comes out as N - 1, less 9.
     const Case cases[] = {
-        {8, 15624990},
-        {trigger::kLowestRate, 4294967287u},
-        {trigger::kHighestRate, 0},
-        {249999, 491},
-        {1000, 124990},
+        {8, 15624990}, {trigger::kLowestRate, 4294967287u}, {trigger::kHighestRate, 0}, {249999, 491}, {1000, 124990},
     };
-    for (const Case& c : cases) EXPECT_EQ(trigger::minimumPeriodValue(c.rate), c.written) << c.rate;
+    for (const Case& c : cases)
+        EXPECT_EQ(trigger::minimumPeriodValue(c.rate), c.written) << c.rate;
     // Below the lowest rate the period no longer fits the register.
     EXPECT_THROW(trigger::minimumPeriodValue(0.029), int);
     EXPECT_THROW(trigger::minimumPeriodValue(14000000), int);
@@ -40,7 +37,8 @@ TEST(TriggerTiming, PulseTicksRoundHalfUpAndRefuseWhatDoesNotFit) {
         uint32_t delay;  // as programmed: never 0
     };
     const Case cases[] = {{0, 1}, {0.004, 1}, {0.012, 2}, {1, 125}, {4, 500}, {4.0001, 500}, {3.4e7, 4250000000u}};
-    for (const Case& c : cases) EXPECT_EQ(trigger::delayTicks(c.microseconds), c.delay) << c.microseconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(trigger::delayTicks(c.microseconds), c.delay) << c.microseconds;
     EXPECT_EQ(trigger::ticksOfMicroseconds(0), 0u);
     EXPECT_EQ(trigger::ticksOfMicroseconds(34359738.36), 4294967295u);
     for (double refused : {34359738.37, 6.8e7, -1.0, double(NAN), double(INFINITY)}) {
@@ -86,24 +84,23 @@ TEST(Signals, SelectPairsPerPort) {
         SelectPair pair;
     };
     const Case cases[] = {
-        {2, 1, {6, 0}},    // PULSEGEN2 on port 1
-        {7, 0, {1, 1}},    // NOT_PULSEGEN1
-        {7, 1, {5, 1}},
-        {5, 0, {20, 1}},   // VCC
-        {4, 1, {20, 0}},   // GND
-        {42, 0, {18, 1}},  // NOT_BYPASS_FRONT_GPI_2
-        {56, 0, {6, 0}},   // CAM_B_PULSEGEN2, the same on either port
-        {56, 1, {6, 0}},
-        {63, 1, {3, 1}},   // CAM_A_NOT_PULSEGEN3
-        {17, 0, {15, 0}},  // BYPASS_GPI_7
-        {20, 1, {8, 1}},   // NOT_BYPASS_GPI_0
+        {2, 1, {6, 0}},                     // PULSEGEN2 on port 1
+        {7, 0, {1, 1}},                     // NOT_PULSEGEN1
+        {7, 1, {5, 1}},   {5, 0, {20, 1}},  // VCC
+        {4, 1, {20, 0}},                    // GND
+        {42, 0, {18, 1}},                   // NOT_BYPASS_FRONT_GPI_2
+        {56, 0, {6, 0}},                    // CAM_B_PULSEGEN2, the same on either port
+        {56, 1, {6, 0}},  {63, 1, {3, 1}},  // CAM_A_NOT_PULSEGEN3
+        {17, 0, {15, 0}},                   // BYPASS_GPI_7
+        {20, 1, {8, 1}},                    // NOT_BYPASS_GPI_0
     };
     for (const Case& c : cases) {
         const auto pair = selectPairOf(c.signal, c.port);
         ASSERT_TRUE(pair.has_value()) << c.signal;
         EXPECT_EQ(*pair, c.pair) << c.signal << " on port " << c.port;
     }
-    for (int32_t none : {-1, 18, 28, 44, 49, 68}) EXPECT_FALSE(selectPairOf(none, 0).has_value()) << none;
+    for (int32_t none : {-1, 18, 28, 44, 49, 68})
+        EXPECT_FALSE(selectPairOf(none, 0).has_value()) << none;
 
     // The invert bit is 1 exactly for 5 to 9, 20 to 27, 40 to 43 and 60 to 67.
     for (int32_t v = 0; v < 70; ++v) {

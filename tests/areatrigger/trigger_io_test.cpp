@@ -3,8 +3,8 @@
 // the parameter lock, fill levels and flags from poked status values, the
 // queue's design writes, debounce ticks, the signal tables per port, and the
 // CoaXPress trigger packet mode of every deliverable.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -57,10 +57,18 @@ TEST(SoftwareTrigger, ChecksInOrder) {
         int code;
     };
     const Case cases[] = {
-        {G, A, 0, 1, 0, 1, kErrNotSoftwareTrigger}, {E, A, 0, 1, 0, 1, kErrNotSoftwareTrigger}, {G, A, 1, 1, 0, 1, kErrNotSoftwareTrigger},
-        {S, SS, 0, 1, 0, 1, kErrTriggerNotActive},  {S, AS, 1, 1, 0, 1, kErrTriggerNotActive},  {S, A, 0, 1, 0, 2, kErrValueRefused},
-        {S, A, 0, 1, 0, 0, kErrValueRefused},     {S, A, 1, 1, 0, 2041, kErrValueRefused},  {E, A, 0, 1, 0, 2, kErrValueRefused},
-        {S, A, 0, 0, 0, 1, kErrGeneratorBusy},        {S, A, 0, 1, 3, 1, kErrGeneratorBusy},        {S, A, 0, 1, 0, 1, 0},
+        {G, A, 0, 1, 0, 1, kErrNotSoftwareTrigger},
+        {E, A, 0, 1, 0, 1, kErrNotSoftwareTrigger},
+        {G, A, 1, 1, 0, 1, kErrNotSoftwareTrigger},
+        {S, SS, 0, 1, 0, 1, kErrTriggerNotActive},
+        {S, AS, 1, 1, 0, 1, kErrTriggerNotActive},
+        {S, A, 0, 1, 0, 2, kErrValueRefused},
+        {S, A, 0, 1, 0, 0, kErrValueRefused},
+        {S, A, 1, 1, 0, 2041, kErrValueRefused},
+        {E, A, 0, 1, 0, 2, kErrValueRefused},
+        {S, A, 0, 0, 0, 1, kErrGeneratorBusy},
+        {S, A, 0, 1, 3, 1, kErrGeneratorBusy},
+        {S, A, 0, 1, 0, 1, 0},
         {S, A, 1, 0, 7, 5, 0},  // the queue takes the pulses: no busy check
     };
     GeometryHost g("twin_frame_mosaic");
@@ -93,7 +101,8 @@ TEST(SoftwareTrigger, BurstHoldsTheLock) {
             calling = true;
             EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 3, 1), 0);
         });
-        while (!calling) std::this_thread::yield();
+        while (!calling)
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     });
     sim::host::clearAccessLog();
@@ -120,12 +129,12 @@ TEST(TriggerQueue, FillLevelsAndBusyFlagFromTheDesign) {
     const Case cases[] = {
         {0, S, A, 1, 0, 0b000010, 1, 2040, 2040, 0},  // queue full
         {1, S, A, 1, 0, 0b010000, 2, 2040, 4080, 0},
-        {1, S, A, 1, 0, 0b000010, 2, 0, 0, 0},        // the other camera's queue is full
+        {1, S, A, 1, 0, 0b000010, 2, 0, 0, 0},  // the other camera's queue is full
         {0, E, A, 0, 0, 0b000010, 1, 2040, 0, 0},
         {0, S, A, 1, 5, 0, 3, 5, 15, 1},
         {0, S, SS, 1, 5, 0, 3, 5, 15, 1},
         {0, S, AS, 1, 5, 0, 3, 0, 0, 1},
-        {0, S, A, 0, 0, 0, 3, 1, 3, 1},               // one trigger still in progress
+        {0, S, A, 0, 0, 0, 3, 1, 3, 1},  // one trigger still in progress
         {1, S, A, 1, 0, 0, 3, 0, 0, 0},
         {0, G, A, 0, 5, 0b000010, 3, 0, 0, 0},
         {1, Sy, A, 0, 5, 0b010000, 3, 0, 0, 0},
@@ -139,7 +148,8 @@ TEST(TriggerQueue, FillLevelsAndBusyFlagFromTheDesign) {
         ASSERT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, c.multiplier, c.port), 0);
         generator(c.port, c.maximumReached, c.waiting, c.status);
         EXPECT_EQ(g.read<uint32_t>(FG_TRIGGERQUEUE_FILLLEVEL, c.port, FG_PARAM_TYPE_UINT32_T), c.queueLevel);
-        EXPECT_EQ(g.read<uint32_t>(FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL, c.port, FG_PARAM_TYPE_UINT32_T), c.softwareLevel);
+        EXPECT_EQ(g.read<uint32_t>(FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL, c.port, FG_PARAM_TYPE_UINT32_T),
+                  c.softwareLevel);
         EXPECT_EQ(g.read<int32_t>(FG_SOFTWARETRIGGER_IS_BUSY, c.port, FG_PARAM_TYPE_INT32_T), c.busy);
     }
 }
@@ -162,12 +172,13 @@ TEST(TriggerQueue, ModeAndThresholdWrites) {
         EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 0, port), 0);
         EXPECT_EQ(g.maximum(FG_SENDSOFTWARETRIGGER, port), 1u);
         EXPECT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 1, port), 0);
-        EXPECT_THAT(GeometryHost::writes(),
-                    ElementsAreArray(std::vector<DesignWrite>{
-                        w("Generators_Generator_MinimumPeriod_Number", "10"), w("Generators_Queue_QueueFullValue_Number", "1"),
-                        w("Generators_Queue_QueueEnabled_Select", "0"),
-                        w("Generators_Generator_MinimumPeriod_Number", "15624990"),
-                        w("Generators_Queue_QueueFullValue_Number", "2040"), w("Generators_Queue_QueueEnabled_Select", "1")}));
+        EXPECT_THAT(
+            GeometryHost::writes(),
+            ElementsAreArray(std::vector<DesignWrite>{
+                w("Generators_Generator_MinimumPeriod_Number", "10"), w("Generators_Queue_QueueFullValue_Number", "1"),
+                w("Generators_Queue_QueueEnabled_Select", "0"),
+                w("Generators_Generator_MinimumPeriod_Number", "15624990"),
+                w("Generators_Queue_QueueFullValue_Number", "2040"), w("Generators_Queue_QueueEnabled_Select", "1")}));
 
         // The rate no longer fits a pulse form generator: the queue stays off.
         ASSERT_EQ(g.set(FG_TRIGGERQUEUE_MODE, 0, port), 0);
@@ -201,8 +212,12 @@ TEST(TriggerInputs, DebounceTicksSharedByBothPorts) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {0, 0.048, 0, "2", 0.048},  {1, 1.512, 0, "63", 1.512},   {0, 1.0, 0, "42", 1.008},
-        {1, 0.047, kErrValueRefused, nullptr, 1.008}, {0, 1.513, kErrValueRefused, nullptr, 1.008}, {1, nan, kErrValueRefused, nullptr, 1.008},
+        {0, 0.048, 0, "2", 0.048},
+        {1, 1.512, 0, "63", 1.512},
+        {0, 1.0, 0, "42", 1.008},
+        {1, 0.047, kErrValueRefused, nullptr, 1.008},
+        {0, 1.513, kErrValueRefused, nullptr, 1.008},
+        {1, nan, kErrValueRefused, nullptr, 1.008},
     };
     GeometryHost g("twin_frame_mosaic");
     for (const Case& c : cases) {
@@ -235,10 +250,14 @@ TEST(TriggerInputs, SourcesDownscaleAndStatistics) {
         uint32_t value;
         int code;
     };
-    const Step steps[] = {{FG_TRIGGERIN_DOWNSCALE_PHASE, 1, kErrValueRefused}, {FG_TRIGGERIN_DOWNSCALE, 4, 0},
-                          {FG_TRIGGERIN_DOWNSCALE_PHASE, 3, 0},        {FG_TRIGGERIN_DOWNSCALE, 3, kErrValueRefused},
-                          {FG_TRIGGERIN_DOWNSCALE, 0x80000000u, kErrValueRefused}, {FG_TRIGGERIN_DOWNSCALE_PHASE, 0xFFFFFFFFu, kErrValueRefused}};
-    for (const Step& s : steps) EXPECT_EQ(g.set(s.param, s.value), s.code) << int(s.param) << " := " << s.value;
+    const Step steps[] = {{FG_TRIGGERIN_DOWNSCALE_PHASE, 1, kErrValueRefused},
+                          {FG_TRIGGERIN_DOWNSCALE, 4, 0},
+                          {FG_TRIGGERIN_DOWNSCALE_PHASE, 3, 0},
+                          {FG_TRIGGERIN_DOWNSCALE, 3, kErrValueRefused},
+                          {FG_TRIGGERIN_DOWNSCALE, 0x80000000u, kErrValueRefused},
+                          {FG_TRIGGERIN_DOWNSCALE_PHASE, 0xFFFFFFFFu, kErrValueRefused}};
+    for (const Step& s : steps)
+        EXPECT_EQ(g.set(s.param, s.value), s.code) << int(s.param) << " := " << s.value;
     EXPECT_EQ(designValue("Downscale_Downscale_SelectedPulse"), 4);
     EXPECT_EQ(g.maximum(FG_TRIGGERIN_DOWNSCALE_PHASE), 3u);
     EXPECT_EQ(g.record(FG_TRIGGERIN_DOWNSCALE)->value.u32.min, 4u);
@@ -259,10 +278,10 @@ TEST(TriggerInputs, SourcesDownscaleAndStatistics) {
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, 1), 0);
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 0), kErrValueRefused);
     EXPECT_EQ(g.set(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 1), 0);
-    EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(std::vector<DesignWrite>{
-                                            {cam(0) + "InputStatistics_ClearMinMax_Value", "1", 0},
-                                            {cam(0) + "InputStatistics_ClearMinMax_Value", "0", 0},
-                                            {cam(0) + "InputStatistics_ClearPulses_Mode", "2", 0}}));
+    EXPECT_THAT(GeometryHost::writes(),
+                ElementsAreArray(std::vector<DesignWrite>{{cam(0) + "InputStatistics_ClearMinMax_Value", "1", 0},
+                                                          {cam(0) + "InputStatistics_ClearMinMax_Value", "0", 0},
+                                                          {cam(0) + "InputStatistics_ClearPulses_Mode", "2", 0}}));
     EXPECT_EQ(g.set(FG_GPI, 1), kErrNoAccess);  // read-only
     GeometryHost::poke("Trigger_TriggerInput_InputStatus_Status", 0xA5, kSoloTrigger);
     GeometryHost::poke("Trigger_TriggerInput_InputStatusFrontGPI_Status", 0x9, kSoloTrigger);
@@ -279,7 +298,7 @@ TEST(TriggerOutputs, SignalTablesPerPort) {
         SdkParam param;
         int32_t signal;
         int code;
-        std::string pair;        // the select and invert parameters' common stem
+        std::string pair;  // the select and invert parameters' common stem
         const char* select;
         const char* invert;
         int32_t readOnOtherPort;  // twin only: the value port 1 - port reads
@@ -290,14 +309,14 @@ TEST(TriggerOutputs, SignalTablesPerPort) {
         {"twin_frame_mosaic", 0, FG_TRIGGEROUT_SELECT_GPO_3, 9, 0, gpo3, "3", "1", 63},
         {"twin_frame_mosaic", 0, FG_TRIGGEROUT_SELECT_FRONT_GPO_1, 42, 0,
          "Trigger_TriggerOutput_SelectFrontOutput_Select1_", "18", "1", 42},
-        {"twin_frame_mosaic", 0, FG_TRIGGERCAMERA_OUT_SELECT, 7, 0, "Trigger_TriggerOutput_CameraControl0_SelectTrigger_",
-         "1", "1", 0},
-        {"twin_frame_mosaic", 1, FG_TRIGGERCAMERA_OUT_SELECT, 7, 0, "Trigger_TriggerOutput_CameraControl1_SelectTrigger_",
-         "5", "1", 0},
+        {"twin_frame_mosaic", 0, FG_TRIGGERCAMERA_OUT_SELECT, 7, 0,
+         "Trigger_TriggerOutput_CameraControl0_SelectTrigger_", "1", "1", 0},
+        {"twin_frame_mosaic", 1, FG_TRIGGERCAMERA_OUT_SELECT, 7, 0,
+         "Trigger_TriggerOutput_CameraControl1_SelectTrigger_", "5", "1", 0},
         {"twin_frame_mosaic", 1, FG_TRIGGERCAMERA_GPO6, 5, 0, "Trigger_TriggerOutput_CameraControl1_Select6_", "20",
          "1", 4},
-        {"twin_frame_mosaic", 0, FG_TRIGGERCAMERA_GPO1, 4, 0, "Trigger_TriggerOutput_CameraControl0_Select1_", "20", "0",
-         4},
+        {"twin_frame_mosaic", 0, FG_TRIGGERCAMERA_GPO1, 4, 0, "Trigger_TriggerOutput_CameraControl0_Select1_", "20",
+         "0", 4},
         {"twin_frame_mosaic", 1, FG_TRIGGERCAMERA_GPO2, 68, kErrValueRefused, "", nullptr, nullptr, 4},
         {"solo_frame_mono", 0, FG_TRIGGERCAMERA_GPO2, 56, kErrValueRefused, "", nullptr, nullptr, 0},
         {"solo_frame_mono", 0, FG_TRIGGEROUT_SELECT_GPO_7, 1, 0, "Trigger_TriggerOutput_SelectOutput_Select7_", "1",
@@ -307,8 +326,8 @@ TEST(TriggerOutputs, SignalTablesPerPort) {
         {"solo_frame_mono", 0, FG_TRIGGEROUT_SELECT_GPO_0, 68, kErrValueRefused, "", nullptr, nullptr, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.deliverable) + " port " + std::to_string(c.port) + " " + std::to_string(int(c.param)) +
-                     " := " + std::to_string(c.signal));
+        SCOPED_TRACE(std::string(c.deliverable) + " port " + std::to_string(c.port) + " " +
+                     std::to_string(int(c.param)) + " := " + std::to_string(c.signal));
         GeometryHost g(c.deliverable);
         const bool twin = std::string(c.deliverable).starts_with("twin");
         const double before = g.get(c.param, c.port);
@@ -316,7 +335,8 @@ TEST(TriggerOutputs, SignalTablesPerPort) {
         EXPECT_EQ(g.set(c.param, c.signal, c.port), c.code);
         std::vector<DesignWrite> expected;
         if (c.select)
-            expected = {{c.pair + "Select_Select_Value", c.select, c.port}, {c.pair + "Polarity_Invert", c.invert, c.port}};
+            expected = {{c.pair + "Select_Select_Value", c.select, c.port},
+                        {c.pair + "Polarity_Invert", c.invert, c.port}};
         EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
         EXPECT_EQ(g.get(c.param, c.port), c.code != 0 ? before : g.get(c.param, c.port));
         if (twin) {
@@ -341,8 +361,8 @@ TEST(TriggerOutputs, MonitoringFlagsAndClears) {
         int32_t missing, exceeded;
     };
     const Case cases[] = {
-        {0, E, 0b000101, 1, 1}, {0, G, 0b000101, 1, 0}, {0, S, 0b101000, 0, 0}, {1, E, 0b101000, 1, 1},
-        {1, Sy, 0b101000, 1, 0}, {1, S, 0b000101, 0, 0},
+        {0, E, 0b000101, 1, 1}, {0, G, 0b000101, 1, 0},  {0, S, 0b101000, 0, 0},
+        {1, E, 0b101000, 1, 1}, {1, Sy, 0b101000, 1, 0}, {1, S, 0b000101, 0, 0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(g.set(FG_AREATRIGGERMODE, c.mode, c.port), 0);
@@ -366,9 +386,9 @@ TEST(TriggerOutputs, MonitoringFlagsAndClears) {
 }
 
 TEST(TriggerPacketMode, EveryDeliverableAndPort) {
-    for (const char* deliverable : {"twin_frame_mosaic", "twin_frame_color", "twin_frame_mono", "twin_scan_color",
-                                    "twin_scan_mono", "solo_frame_mosaic", "solo_scan_color", "solo_frame_color",
-                                    "solo_scan_mono", "solo_frame_mono"}) {
+    for (const char* deliverable :
+         {"twin_frame_mosaic", "twin_frame_color", "twin_frame_mono", "twin_scan_color", "twin_scan_mono",
+          "solo_frame_mosaic", "solo_scan_color", "solo_frame_color", "solo_scan_mono", "solo_frame_mono"}) {
         SCOPED_TRACE(deliverable);
         GeometryHost g(deliverable);
         for (unsigned port = 0; port < unsigned(g.profile.portCount); ++port) {

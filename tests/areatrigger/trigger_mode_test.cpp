@@ -2,8 +2,8 @@
 // design writes the stand-in logged, on port 0 and on port 1 of a two-port
 // deliverable; the access words every transition leaves; refusals; a
 // transition that fails half-way; and the trigger writes of start-up.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -51,9 +51,11 @@ std::vector<DesignWrite> stepWrites(const std::string& label, unsigned port) {
     if (label == "generator-on") return restart("0");
     if (label == "arm-queue") {
         std::vector<DesignWrite> all = {w("TriggerCam0_Downscale_Clear_Mode", "2")};
-        for (const DesignWrite& x : restart("1")) all.push_back(x);
+        for (const DesignWrite& x : restart("1"))
+            all.push_back(x);
         all.push_back(w("TriggerCam0_Generators_ClearDownscale_Mode", "2"));
-        for (const DesignWrite& x : clearForms) all.push_back(x);
+        for (const DesignWrite& x : clearForms)
+            all.push_back(x);
         return all;
     }
     ADD_FAILURE() << "unknown step " << label;
@@ -147,7 +149,8 @@ void runTransitions(GeometryHost& g, unsigned port, const std::vector<Transition
         EXPECT_EQ(g.set(changed, changed == FG_TRIGGERSTATE ? t.toState : t.toMode, port), 0);
         std::vector<DesignWrite> expected;
         for (const std::string& step : t.steps)
-            for (const DesignWrite& w : stepWrites(step, port)) expected.push_back(w);
+            for (const DesignWrite& w : stepWrites(step, port))
+                expected.push_back(w);
         EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
         EXPECT_EQ(g.get(FG_AREATRIGGERMODE, port), t.toMode);
         EXPECT_EQ(g.get(FG_TRIGGERSTATE, port), t.toState);
@@ -174,9 +177,12 @@ TEST(TriggerModes, ValuesOutsideThePortsTablesAreRefused) {
         int code;
     };
     const Case cases[] = {
-        {&twin, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused}, {&solo, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused},
-        {&twin, 1, FG_AREATRIGGERMODE, Sy, 0},        {&twin, 0, FG_AREATRIGGERMODE, 0, kErrValueRefused},
-        {&twin, 1, FG_AREATRIGGERMODE, 5, kErrValueRefused},  {&twin, 0, FG_TRIGGERSTATE, 3, kErrValueRefused},
+        {&twin, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused},
+        {&solo, 0, FG_AREATRIGGERMODE, Sy, kErrValueRefused},
+        {&twin, 1, FG_AREATRIGGERMODE, Sy, 0},
+        {&twin, 0, FG_AREATRIGGERMODE, 0, kErrValueRefused},
+        {&twin, 1, FG_AREATRIGGERMODE, 5, kErrValueRefused},
+        {&twin, 0, FG_TRIGGERSTATE, 3, kErrValueRefused},
         {&solo, 0, FG_TRIGGERSTATE, -1, kErrValueRefused},
     };
     for (const Case& c : cases) {
@@ -193,18 +199,33 @@ TEST(TriggerModes, ValuesOutsideThePortsTablesAreRefused) {
 // Every transition gives the port's trigger parameters the access word 7;
 // in external mode the software trigger becomes read-only.
 TEST(TriggerModes, AccessWordsAfterEveryTransition) {
-    const SdkParam trigger[] = {
-        FG_AREATRIGGERMODE, FG_TRIGGERSTATE, FG_TRIGGER_FRAMESPERSECOND, FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR,
-        FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD,
-        FG_TRIGGER_OUTPUT_EVENT_SELECT, FG_TRIGGERIN_DEBOUNCE, FG_TRIGGERIN_SRC, FG_TRIGGERIN_POLARITY,
-        FG_TRIGGERIN_DOWNSCALE, FG_TRIGGERIN_DOWNSCALE_PHASE, FG_TRIGGER_MULTIPLY_PULSES, FG_TRIGGERQUEUE_MODE,
-        FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE, FG_TRIGGER_PULSEFORMGEN2_DELAY,
-        FG_TRIGGER_PULSEFORMGEN3_WIDTH, FG_TRIGGERCAMERA_OUT_SELECT, FG_TRIGGERCAMERA_GPO0, FG_TRIGGERCAMERA_GPO7,
-        FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR};
+    const SdkParam trigger[] = {FG_AREATRIGGERMODE,
+                                FG_TRIGGERSTATE,
+                                FG_TRIGGER_FRAMESPERSECOND,
+                                FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR,
+                                FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD,
+                                FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD,
+                                FG_TRIGGER_OUTPUT_EVENT_SELECT,
+                                FG_TRIGGERIN_DEBOUNCE,
+                                FG_TRIGGERIN_SRC,
+                                FG_TRIGGERIN_POLARITY,
+                                FG_TRIGGERIN_DOWNSCALE,
+                                FG_TRIGGERIN_DOWNSCALE_PHASE,
+                                FG_TRIGGER_MULTIPLY_PULSES,
+                                FG_TRIGGERQUEUE_MODE,
+                                FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE,
+                                FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE,
+                                FG_TRIGGER_PULSEFORMGEN2_DELAY,
+                                FG_TRIGGER_PULSEFORMGEN3_WIDTH,
+                                FG_TRIGGERCAMERA_OUT_SELECT,
+                                FG_TRIGGERCAMERA_GPO0,
+                                FG_TRIGGERCAMERA_GPO7,
+                                FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR};
     GeometryHost g("twin_frame_color");
     const auto access = [&](SdkParam p, unsigned port) { return g.record(p, port)->access; };
     const auto clearAll = [&](unsigned port) {
-        for (SdkParam p : trigger) const_cast<RegisterInfo*>(g.record(p, port))->access = 0;
+        for (SdkParam p : trigger)
+            const_cast<RegisterInfo*>(g.record(p, port))->access = 0;
         const_cast<RegisterInfo*>(g.record(FG_SENDSOFTWARETRIGGER, port))->access = 0;
         const_cast<RegisterInfo*>(g.record(FG_TRIGGERIN_STATS_SOURCE, port))->access = 0;
     };
@@ -215,14 +236,15 @@ TEST(TriggerModes, AccessWordsAfterEveryTransition) {
     };
     // A refused transition leaves the words alone; the same mode again
     // rewrites them.
-    const Case cases[] = {{FG_AREATRIGGERMODE, E, 1}, {FG_TRIGGERSTATE, A, 1}, {FG_AREATRIGGERMODE, E, 1},
+    const Case cases[] = {{FG_AREATRIGGERMODE, E, 1}, {FG_TRIGGERSTATE, A, 1},  {FG_AREATRIGGERMODE, E, 1},
                           {FG_AREATRIGGERMODE, S, 7}, {FG_TRIGGERSTATE, SS, 7}, {FG_AREATRIGGERMODE, G, 7}};
     for (unsigned port : {0u, 1u}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(int(c.param)) + " := " + std::to_string(c.value));
             clearAll(port);
             ASSERT_EQ(g.set(c.param, c.value, port), 0);
-            for (SdkParam p : trigger) EXPECT_EQ(access(p, port), 7u) << int(p);
+            for (SdkParam p : trigger)
+                EXPECT_EQ(access(p, port), 7u) << int(p);
             EXPECT_EQ(access(FG_SENDSOFTWARETRIGGER, port), c.softwareTrigger);
             EXPECT_EQ(access(FG_TRIGGERIN_STATS_SOURCE, port), 0u);  // not a transition's parameter
         }
@@ -248,7 +270,8 @@ TEST(TriggerModes, AFailingStepEndsTheTransition) {
         EXPECT_EQ(g.set(FG_TRIGGERSTATE, A, port), kErrTimingConflict);
         std::vector<DesignWrite> expected;
         for (const char* step : {"clear-forms", "outputs-on"})
-            for (const DesignWrite& w : stepWrites(step, port)) expected.push_back(w);
+            for (const DesignWrite& w : stepWrites(step, port))
+                expected.push_back(w);
         const std::vector<DesignWrite> generatorOn = stepWrites("generator-on", port);
         expected.insert(expected.end(), generatorOn.begin(), generatorOn.begin() + 2);
         EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
@@ -276,7 +299,8 @@ TEST(TriggerModes, StartUpWrites) {
         std::vector<DesignWrite> expected;
         for (unsigned port = 0; port < unsigned(ports); ++port)
             for (const char* step : {"outputs-off", "generator-off", "outputs-on"})
-                for (const DesignWrite& w : stepWrites(step, port)) expected.push_back(w);
+                for (const DesignWrite& w : stepWrites(step, port))
+                    expected.push_back(w);
         std::vector<DesignWrite> trigger;
         for (const DesignWrite& w : GeometryHost::writes())
             if (w.name.starts_with("Trigger_")) trigger.push_back(w);
@@ -289,7 +313,8 @@ TEST(TriggerModes, StartUpWrites) {
         size_t firstOfPort1 = rest.size();
         for (size_t i = 0; i < rest.size(); ++i)
             if (rest[i].dma == 1 && firstOfPort1 == rest.size()) firstOfPort1 = i;
-        for (size_t i = firstOfPort1; i < rest.size(); ++i) EXPECT_EQ(rest[i].dma, 1u) << rest[i];
+        for (size_t i = firstOfPort1; i < rest.size(); ++i)
+            EXPECT_EQ(rest[i].dma, 1u) << rest[i];
         for (unsigned port = 0; port < unsigned(ports); ++port) {
             const std::string cam = "Trigger_TriggerCam" + std::to_string(port) + "_";
             EXPECT_NE(std::find(rest.begin(), rest.end(),

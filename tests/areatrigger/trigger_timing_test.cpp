@@ -4,8 +4,8 @@
 // the cached value, the limits the description follows, the pulse
 // multiplier, and a non-default trigger set-up that a saved configuration
 // restores.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "GeometryHost.h"
-#include "TriggerNames.h"
 #include "TempDir.h"
+#include "TriggerNames.h"
 
 namespace kelo::test {
 namespace {
@@ -114,13 +114,14 @@ TEST(PulseForms, TicksReadBackAndRefusals) {
             EXPECT_DOUBLE_EQ(g.get(param, port), c.readBack);
             std::vector<DesignWrite> expected;
             if (c.ticks)
-                expected.push_back(
-                    {generator(port, c.generator) + (c.which == 2 ? "Delay_Delay_Width" : "Width_Width"), c.ticks, port});
+                expected.push_back({generator(port, c.generator) + (c.which == 2 ? "Delay_Delay_Width" : "Width_Width"),
+                                    c.ticks, port});
             EXPECT_THAT(GeometryHost::writes(), ElementsAreArray(expected));
         }
         // A refused write keeps the cached value: the next rate check still
         // passes with what the design holds.
-        sim::host::injectFailure("Device1_Process2_" + generator(port, 1) + "Delay_Delay_Width", kErrInjected, sim::host::Op::Set, 1);
+        sim::host::injectFailure("Device1_Process2_" + generator(port, 1) + "Delay_Delay_Width", kErrInjected,
+                                 sim::host::Op::Set, 1);
         EXPECT_EQ(g.set(delayOf(1), 3.0, port), kErrInjected);
         EXPECT_DOUBLE_EQ(g.get(delayOf(1), port), 0.008);
         EXPECT_EQ(g.set(FG_TRIGGER_FRAMESPERSECOND, 8, port), 0);
@@ -136,8 +137,12 @@ TEST(PulseForms, DownscaleAndPhaseKeepEachOtherInRange) {
     };
     const Step steps[] = {
         {phaseOf(2), 1, kErrValueRefused},  // only phase 0 with downscale 1
-        {downscaleOf(2), 4, 0},     {phaseOf(2), 3, 0},       {downscaleOf(2), 3, kErrValueRefused},
-        {downscaleOf(2), 8, kErrValueRefused}, {downscaleOf(2), 0, kErrValueRefused}, {phaseOf(2), 4, kErrValueRefused},
+        {downscaleOf(2), 4, 0},
+        {phaseOf(2), 3, 0},
+        {downscaleOf(2), 3, kErrValueRefused},
+        {downscaleOf(2), 8, kErrValueRefused},
+        {downscaleOf(2), 0, kErrValueRefused},
+        {phaseOf(2), 4, kErrValueRefused},
     };
     for (const Step& s : steps) {
         const double before = g.get(s.param);
@@ -151,7 +156,8 @@ TEST(PulseForms, DownscaleAndPhaseKeepEachOtherInRange) {
     EXPECT_EQ(g.record(phaseOf(1))->value.u32.max, 0u);  // downscale 1 since start-up
 
     // At 250000 Hz (4 us) a 7 us width needs a downscale of 2 at least.
-    for (int k = 0; k < 4; ++k) ASSERT_EQ(g.set(widthOf(k), 1), 0);
+    for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(g.set(widthOf(k), 1), 0);
     ASSERT_EQ(g.set(downscaleOf(0), 2), 0);
     ASSERT_EQ(g.set(widthOf(0), 7), 0);
     ASSERT_EQ(g.set(FG_TRIGGER_FRAMESPERSECOND, 250000), 0);
@@ -178,9 +184,12 @@ TEST(PulseForms, MultiplierKeepsTheSelectedPulseWithinTheDownscale) {
         EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 65536, port), kErrValueRefused);
         EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 0, port), kErrValueRefused);
         EXPECT_THAT(GeometryHost::writes(),
-                    ElementsAreArray(std::vector<DesignWrite>{
-                        {seq + "Downscale", "10", port}, {seq + "SelectedPulse", "10", port}, clear,
-                        {seq + "SelectedPulse", "1", port}, {seq + "Downscale", "1", port}, clear}));
+                    ElementsAreArray(std::vector<DesignWrite>{{seq + "Downscale", "10", port},
+                                                              {seq + "SelectedPulse", "10", port},
+                                                              clear,
+                                                              {seq + "SelectedPulse", "1", port},
+                                                              {seq + "Downscale", "1", port},
+                                                              clear}));
         EXPECT_EQ(g.set(FG_TRIGGER_MULTIPLY_PULSES, 65535, port), 0);
         EXPECT_EQ(g.get(FG_TRIGGER_MULTIPLY_PULSES, port), 65535);
     }
@@ -202,18 +211,32 @@ TEST_P(TriggerConfiguration, NonDefaultSetUpLoadsBack) {
         double value;
     };
     std::vector<Value> setUp;
-    for (int k = 0; k < 4; ++k) setUp.push_back({0, widthOf(k), 1});
-    for (const Value& v : std::initializer_list<Value>{
-             {0, downscaleOf(1), 4}, {0, phaseOf(1), 3}, {0, delayOf(1), 9}, {0, FG_TRIGGER_FRAMESPERSECOND, 400000},
-             {0, FG_TRIGGER_MULTIPLY_PULSES, 5}, {0, FG_AREATRIGGERMODE, 2}, {0, FG_TRIGGERSTATE, 0},
-             {0, FG_TRIGGERQUEUE_MODE, 1}, {0, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 100},
-             {0, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, 50}, {0, FG_TRIGGERIN_DEBOUNCE, 0.504},
-             {0, FG_TRIGGERIN_SRC, 18}, {0, FG_TRIGGERIN_POLARITY, 1}, {0, FG_TRIGGERIN_DOWNSCALE, 4},
-             {0, FG_TRIGGERIN_DOWNSCALE_PHASE, 2}, {0, FG_TRIGGERIN_STATS_SOURCE, 3},
-             {0, FG_TRIGGERIN_STATS_POLARITY, 1}, {0, FG_TRIGGERCAMERA_OUT_SELECT, 7}, {0, FG_TRIGGERCAMERA_GPO3, 42},
-             {0, FG_TRIGGEROUT_SELECT_GPO_2, 52}, {0, FG_TRIGGEROUT_SELECT_FRONT_GPO_1, 5},
-             {0, FG_TRIGGEROUT_STATS_SOURCE, 2}, {0, FG_TRIGGER_OUTPUT_EVENT_SELECT, 3},
-             {0, FG_CXP_TRIGGER_PACKET_MODE, 1}})
+    for (int k = 0; k < 4; ++k)
+        setUp.push_back({0, widthOf(k), 1});
+    for (const Value& v : std::initializer_list<Value>{{0, downscaleOf(1), 4},
+                                                       {0, phaseOf(1), 3},
+                                                       {0, delayOf(1), 9},
+                                                       {0, FG_TRIGGER_FRAMESPERSECOND, 400000},
+                                                       {0, FG_TRIGGER_MULTIPLY_PULSES, 5},
+                                                       {0, FG_AREATRIGGERMODE, 2},
+                                                       {0, FG_TRIGGERSTATE, 0},
+                                                       {0, FG_TRIGGERQUEUE_MODE, 1},
+                                                       {0, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 100},
+                                                       {0, FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, 50},
+                                                       {0, FG_TRIGGERIN_DEBOUNCE, 0.504},
+                                                       {0, FG_TRIGGERIN_SRC, 18},
+                                                       {0, FG_TRIGGERIN_POLARITY, 1},
+                                                       {0, FG_TRIGGERIN_DOWNSCALE, 4},
+                                                       {0, FG_TRIGGERIN_DOWNSCALE_PHASE, 2},
+                                                       {0, FG_TRIGGERIN_STATS_SOURCE, 3},
+                                                       {0, FG_TRIGGERIN_STATS_POLARITY, 1},
+                                                       {0, FG_TRIGGERCAMERA_OUT_SELECT, 7},
+                                                       {0, FG_TRIGGERCAMERA_GPO3, 42},
+                                                       {0, FG_TRIGGEROUT_SELECT_GPO_2, 52},
+                                                       {0, FG_TRIGGEROUT_SELECT_FRONT_GPO_1, 5},
+                                                       {0, FG_TRIGGEROUT_STATS_SOURCE, 2},
+                                                       {0, FG_TRIGGER_OUTPUT_EVENT_SELECT, 3},
+                                                       {0, FG_CXP_TRIGGER_PACKET_MODE, 1}})
         setUp.push_back(v);
     if (twin)
         for (const Value& v : std::initializer_list<Value>{{1, widthOf(2), 2},
@@ -226,8 +249,10 @@ TEST_P(TriggerConfiguration, NonDefaultSetUpLoadsBack) {
     std::vector<double> saved;
     {
         GeometryHost g(deliverable);
-        for (const Value& v : setUp) ASSERT_EQ(g.set(v.param, v.value, v.port), 0) << int(v.param);
-        for (const Value& v : setUp) saved.push_back(g.get(v.param, v.port));
+        for (const Value& v : setUp)
+            ASSERT_EQ(g.set(v.param, v.value, v.port), 0) << int(v.param);
+        for (const Value& v : setUp)
+            saved.push_back(g.get(v.param, v.port));
         ASSERT_EQ(g.plugin->x().Fg_saveConfig(g.plugin->fg(), path.c_str()), 0);
     }
     GeometryHost g(deliverable);

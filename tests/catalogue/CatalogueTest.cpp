@@ -38,25 +38,25 @@ struct Expected {
 void PrintTo(const Expected& e, std::ostream* os) { *os << nameOf(e.d); }
 
 const std::vector<std::string> kMosaicBlock = {
+    "FG_LUT_TYPE",          "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",       "FG_LUT_OUT_BITS",
+    "FG_LUT_VALUE_RED",     "FG_LUT_VALUE_GREEN",         "FG_LUT_VALUE_BLUE",    "FG_LUT_CUSTOM_FILE",
+    "FG_LUT_SAVE_FILE",     "FG_PROCESSING_OFFSET",       "FG_PROCESSING_GAIN",   "FG_PROCESSING_GAMMA",
+    "FG_PROCESSING_INVERT", "FG_SCALINGFACTOR_GREEN",     "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_BLUE"};
+const std::vector<std::string> kFrameColourBlock = {
+    "FG_LUT_ENABLE",         "FG_LUT_TYPE",          "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",
+    "FG_LUT_OUT_BITS",       "FG_LUT_VALUE_RED",     "FG_LUT_VALUE_GREEN",         "FG_LUT_VALUE_BLUE",
+    "FG_LUT_CUSTOM_FILE",    "FG_LUT_SAVE_FILE",     "FG_PROCESSING_OFFSET",       "FG_PROCESSING_GAIN",
+    "FG_PROCESSING_GAMMA",   "FG_PROCESSING_INVERT", "FG_SCALINGFACTOR_RED",       "FG_SCALINGFACTOR_BLUE",
+    "FG_SCALINGFACTOR_GREEN"};
+const std::vector<std::string> kScanColourBlock = {
+    "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_BLUE",      "FG_SCALINGFACTOR_GREEN", "FG_LUT_ENABLE",
     "FG_LUT_TYPE",          "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",         "FG_LUT_OUT_BITS",
     "FG_LUT_VALUE_RED",     "FG_LUT_VALUE_GREEN",         "FG_LUT_VALUE_BLUE",      "FG_LUT_CUSTOM_FILE",
     "FG_LUT_SAVE_FILE",     "FG_PROCESSING_OFFSET",       "FG_PROCESSING_GAIN",     "FG_PROCESSING_GAMMA",
-    "FG_PROCESSING_INVERT", "FG_SCALINGFACTOR_GREEN",     "FG_SCALINGFACTOR_RED",   "FG_SCALINGFACTOR_BLUE"};
-const std::vector<std::string> kFrameColourBlock = {
-    "FG_LUT_ENABLE",        "FG_LUT_TYPE",          "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",
-    "FG_LUT_OUT_BITS",      "FG_LUT_VALUE_RED",     "FG_LUT_VALUE_GREEN",         "FG_LUT_VALUE_BLUE",
-    "FG_LUT_CUSTOM_FILE",   "FG_LUT_SAVE_FILE",     "FG_PROCESSING_OFFSET",       "FG_PROCESSING_GAIN",
-    "FG_PROCESSING_GAMMA",  "FG_PROCESSING_INVERT", "FG_SCALINGFACTOR_RED",       "FG_SCALINGFACTOR_BLUE",
-    "FG_SCALINGFACTOR_GREEN"};
-const std::vector<std::string> kScanColourBlock = {
-    "FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_BLUE", "FG_SCALINGFACTOR_GREEN", "FG_LUT_ENABLE",
-    "FG_LUT_TYPE",          "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",    "FG_LUT_OUT_BITS",
-    "FG_LUT_VALUE_RED",     "FG_LUT_VALUE_GREEN",    "FG_LUT_VALUE_BLUE",      "FG_LUT_CUSTOM_FILE",
-    "FG_LUT_SAVE_FILE",     "FG_PROCESSING_OFFSET",  "FG_PROCESSING_GAIN",     "FG_PROCESSING_GAMMA",
     "FG_PROCESSING_INVERT"};
 const std::vector<std::string> kSoloMonoBlock = {
-    "FG_LUT_TYPE",        "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",       "FG_LUT_OUT_BITS",
-    "FG_LUT_VALUE",       "FG_LUT_CUSTOM_FILE",         "FG_LUT_SAVE_FILE",     "FG_PROCESSING_OFFSET",
+    "FG_LUT_TYPE",        "FG_LUT_IMPLEMENTATION_TYPE", "FG_LUT_IN_BITS",      "FG_LUT_OUT_BITS",
+    "FG_LUT_VALUE",       "FG_LUT_CUSTOM_FILE",         "FG_LUT_SAVE_FILE",    "FG_PROCESSING_OFFSET",
     "FG_PROCESSING_GAIN", "FG_PROCESSING_GAMMA",        "FG_PROCESSING_INVERT"};
 std::vector<std::string> twinMonoBlock() {
     std::vector<std::string> block = {"FG_LUT_ENABLE"};
@@ -108,7 +108,8 @@ TEST_P(PerDeliverable, FixedNamesRunInListOrder) {
     EXPECT_EQ(cat.atOrdinal(-1), nullptr);
 
     std::vector<std::string> colour;
-    for (size_t k = 0; k < e.colourBlock.size(); ++k) colour.push_back(cat.atOrdinal(76 + int64_t(k))->name());
+    for (size_t k = 0; k < e.colourBlock.size(); ++k)
+        colour.push_back(cat.atOrdinal(76 + int64_t(k))->name());
     EXPECT_EQ(colour, e.colourBlock);
     EXPECT_STREQ(cat.atOrdinal(76 + int64_t(e.colourBlock.size()))->name(),
                  isScan(e.d) ? "FG_LINETRIGGERMODE" : "FG_AREATRIGGERMODE");
@@ -203,7 +204,8 @@ TEST(SdkCatalogue, ValueTypesFollowTheFamily) {
 
 TEST(SdkCatalogue, DescriptionsPerPort) {
     const char* kRgbRed = "Red gain of the Rgb white balancing.";
-    EXPECT_STREQ(sdkDescription(twin_frame_mosaic, 0, "FG_SCALINGFACTOR_RED"), "Red gain of the Bayer white balancing.");
+    EXPECT_STREQ(sdkDescription(twin_frame_mosaic, 0, "FG_SCALINGFACTOR_RED"),
+                 "Red gain of the Bayer white balancing.");
     EXPECT_STREQ(sdkDescription(twin_frame_color, 1, "FG_SCALINGFACTOR_RED"), kRgbRed);
     EXPECT_STREQ(sdkDescription(solo_scan_color, 0, "FG_SCALINGFACTOR_RED"), kRgbRed);
     EXPECT_STREQ(sdkDescription(solo_frame_mono, 0, "FG_SENDSOFTWARETRIGGER"), "Add pulses to trigger queue.");
@@ -222,8 +224,8 @@ TEST(SdkCatalogue, DescriptionsPerPort) {
                  "6 = BufferStatus-LSB, 7 = BufferStatus-MSB");
 
     // The catalogue-only names answer the empty text and have no record.
-    for (const char* name : {"FG_TRANSFER_LEN", "FG_NR_OF_PROCESSES", "FG_NR_OF_DMAS", "FG_NR_OF_CAMS",
-                             "FG_DMA_PORT", "FG_CAM_PORT", "FG_APC_STOP_TIMEOUT"}) {
+    for (const char* name : {"FG_TRANSFER_LEN", "FG_NR_OF_PROCESSES", "FG_NR_OF_DMAS", "FG_NR_OF_CAMS", "FG_DMA_PORT",
+                             "FG_CAM_PORT", "FG_APC_STOP_TIMEOUT"}) {
         EXPECT_STREQ(sdkDescription(twin_scan_mono, 1, name), "") << name;
         EXPECT_FALSE(hasDescriptionRecord(sdkCatalogue(twin_scan_mono).find(name)->param)) << name;
     }
@@ -270,7 +272,8 @@ TEST_P(PerDeliverable, EventPairsPublishTheirSdkNames) {
     EXPECT_TRUE(sink.texts.empty());
     EXPECT_EQ(maps.nameToMask.size(), size_t(e.sdkEvents));
     EXPECT_EQ(maps.maskToName.size(), size_t(e.sdkEvents));
-    for (const auto& [name, mask] : maps.nameToMask) EXPECT_EQ(maps.maskToName.at(mask), name);
+    for (const auto& [name, mask] : maps.nameToMask)
+        EXPECT_EQ(maps.maskToName.at(mask), name);
 
     const std::string trigger = isTwin(e.d) ? "Device1_Process2_Trigger_" : "Device1_Process1_Trigger_";
     const std::string input0 =
@@ -331,7 +334,8 @@ TEST(Events, KindOneNamesAndPairsShareMasks) {
 TEST(Events, IndexRulesOfTheEventList) {
     // 70 events: 0 to 63 have masks, 64 and later are not published.
     std::vector<std::string> design;
-    for (int i = 0; i < 70; ++i) design.push_back("Event" + std::to_string(i));
+    for (int i = 0; i < 70; ++i)
+        design.push_back("Event" + std::to_string(i));
     design[3] = "Device1_Process1_Trigger_TriggerInput_InputEvents_InputEvents_Pin0";
     design[64] = "Device1_Process1_Trigger_TriggerInput_InputEvents_InputEvents_Pin1";
     int asked = 0;
@@ -359,8 +363,7 @@ TEST(Events, NamesCaseAndRepeats) {
     const char* pin1 = "Device1_Process1_Trigger_Inputs_InputEvents_InputEvents_Pin1";
     const std::string pin1Upper = "DEVICE1_PROCESS1_TRIGGER_INPUTS_INPUTEVENTS_INPUTEVENTS_PIN1";
     // index: 0 unnamed, 1 pin0 kind 0, 2 pin0 kind 1, 3 pin0 kind 1, 4 pin1 in the wrong case
-    const std::vector<DesignEvent> events = {
-        {nullptr, 1}, {pin0, 0}, {pin0, 1}, {pin0, 1}, {pin1Upper.c_str(), 1}};
+    const std::vector<DesignEvent> events = {{nullptr, 1}, {pin0, 0}, {pin0, 1}, {pin0, 1}, {pin1Upper.c_str(), 1}};
     const DesignEventSource source = [&](int index) -> std::optional<DesignEvent> {
         if (size_t(index) >= events.size()) return std::nullopt;
         return events[size_t(index)];
@@ -369,7 +372,7 @@ TEST(Events, NamesCaseAndRepeats) {
     const EventMaps maps = buildEventMaps(solo_scan_mono, source, sink);
     EXPECT_EQ(maps.nameToMask.at(pin0), 8u);                        // last kind-1 index
     EXPECT_EQ(maps.nameToMask.at("FG_TRIGGER_INPUT0_RISING"), 2u);  // first index of any kind
-    EXPECT_EQ(maps.maskToName.count(1), 0u);                         // the unnamed event
+    EXPECT_EQ(maps.maskToName.count(1), 0u);                        // the unnamed event
     EXPECT_EQ(maps.nameToMask.count("FG_TRIGGER_INPUT1_RISING"), 0u);
     EXPECT_NE(std::find(sink.texts.begin(), sink.texts.end(),
                         std::string("cannot retrieve event id for internal event: '") + pin1 + "'"),
@@ -416,16 +419,21 @@ TEST(QorParams, NamesOfPortsAndCameras) {
     EXPECT_TRUE(has(twin_frame_mosaic, "Device1_Process1_Bayer_Bayer_BayerInit"));
     EXPECT_FALSE(has(twin_frame_color, "Device1_Process0_Bayer_Bayer_BayerInit"));
     EXPECT_TRUE(has(twin_frame_color, "Device1_Process1_WhiteBalance_White_BlueCoefficient"));
-    EXPECT_TRUE(has(twin_frame_mosaic, "Device1_Process2_Trigger_TriggerCam1_PulseFormGenerators_PulseFormGenerator3_Width_Width"));
+    EXPECT_TRUE(has(twin_frame_mosaic,
+                    "Device1_Process2_Trigger_TriggerCam1_PulseFormGenerators_PulseFormGenerator3_Width_Width"));
     EXPECT_TRUE(has(twin_frame_mosaic, "Device1_Process2_Trigger_Monitoring_ClearOverrideCam1_Mode"));
-    EXPECT_TRUE(has(twin_frame_mosaic, "Device1_Process2_Trigger_Monitoring_CheckForMissingFrame_Cam1_ResetMissing_Mode"));
-    EXPECT_TRUE(has(twin_frame_mosaic, "Device1_Process2_Trigger_TriggerOutput_CameraControl1_Select7_Polarity_Invert"));
+    EXPECT_TRUE(
+        has(twin_frame_mosaic, "Device1_Process2_Trigger_Monitoring_CheckForMissingFrame_Cam1_ResetMissing_Mode"));
+    EXPECT_TRUE(
+        has(twin_frame_mosaic, "Device1_Process2_Trigger_TriggerOutput_CameraControl1_Select7_Polarity_Invert"));
     EXPECT_TRUE(has(twin_frame_mosaic, "Device1_Process2_Trigger_TriggerCam1_Synchronize_SlaveMode_Select"));
     EXPECT_FALSE(has(solo_frame_mosaic, "Device1_Process1_Trigger_TriggerCam1_Synchronize_SlaveMode_Select"));
-    EXPECT_TRUE(has(solo_frame_mosaic, "Device1_Process1_Trigger_TriggerCam0_Generators_Generator_MinimumPeriod_Number"));
+    EXPECT_TRUE(
+        has(solo_frame_mosaic, "Device1_Process1_Trigger_TriggerCam0_Generators_Generator_MinimumPeriod_Number"));
     EXPECT_TRUE(has(solo_frame_mosaic, "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"));
     EXPECT_FALSE(has(twin_frame_mosaic, "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"));
-    EXPECT_TRUE(has(twin_scan_mono, "Device1_Process2_Trigger_OutputMapping_CamTrigger1_SelectTrigger_SelectSignal_Select"));
+    EXPECT_TRUE(
+        has(twin_scan_mono, "Device1_Process2_Trigger_OutputMapping_CamTrigger1_SelectTrigger_SelectSignal_Select"));
     EXPECT_TRUE(has(twin_scan_mono, "Device1_Process1_Trigger_Trigger_ImgTrgDelay"));
     EXPECT_TRUE(has(solo_scan_mono, "Device1_Process1_Trigger_Analyzer_Analyzer1_PulseCountSignal_Status"));
     EXPECT_FALSE(has(solo_scan_mono, "Device1_Process0_Buffer_0_YOffset"));
@@ -460,9 +468,8 @@ TEST(QorParams, RetrieveIdsStoresEveryAnswer) {
 
     ASSERT_EQ(asked.size(), 200u);
     EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), 200u);
-    EXPECT_EQ(sink.texts, (std::vector<std::string>{
-                              "cannot retrieve QOR id for QOR parameter: '" + missing + "'",
-                              "cannot retrieve QOR id for QOR parameter: '" + zero + "'"}));
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{"cannot retrieve QOR id for QOR parameter: '" + missing + "'",
+                                                    "cannot retrieve QOR id for QOR parameter: '" + zero + "'"}));
     EXPECT_EQ(ids[size_t(qorSlot(Qor::Trigger_Trigger_ExsyncPeriod, 1))], -1);
     EXPECT_EQ(ids[size_t(qorSlot(Qor::Trigger_Analyzer_Clear_Value, 0))], 0);
     EXPECT_FALSE(isKnownQorId(0));
@@ -483,7 +490,8 @@ TEST(QorParams, RetrieveIdsStoresEveryAnswer) {
 TEST_P(PerDeliverable, EnumerationTablesAndSymbols) {
     const Expected& e = GetParam();
     int carried = 0;
-    for (const EnumTableInfo& table : kEnumTables) carried += table.in.contains(e.d);
+    for (const EnumTableInfo& table : kEnumTables)
+        carried += table.in.contains(e.d);
     EXPECT_EQ(carried, e.enumTables);
     EXPECT_EQ(int(enumSymbols(e.d).size()), e.enumSymbols);
 
@@ -500,21 +508,48 @@ TEST_P(PerDeliverable, EnumerationTablesAndSymbols) {
 }
 
 TEST(EnumTables, RowCountsAndOrder) {
-    const std::map<std::string, size_t> rowCounts = {
-        {"AcqLutTypes", 2}, {"AlignmentModesBothWithCustom", 3}, {"Apply", 1}, {"BusyFlag", 2},
-        {"CXPTriggerPacketMode", 2}, {"CameraSimulatorMode", 3}, {"CameraSimulatorPattern", 3},
-        {"CameraSimulatorSource", 2}, {"CameraSimulatorTriggerMode", 3}, {"EnumWriteFlag", 2},
-        {"LookupTableImplementations", 2}, {"OnOff", 2}, {"TriggerInSource8Plus4", 12}, {"VantagPointsAll", 4},
-        {"YesNo", 2}, {"cxp_pixel_format_bayer8_10_12_14", 16}, {"cxp_pixel_format_rgb8_10_12_14_16", 5},
-        {"cxp_pixel_format_mono8_10_12_14_16", 5}, {"FormatColor24_30_36_42_48", 5}, {"FormatGray8_10_12_14_16", 5},
-        {"AreaTriggerModes", 3}, {"AreaTriggerModesPlusSync", 4}, {"TriggerStates", 3}, {"TriggerPolarity", 2},
-        {"TriggerOutStatsSources_Gen4", 4}, {"SignalMappingEx_2Port_Process0", 50},
-        {"SignalMappingEx_2Port_Process1", 50}, {"SignalMappingEx_1Port_Process0", 42}, {"LineTriggerModes", 4},
-        {"ImageTriggerModesWithMultiBuffer", 5}, {"HighOnZero", 2}, {"LowOnZero", 2}, {"ShaftEncoderMode", 3},
-        {"ShaftEncoderLeadSource", 2}, {"TriggerInSource8Plus4Software", 13}, {"SignalMappingLine_2Cam", 24},
-        {"SignalMappingLine_1Cam", 19}, {"SignalMappingAnalyzer_2Cam", 32}, {"SignalMappingAnalyzer_1Cam", 23}};
+    const std::map<std::string, size_t> rowCounts = {{"AcqLutTypes", 2},
+                                                     {"AlignmentModesBothWithCustom", 3},
+                                                     {"Apply", 1},
+                                                     {"BusyFlag", 2},
+                                                     {"CXPTriggerPacketMode", 2},
+                                                     {"CameraSimulatorMode", 3},
+                                                     {"CameraSimulatorPattern", 3},
+                                                     {"CameraSimulatorSource", 2},
+                                                     {"CameraSimulatorTriggerMode", 3},
+                                                     {"EnumWriteFlag", 2},
+                                                     {"LookupTableImplementations", 2},
+                                                     {"OnOff", 2},
+                                                     {"TriggerInSource8Plus4", 12},
+                                                     {"VantagPointsAll", 4},
+                                                     {"YesNo", 2},
+                                                     {"cxp_pixel_format_bayer8_10_12_14", 16},
+                                                     {"cxp_pixel_format_rgb8_10_12_14_16", 5},
+                                                     {"cxp_pixel_format_mono8_10_12_14_16", 5},
+                                                     {"FormatColor24_30_36_42_48", 5},
+                                                     {"FormatGray8_10_12_14_16", 5},
+                                                     {"AreaTriggerModes", 3},
+                                                     {"AreaTriggerModesPlusSync", 4},
+                                                     {"TriggerStates", 3},
+                                                     {"TriggerPolarity", 2},
+                                                     {"TriggerOutStatsSources_Gen4", 4},
+                                                     {"SignalMappingEx_2Port_Process0", 50},
+                                                     {"SignalMappingEx_2Port_Process1", 50},
+                                                     {"SignalMappingEx_1Port_Process0", 42},
+                                                     {"LineTriggerModes", 4},
+                                                     {"ImageTriggerModesWithMultiBuffer", 5},
+                                                     {"HighOnZero", 2},
+                                                     {"LowOnZero", 2},
+                                                     {"ShaftEncoderMode", 3},
+                                                     {"ShaftEncoderLeadSource", 2},
+                                                     {"TriggerInSource8Plus4Software", 13},
+                                                     {"SignalMappingLine_2Cam", 24},
+                                                     {"SignalMappingLine_1Cam", 19},
+                                                     {"SignalMappingAnalyzer_2Cam", 32},
+                                                     {"SignalMappingAnalyzer_1Cam", 23}};
     std::map<std::string, size_t> actual;
-    for (const EnumTableInfo& table : kEnumTables) actual[table.name] = table.rows.size();
+    for (const EnumTableInfo& table : kEnumTables)
+        actual[table.name] = table.rows.size();
     EXPECT_EQ(actual, rowCounts);
 
     using namespace enum_tables;
@@ -529,20 +564,60 @@ TEST(EnumTables, RowCountsAndOrder) {
     EXPECT_EQ(findEnumValue(cxp_pixel_format_bayer8_10_12_14, 785)->symbol, std::string_view("BayerGR8"));
     EXPECT_EQ(findEnumValue(CameraSimulatorTriggerMode, 7), nullptr);
 
-    const std::vector<std::string> exSymbols = {
-        "VCC", "GND", "CAM_A_PULSEGEN0", "CAM_A_PULSEGEN1", "CAM_A_PULSEGEN2", "CAM_A_PULSEGEN3",
-        "CAM_A_NOT_PULSEGEN0", "CAM_A_NOT_PULSEGEN1", "CAM_A_NOT_PULSEGEN2", "CAM_A_NOT_PULSEGEN3",
-        "CAM_B_PULSEGEN0", "CAM_B_PULSEGEN1", "CAM_B_PULSEGEN2", "CAM_B_PULSEGEN3", "CAM_B_NOT_PULSEGEN0",
-        "CAM_B_NOT_PULSEGEN1", "CAM_B_NOT_PULSEGEN2", "CAM_B_NOT_PULSEGEN3", "BYPASS_GPI_0", "NOT_BYPASS_GPI_0",
-        "BYPASS_GPI_1", "NOT_BYPASS_GPI_1", "BYPASS_GPI_2", "NOT_BYPASS_GPI_2", "BYPASS_GPI_3", "NOT_BYPASS_GPI_3",
-        "BYPASS_GPI_4", "NOT_BYPASS_GPI_4", "BYPASS_GPI_5", "NOT_BYPASS_GPI_5", "BYPASS_GPI_6", "NOT_BYPASS_GPI_6",
-        "BYPASS_GPI_7", "NOT_BYPASS_GPI_7", "BYPASS_FRONT_GPI_0", "NOT_BYPASS_FRONT_GPI_0", "BYPASS_FRONT_GPI_1",
-        "NOT_BYPASS_FRONT_GPI_1", "BYPASS_FRONT_GPI_2", "NOT_BYPASS_FRONT_GPI_2", "BYPASS_FRONT_GPI_3",
-        "NOT_BYPASS_FRONT_GPI_3", "PULSEGEN0", "PULSEGEN1", "PULSEGEN2", "PULSEGEN3", "NOT_PULSEGEN0",
-        "NOT_PULSEGEN1", "NOT_PULSEGEN2", "NOT_PULSEGEN3"};
+    const std::vector<std::string> exSymbols = {"VCC",
+                                                "GND",
+                                                "CAM_A_PULSEGEN0",
+                                                "CAM_A_PULSEGEN1",
+                                                "CAM_A_PULSEGEN2",
+                                                "CAM_A_PULSEGEN3",
+                                                "CAM_A_NOT_PULSEGEN0",
+                                                "CAM_A_NOT_PULSEGEN1",
+                                                "CAM_A_NOT_PULSEGEN2",
+                                                "CAM_A_NOT_PULSEGEN3",
+                                                "CAM_B_PULSEGEN0",
+                                                "CAM_B_PULSEGEN1",
+                                                "CAM_B_PULSEGEN2",
+                                                "CAM_B_PULSEGEN3",
+                                                "CAM_B_NOT_PULSEGEN0",
+                                                "CAM_B_NOT_PULSEGEN1",
+                                                "CAM_B_NOT_PULSEGEN2",
+                                                "CAM_B_NOT_PULSEGEN3",
+                                                "BYPASS_GPI_0",
+                                                "NOT_BYPASS_GPI_0",
+                                                "BYPASS_GPI_1",
+                                                "NOT_BYPASS_GPI_1",
+                                                "BYPASS_GPI_2",
+                                                "NOT_BYPASS_GPI_2",
+                                                "BYPASS_GPI_3",
+                                                "NOT_BYPASS_GPI_3",
+                                                "BYPASS_GPI_4",
+                                                "NOT_BYPASS_GPI_4",
+                                                "BYPASS_GPI_5",
+                                                "NOT_BYPASS_GPI_5",
+                                                "BYPASS_GPI_6",
+                                                "NOT_BYPASS_GPI_6",
+                                                "BYPASS_GPI_7",
+                                                "NOT_BYPASS_GPI_7",
+                                                "BYPASS_FRONT_GPI_0",
+                                                "NOT_BYPASS_FRONT_GPI_0",
+                                                "BYPASS_FRONT_GPI_1",
+                                                "NOT_BYPASS_FRONT_GPI_1",
+                                                "BYPASS_FRONT_GPI_2",
+                                                "NOT_BYPASS_FRONT_GPI_2",
+                                                "BYPASS_FRONT_GPI_3",
+                                                "NOT_BYPASS_FRONT_GPI_3",
+                                                "PULSEGEN0",
+                                                "PULSEGEN1",
+                                                "PULSEGEN2",
+                                                "PULSEGEN3",
+                                                "NOT_PULSEGEN0",
+                                                "NOT_PULSEGEN1",
+                                                "NOT_PULSEGEN2",
+                                                "NOT_PULSEGEN3"};
     const auto symbolsOf = [](std::span<const EnumTableEntry> table) {
         std::vector<std::string> symbols;
-        for (const EnumTableEntry& row : table) symbols.emplace_back(row.symbol);
+        for (const EnumTableEntry& row : table)
+            symbols.emplace_back(row.symbol);
         return symbols;
     };
     EXPECT_EQ(symbolsOf(SignalMappingEx_2Port_Process0), exSymbols);
@@ -552,11 +627,25 @@ TEST(EnumTables, RowCountsAndOrder) {
     EXPECT_STREQ(SignalMappingEx_2Port_Process0[33].text, "Not Bypass GPI 7 (not available on Glintway)");
     EXPECT_EQ(SignalMappingEx_2Port_Process0[33].value, 27);
 
-    const std::vector<std::string> line1Cam = {
-        "GND", "VCC", "FG_SIGNAL_CAM0_EXSYNC", "FG_SIGNAL_CAM0_EXSYNC2", "FG_SIGNAL_CAM0_FLASH",
-        "FG_SIGNAL_CAM0_LVAL", "FG_SIGNAL_CAM0_FVAL", "FG_SIGNAL_GPI_0", "FG_SIGNAL_GPI_1", "FG_SIGNAL_GPI_2",
-        "FG_SIGNAL_GPI_3", "FG_SIGNAL_GPI_4", "FG_SIGNAL_GPI_5", "FG_SIGNAL_GPI_6", "FG_SIGNAL_GPI_7",
-        "FG_SIGNAL_FRONT_GPI_0", "FG_SIGNAL_FRONT_GPI_1", "FG_SIGNAL_FRONT_GPI_2", "FG_SIGNAL_FRONT_GPI_3"};
+    const std::vector<std::string> line1Cam = {"GND",
+                                               "VCC",
+                                               "FG_SIGNAL_CAM0_EXSYNC",
+                                               "FG_SIGNAL_CAM0_EXSYNC2",
+                                               "FG_SIGNAL_CAM0_FLASH",
+                                               "FG_SIGNAL_CAM0_LVAL",
+                                               "FG_SIGNAL_CAM0_FVAL",
+                                               "FG_SIGNAL_GPI_0",
+                                               "FG_SIGNAL_GPI_1",
+                                               "FG_SIGNAL_GPI_2",
+                                               "FG_SIGNAL_GPI_3",
+                                               "FG_SIGNAL_GPI_4",
+                                               "FG_SIGNAL_GPI_5",
+                                               "FG_SIGNAL_GPI_6",
+                                               "FG_SIGNAL_GPI_7",
+                                               "FG_SIGNAL_FRONT_GPI_0",
+                                               "FG_SIGNAL_FRONT_GPI_1",
+                                               "FG_SIGNAL_FRONT_GPI_2",
+                                               "FG_SIGNAL_FRONT_GPI_3"};
     EXPECT_EQ(symbolsOf(SignalMappingLine_1Cam), line1Cam);
     EXPECT_STREQ(SignalMappingLine_2Cam[11].symbol, "FG_SIGNAL_CAM1_FVAL");
     EXPECT_STREQ(SignalMappingAnalyzer_1Cam[10].symbol, "FG_SIGNAL_CAM0_FRAME_END");

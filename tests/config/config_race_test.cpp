@@ -47,11 +47,13 @@ TEST(ConfigurationRace, LoadsAndSavesAgainstTypedWritesOfTheSameTexts) {
     // Two loads never interleave.
     for (int loader = 0; loader < 2; ++loader)
         threads.emplace_back([&] {
-            for (int round = 0; round < kRounds; ++round) count(load(applet, loaded) == 0);
+            for (int round = 0; round < kRounds; ++round)
+                count(load(applet, loaded) == 0);
         });
     threads.emplace_back([&] {
         const std::string saved = dir.path("saved.mcf");
-        for (int round = 0; round < kRounds; ++round) count(save(applet, saved) == 0);
+        for (int round = 0; round < kRounds; ++round)
+            count(save(applet, saved) == 0);
     });
     for (unsigned port = 0; port < 2; ++port)
         threads.emplace_back([&, port] {
@@ -62,7 +64,8 @@ TEST(ConfigurationRace, LoadsAndSavesAgainstTypedWritesOfTheSameTexts) {
                 count(applet.getRaw(FG_DEBUGFILE, text, port, FG_PARAM_TYPE_CHAR_PTR) == 0);
             }
         });
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(failures.load(), 0);
 
     const std::string again = dir.path("again.mcf");

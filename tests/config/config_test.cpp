@@ -233,7 +233,8 @@ std::string twinFrameMosaicFile() {
         "Version='2.6';\n"
         "LoadAppletId=0;\n"
         "AktivePort=0;\n";
-    for (const char* heading : {"\n[Port A]\n", "\n[Port B]\n"}) file.append(heading).append(twinFrameMosaicSection());
+    for (const char* heading : {"\n[Port A]\n", "\n[Port B]\n"})
+        file.append(heading).append(twinFrameMosaicSection());
     return file;
 }
 
@@ -298,9 +299,8 @@ protected:
     template <class T>
     static T get(TestHost& applet, SdkParam p, unsigned port, FgParamTypes type) {
         T value{};
-        EXPECT_EQ(applet.x().Fg_getParameterWithType(applet.fg(), kelo::applet::catalogue::sdkId(p), &value, port,
-                                                     type),
-                  0)
+        EXPECT_EQ(
+            applet.x().Fg_getParameterWithType(applet.fg(), kelo::applet::catalogue::sdkId(p), &value, port, type), 0)
             << kelo::applet::catalogue::sdkName(p) << " on port " << port;
         return value;
     }
@@ -381,9 +381,12 @@ TEST_F(Configuration, LoadChecksFileAndHeader) {
         {"AktivePort missing", "port.mcf", [](auto& f) { return replaced(f, "AktivePort=", "Port="); },
          kErrConfigMismatch},
         {"other version and applet id", "version.mcf",
-         [](auto& f) { return replaced(replaced(f, "Version='2.6'", "Version='9.9'"), "LoadAppletId=0", "LoadAppletId=7"); },
+         [](auto& f) {
+             return replaced(replaced(f, "Version='2.6'", "Version='9.9'"), "LoadAppletId=0", "LoadAppletId=7");
+         },
          0},
-        {"damaged: text without lines", "damaged.mcf", [](auto&) { return std::string(4000, 'x'); }, kErrConfigMismatch},
+        {"damaged: text without lines", "damaged.mcf", [](auto&) { return std::string(4000, 'x'); },
+         kErrConfigMismatch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -440,7 +443,8 @@ TEST_F(Configuration, MissingKeyInPortBEndsTheLoad) {
 // A value its setter refuses is not applied, and the cache keeps the file's
 // value: an image selected beyond the loaded period leaves both unapplied.
 TEST_F(Configuration, RefusedValueStaysCached) {
-    std::string file = replaced(twinFrameMosaicFile(), "FG_IMG_SELECT_PERIOD=1;", "FG_IMG_SELECT_PERIOD=4;", "[Port A]");
+    std::string file =
+        replaced(twinFrameMosaicFile(), "FG_IMG_SELECT_PERIOD=1;", "FG_IMG_SELECT_PERIOD=4;", "[Port A]");
     file = replaced(file, "FG_IMG_SELECT=0;", "FG_IMG_SELECT=9;", "[Port A]");
     TestHost& applet = start("twin_frame_mosaic");
     ASSERT_EQ(load(applet, dir.write("refused.mcf", file)), 0);
@@ -485,7 +489,8 @@ protected:
             started.reset();
         }
         std::string file = readBytes(first);
-        for (const Edit& edit : trip.edits) file = replaced(file, edit.from, edit.to, edit.section);
+        for (const Edit& edit : trip.edits)
+            file = replaced(file, edit.from, edit.to, edit.section);
         const std::string edited = dir.write("edited.mcf", file);
 
         TestHost& applet = start(trip.deliverable);
@@ -518,32 +523,31 @@ TEST_P(ConfigurationRoundTrip, RestoresEveryKeyUnderADecimalCommaLocale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Deliverables, ConfigurationRoundTrip,
-    ::testing::Values(RoundTrip{"twin_frame_mosaic",
-                                {{"[Port A]", "FG_WIDTH=1024;", "FG_WIDTH=640;"},
-                                 {"[Port A]", "FG_PROCESSING_GAIN=1;", "FG_PROCESSING_GAIN=0.112;"},
-                                 {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='/data/tables/gamma.lut';"},
-                                 {"[Port A]", "FG_DEBUGFILE='';", "FG_DEBUGFILE='inject.raw';"},
-                                 {"[Port B]", "FG_TRIGGERIN_SRC=0;", "FG_TRIGGERIN_SRC=3;"},
-                                 {"[Port B]", "FG_SCALINGFACTOR_RED=1;", "FG_SCALINGFACTOR_RED=1.25;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_PATTERN=3;", "FG_CAMERASIMULATOR_PATTERN=1;"},
-                                 // The simulator in pixel-frequency mode: the loaded 40 MHz
-                                 // give 80 active cycles of 2000, 39062.5 lines and
-                                 // 38.14697265625 frames per second.
-                                 {"[Port B]", "FG_CAMERASIMULATOR_SELECT_MODE=2;", "FG_CAMERASIMULATOR_SELECT_MODE=0;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=1000;",
-                                  "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=40;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_LINERATE=976562.5;",
-                                  "FG_CAMERASIMULATOR_LINERATE=39062.5;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_FRAMERATE=10.0000256001;",
-                                  "FG_CAMERASIMULATOR_FRAMERATE=38.1469726562;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_ACTIVE=0;", "FG_CAMERASIMULATOR_ACTIVE=80;"},
-                                 {"[Port B]", "FG_CAMERASIMULATOR_PASSIVE=0;", "FG_CAMERASIMULATOR_PASSIVE=1920;"}}},
-                      RoundTrip{"solo_scan_mono",
-                                {{"[Port A]", "FG_HEIGHT=1024;", "FG_HEIGHT=1;"},
-                                 {"[Port A]", "FG_PROCESSING_GAMMA=1;", "FG_PROCESSING_GAMMA=0.45;"},
-                                 {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='mono.lut';"},
-                                 {"[Port A]", "FG_LINETRIGGERMODE=1;", "FG_LINETRIGGERMODE=2;"},
-                                 {"[Port A]", "FG_LINEPERIODE=200;", "FG_LINEPERIODE=12.504;"}}}),
+    ::testing::Values(
+        RoundTrip{
+            "twin_frame_mosaic",
+            {{"[Port A]", "FG_WIDTH=1024;", "FG_WIDTH=640;"},
+             {"[Port A]", "FG_PROCESSING_GAIN=1;", "FG_PROCESSING_GAIN=0.112;"},
+             {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='/data/tables/gamma.lut';"},
+             {"[Port A]", "FG_DEBUGFILE='';", "FG_DEBUGFILE='inject.raw';"},
+             {"[Port B]", "FG_TRIGGERIN_SRC=0;", "FG_TRIGGERIN_SRC=3;"},
+             {"[Port B]", "FG_SCALINGFACTOR_RED=1;", "FG_SCALINGFACTOR_RED=1.25;"},
+             {"[Port B]", "FG_CAMERASIMULATOR_PATTERN=3;", "FG_CAMERASIMULATOR_PATTERN=1;"},
+             // The simulator in pixel-frequency mode: the loaded 40 MHz
+             // give 80 active cycles of 2000, 39062.5 lines and
+             // 38.14697265625 frames per second.
+             {"[Port B]", "FG_CAMERASIMULATOR_SELECT_MODE=2;", "FG_CAMERASIMULATOR_SELECT_MODE=0;"},
+             {"[Port B]", "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=1000;", "FG_CAMERASIMULATOR_PIXEL_FREQUENCY=40;"},
+             {"[Port B]", "FG_CAMERASIMULATOR_LINERATE=976562.5;", "FG_CAMERASIMULATOR_LINERATE=39062.5;"},
+             {"[Port B]", "FG_CAMERASIMULATOR_FRAMERATE=10.0000256001;", "FG_CAMERASIMULATOR_FRAMERATE=38.1469726562;"},
+             {"[Port B]", "FG_CAMERASIMULATOR_ACTIVE=0;", "FG_CAMERASIMULATOR_ACTIVE=80;"},
+             {"[Port B]", "FG_CAMERASIMULATOR_PASSIVE=0;", "FG_CAMERASIMULATOR_PASSIVE=1920;"}}},
+        RoundTrip{"solo_scan_mono",
+                  {{"[Port A]", "FG_HEIGHT=1024;", "FG_HEIGHT=1;"},
+                   {"[Port A]", "FG_PROCESSING_GAMMA=1;", "FG_PROCESSING_GAMMA=0.45;"},
+                   {"[Port A]", "FG_LUT_CUSTOM_FILE='';", "FG_LUT_CUSTOM_FILE='mono.lut';"},
+                   {"[Port A]", "FG_LINETRIGGERMODE=1;", "FG_LINETRIGGERMODE=2;"},
+                   {"[Port A]", "FG_LINEPERIODE=200;", "FG_LINEPERIODE=12.504;"}}}),
     [](const auto& info) { return std::string(info.param.deliverable); });
 
 }  // namespace

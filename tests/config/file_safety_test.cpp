@@ -160,7 +160,8 @@ TEST(SpecialFiles, ConfigurationsAreRefusedAtOnce) {
         {"folder", special[2], kErrNoSuchFile},
         {"a line longer than 64 KiB", dir.write("line.mcf", saved + "FG_PAD='" + std::string(70000, 'p') + "';\n"),
          kErrConfigMismatch},
-        {"larger than 4 MiB", dir.write("large.mcf", saved + std::string(std::size_t(5) << 20, '\n')), kErrConfigMismatch},
+        {"larger than 4 MiB", dir.write("large.mcf", saved + std::string(std::size_t(5) << 20, '\n')),
+         kErrConfigMismatch},
         {"the saved file", dir.path("saved.mcf"), 0},
     };
     StartedApplet applet("solo_frame_mono");

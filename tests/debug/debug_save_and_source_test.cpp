@@ -111,7 +111,8 @@ TEST(UnreadDebugEntryTest, CountRaisedAfterStartUp) {
     host::clearAccessLog();
     EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 2u, 0, FG_PARAM_TYPE_UINT32_T), kErrAccessRefused);
     EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 9u, 0, FG_PARAM_TYPE_UINT32_T), kErrValueRefused);
-    for (const auto& r : host::accessLog()) EXPECT_EQ(r.name.find("Device1_Process0__"), std::string::npos);
+    for (const auto& r : host::accessLog())
+        EXPECT_EQ(r.name.find("Device1_Process0__"), std::string::npos);
     ASSERT_TRUE(host::pokeText("Device1_Process0_Debug_Entries", "1"));
     EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 1u, 0, FG_PARAM_TYPE_UINT32_T), kErrValueRefused);
     EXPECT_EQ(a.setAs(FG_DEBUGSOURCE, 0u, 0, FG_PARAM_TYPE_UINT32_T), 0);

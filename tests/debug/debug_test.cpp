@@ -19,8 +19,8 @@
 namespace kelo::test {
 namespace {
 
-using applet::catalogue::SdkParam;
 using applet::catalogue::sdkId;
+using applet::catalogue::SdkParam;
 using enum SdkParam;
 namespace host = sim::host;
 
@@ -156,9 +156,9 @@ TEST(DebugInject, RestoreOnARefusedAccess) {
     host::injectFailure(Debug::entryName(kInject, "_DebugFile"), kErrInjected, host::Op::Both);
     EXPECT_EQ(d.setText(FG_DEBUGFILE, "b"), kErrAccessRefused);
     int32_t ready = 0;
-    EXPECT_EQ(d.plugin->x().Fg_getParameterWithType(d.plugin->fg(), sdkId(FG_DEBUGFILE), &ready, 0,
-                                                    FG_PARAM_TYPE_CHAR_PTR),
-              kErrAccessRefused);
+    EXPECT_EQ(
+        d.plugin->x().Fg_getParameterWithType(d.plugin->fg(), sdkId(FG_DEBUGFILE), &ready, 0, FG_PARAM_TYPE_CHAR_PTR),
+        kErrAccessRefused);
 }
 
 // The monitor values come from the design for a monitor entry and are 0

@@ -28,8 +28,7 @@ TestHost& startedApplet(const std::string& deliverable, int flags) {
         ScopedEnv dra("KELO_ENABLE_DRA", std::nullopt);
         ScopedEnv dqora("KELO_ENABLE_DQORA", std::nullopt);
         applet = std::make_unique<TestHost>(deliverable);
-        if (applet->start(flags) != 0)
-            throw std::runtime_error(deliverable + " does not start");
+        if (applet->start(flags) != 0) throw std::runtime_error(deliverable + " does not start");
     }
     return *applet;
 }

@@ -64,8 +64,7 @@ inline const RegisterInfo* findParameter(const RegisterInfo* head, const std::st
 inline const RegisterInfo* findGroup(const RegisterInfo* head, const std::string& label) {
     const RegisterInfo* found = nullptr;
     walk(head, [&](const RegisterInfo* record, const RegisterInfo*) {
-        if (found == nullptr && record->type == RI_GROUP && label == record->label)
-            found = record;
+        if (found == nullptr && record->type == RI_GROUP && label == record->label) found = record;
     });
     return found;
 }
@@ -80,11 +79,9 @@ inline std::vector<std::string> labelsOf(const std::vector<const RegisterInfo*>&
 // The port's GenApi XML text through the export, or nothing on an error.
 inline std::optional<std::string> xmlOf(TestHost& applet, int port) {
     size_t size = 0;
-    if (applet.x().Fg_getParameterInfoXML(applet.fg(), port, nullptr, &size) != 0)
-        return std::nullopt;
+    if (applet.x().Fg_getParameterInfoXML(applet.fg(), port, nullptr, &size) != 0) return std::nullopt;
     std::string text(size, '\0');
-    if (applet.x().Fg_getParameterInfoXML(applet.fg(), port, text.data(), &size) != 0)
-        return std::nullopt;
+    if (applet.x().Fg_getParameterInfoXML(applet.fg(), port, text.data(), &size) != 0) return std::nullopt;
     text.resize(size - 1);
     return text;
 }

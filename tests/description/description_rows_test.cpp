@@ -31,8 +31,7 @@ TEST(DescriptionRows, EveryCatalogueNameOncePerPortInTheMap) {
     for (const auto& profile : kelo::applet::kProfiles) {
         std::set<int> described;
         for (const catalogue::SdkRow* row : catalogue::sdkCatalogue(profile.deliverable).rows())
-            if (catalogue::hasDescriptionRecord(row->param))
-                described.insert(row->id());
+            if (catalogue::hasDescriptionRecord(row->param)) described.insert(row->id());
 
         Fg_ParameterInfo info(profile.portCount);
         for (int port = 0; port < profile.portCount; ++port) {

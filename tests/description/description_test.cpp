@@ -93,8 +93,7 @@ TEST_P(TreeOrder, TopLevelGroupsWhiteBalanceAndLookupTable) {
         created.insert(created.end(),
                        {"Digital I/O", "Line Trigger / ExSync", "Image Trigger / Flash", "Signal Analyzer"});
     created.insert(created.end(), {"Overflow", "Image Selector"});
-    if (profile.colour != ColourKind::mono)
-        created.push_back("White Balance");
+    if (profile.colour != ColourKind::mono) created.push_back("White Balance");
     created.insert(created.end(), {"Lookup Table", "Processing", "Output Format", "Camera Simulator", "Miscellaneous"});
     const std::vector<std::string> seen(created.rbegin(), created.rend());
 
@@ -156,12 +155,11 @@ const RecordCase kRecords[] = {
     {"solo_frame_mosaic", 0, "FG_CAMERASIMULATOR_ACTIVE", RI_UINT, 4, 2000, 1, 1, 1, "pixel", 30101},
     {"twin_frame_mono", 1, "FG_CAMERASIMULATOR_PASSIVE", RI_UINT, 1, 2000, 1, 1, 1, "pixel", 30100},
     {"twin_frame_mono", 0, "FG_TRIGGERIN_DEBOUNCE", RI_DOUBLE, 0.048, 1.512, 0.024, 7, 1, "\xB5s", 300204},
-    {"solo_frame_color", 0, "FG_TRIGGER_FRAMESPERSECOND", RI_DOUBLE, 0.0291038304567337, 12500000, DBL_EPSILON, 7,
-     2, "Hz", 90},
+    {"solo_frame_color", 0, "FG_TRIGGER_FRAMESPERSECOND", RI_DOUBLE, 0.0291038304567337, 12500000, DBL_EPSILON, 7, 2,
+     "Hz", 90},
     {"solo_frame_mosaic", 0, "FG_TRIGGERIN_DOWNSCALE_PHASE", RI_UINT, 0, 4294967294, 1, 7, 2, "", 300206},
     {"twin_frame_mosaic", 1, "FG_SENDSOFTWARETRIGGER", RI_UINT, 1, 1, 1, 7, 2, "pulses", 8800},
-    {"twin_frame_color", 0, "FG_TRIGGERIN_STATS_FREQUENCY", RI_DOUBLE, 0, 125000000, DBL_EPSILON, 1, 1, "Hz",
-     300209},
+    {"twin_frame_color", 0, "FG_TRIGGERIN_STATS_FREQUENCY", RI_DOUBLE, 0, 125000000, DBL_EPSILON, 1, 1, "Hz", 300209},
     {"solo_scan_color", 0, "FG_DIGIO_OUTPUT", RI_INT, -1, 3, 1, 7, 1, "", 14020},
     {"twin_scan_color", 1, "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", RI_INT64, -4294967296, 4294967295, 1, 1, 1,
      "pulses", 200439},
@@ -244,7 +242,7 @@ TEST(Records, Strings) {
         const char* defaultText;
         int32_t access;
     } strings[] = {{"FG_LUT_CUSTOM_FILE", "*.lut", 7}, {"FG_LUT_SAVE_FILE", "*.lut", 7}, {"FG_DEBUGFILE", "", 7},
-                   {"FG_DEBUGSAVECONFIG", "*.mcf", 7}, {"FG_HAP_FILE", "*.hap", 1},     {"FG_APPLET_ID", "", 1}};
+                   {"FG_DEBUGSAVECONFIG", "*.mcf", 7}, {"FG_HAP_FILE", "*.hap", 1},      {"FG_APPLET_ID", "", 1}};
     const RegisterInfo* head = treeOf(startedApplet("twin_scan_mono", 1), 1);
     for (const auto& s : strings) {
         const RegisterInfo* r = findParameter(head, s.name);
@@ -311,13 +309,11 @@ TEST(Enumerations, EveryEnumerationIsATableOfItsDeliverable) {
         TestHost& applet = startedApplet(profile.name);
         for (int port = 0; port < profile.portCount; ++port) {
             walk(treeOf(applet, port), [&](const RegisterInfo* r, const RegisterInfo*) {
-                if (r->type != RI_ENUM)
-                    return;
+                if (r->type != RI_ENUM) return;
                 const auto& e = r->value.enumeration;
                 bool matched = false;
                 for (const auto& table : kelo::applet::catalogue::kEnumTables) {
-                    if (!table.in.contains(profile.deliverable) || size_t(e.entryCount) != table.rows.size())
-                        continue;
+                    if (!table.in.contains(profile.deliverable) || size_t(e.entryCount) != table.rows.size()) continue;
                     bool same = true;
                     for (size_t i = 0; same && i < table.rows.size(); ++i)
                         same = e.entryValues[i] == table.rows[i].value &&
@@ -337,8 +333,7 @@ TEST(Enumerations, EveryEnumerationIsATableOfItsDeliverable) {
 // table differs (the Synchronized mode).
 TEST(Ports, PortOneRepeatsPortZero) {
     for (const auto& profile : kProfiles) {
-        if (profile.portCount != 2)
-            continue;
+        if (profile.portCount != 2) continue;
         SCOPED_TRACE(profile.name);
         TestHost& applet = startedApplet(profile.name);
         std::vector<const RegisterInfo*> records[2];
@@ -350,8 +345,7 @@ TEST(Ports, PortOneRepeatsPortZero) {
             const RegisterInfo& b = *records[1][i];
             ASSERT_NE(&a, &b);
             ASSERT_STREQ(a.label, b.label);
-            if (a.type == RI_GROUP)
-                continue;
+            if (a.type == RI_GROUP) continue;
             EXPECT_STREQ(a.name, b.name);
             EXPECT_EQ(a.id, b.id);
             EXPECT_EQ(a.access, b.access);

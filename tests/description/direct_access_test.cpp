@@ -28,8 +28,7 @@ kelo::sim::Design designOf(const std::string& deliverable) {
     std::stringstream image;
     image << file.rdbuf();
     auto design = kelo::sim::parseDesign(image.str());
-    if (!design)
-        throw std::runtime_error("cannot read the design of " + deliverable);
+    if (!design) throw std::runtime_error("cannot read the design of " + deliverable);
     return *design;
 }
 
@@ -60,8 +59,8 @@ TEST(DirectAccess, SwitchWords) {
     const struct {
         std::optional<std::string> value;
         bool on;
-    } cases[] = {{"TRUE", true}, {"On", true},   {"1", true},  {"yEs", true},          {" yes", false},
-                 {"no", false},  {"0", false},   {"", false},  {"enabled", false},     {std::nullopt, false}};
+    } cases[] = {{"TRUE", true}, {"On", true}, {"1", true}, {"yEs", true},      {" yes", false},
+                 {"no", false},  {"0", false}, {"", false}, {"enabled", false}, {std::nullopt, false}};
     TestHost applet("solo_frame_mono");
     for (const auto& c : cases) {
         for (const char* variable : {"KELO_ENABLE_DRA", "KELO_ENABLE_DQORA"}) {
@@ -69,8 +68,8 @@ TEST(DirectAccess, SwitchWords) {
             ScopedEnv on(variable, c.value);
             ASSERT_EQ(applet.start(), 0);
             const std::string first = topLevel(treeOf(applet, 0)).front()->label;
-            const char* group = variable == std::string("KELO_ENABLE_DRA") ? "Direct Register Access"
-                                                                            : "Direct QOR Access";
+            const char* group =
+                variable == std::string("KELO_ENABLE_DRA") ? "Direct Register Access" : "Direct QOR Access";
             EXPECT_EQ(first, c.on ? group : "Miscellaneous");
             EXPECT_EQ(applet.free(), 0);
         }
@@ -84,20 +83,17 @@ protected:
         fixedNames = plain.x().Fg_getNrOfParameter(plain.fg());
         design = designOf(GetParam());
         for (const auto& p : design.parameters)
-            if (p.type != kelo::sim::ValueType::UInt32Array)
-                published.push_back(&p);
+            if (p.type != kelo::sim::ValueType::UInt32Array) published.push_back(&p);
         std::sort(published.begin(), published.end(), [](auto* a, auto* b) { return a->name < b->name; });
 
         host::reset();
         applet.emplace(GetParam());
         ASSERT_EQ(applet->start(), 0);
         for (const auto& access : host::accessLog())
-            if (access.entry == "Fg_getParameterIdByName")
-                hostIds[access.name] = access.id;
+            if (access.entry == "Fg_getParameterIdByName") hostIds[access.name] = access.id;
     }
     void TearDown() override {
-        if (applet)
-            applet->free();
+        if (applet) applet->free();
     }
 
     ScopedEnv dra{"KELO_ENABLE_DRA", "on"};

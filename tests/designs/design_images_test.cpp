@@ -48,9 +48,9 @@ struct Format {
     int bits;
 };
 constexpr Format kFormats[] = {
-    {"FG_GRAY", 3, 8},    {"FG_GRAY10", 21, 10}, {"FG_GRAY12", 22, 12}, {"FG_GRAY14", 23, 14},
-    {"FG_GRAY16", 1, 16}, {"FG_COL24", 2, 8},    {"FG_COL30", 5, 10},   {"FG_COL36", 7, 12},
-    {"FG_COL42", 9, 14},  {"FG_COL48", 6, 16},   {"FG_RGBX32", 408, 8}, {"FG_RGBX40", 410, 10},
+    {"FG_GRAY", 3, 8},      {"FG_GRAY10", 21, 10},  {"FG_GRAY12", 22, 12},  {"FG_GRAY14", 23, 14},
+    {"FG_GRAY16", 1, 16},   {"FG_COL24", 2, 8},     {"FG_COL30", 5, 10},    {"FG_COL36", 7, 12},
+    {"FG_COL42", 9, 14},    {"FG_COL48", 6, 16},    {"FG_RGBX32", 408, 8},  {"FG_RGBX40", 410, 10},
     {"FG_RGBX48", 412, 12}, {"FG_RGBX56", 414, 14}, {"FG_RGBX64", 416, 16},
 };
 // The format tables of the SDK parameter, default format first.
@@ -64,14 +64,10 @@ struct DebugSuffix {
     bool monitorOnly;
 };
 constexpr DebugSuffix kDebugSuffixes[] = {
-    {"_OperationMode", ValueType::UInt32, false},
-    {"_DebugFile", ValueType::Text, false},
-    {"_Insert", ValueType::UInt32, false},
-    {"_Inject_WritePixel", ValueType::UInt64, false},
-    {"_Inject_WriteFlag", ValueType::UInt32, false},
-    {"_Inject_ReadyForInjection", ValueType::UInt32, false},
-    {"_XPosition", ValueType::UInt32, true},
-    {"_YPosition", ValueType::UInt32, true},
+    {"_OperationMode", ValueType::UInt32, false},    {"_DebugFile", ValueType::Text, false},
+    {"_Insert", ValueType::UInt32, false},           {"_Inject_WritePixel", ValueType::UInt64, false},
+    {"_Inject_WriteFlag", ValueType::UInt32, false}, {"_Inject_ReadyForInjection", ValueType::UInt32, false},
+    {"_XPosition", ValueType::UInt32, true},         {"_YPosition", ValueType::UInt32, true},
     {"_PixelValue", ValueType::UInt32, true},
 };
 
@@ -92,7 +88,8 @@ protected:
         ASSERT_NE(handle_, nullptr) << path;
         design_ = kelo::sim::designOf(handle_);
         ASSERT_NE(design_, nullptr);
-        for (const DesignParameter& p : design_->parameters) byName_.emplace(p.name, &p);
+        for (const DesignParameter& p : design_->parameters)
+            byName_.emplace(p.name, &p);
     }
 
     void TearDown() override {
@@ -164,8 +161,8 @@ protected:
         for (int k = 0; k < inputs; ++k) {
             const std::string digit = std::to_string(k);
             const std::string text = constant(prefix + "FG_FORMAT_Input" + digit);
-            const auto* format = std::find_if(std::begin(kFormats), std::end(kFormats),
-                                              [&](const Format& f) { return f.text == text; });
+            const auto* format =
+                std::find_if(std::begin(kFormats), std::end(kFormats), [&](const Format& f) { return f.text == text; });
             ASSERT_NE(format, std::end(kFormats)) << text;
             EXPECT_LE(format->bits, wordBits) << text;
             delivered.insert(format->code);

@@ -20,8 +20,10 @@ template <class T>
 T get(TestHost& host, int id, unsigned port, FgParamTypes type, int* code = nullptr) {
     T value{};
     const int result = host.x().Fg_getParameterWithType(host.fg(), id, &value, port, type);
-    if (code != nullptr) *code = result;
-    else EXPECT_EQ(result, 0) << "read of id " << id << " on port " << port;
+    if (code != nullptr)
+        *code = result;
+    else
+        EXPECT_EQ(result, 0) << "read of id " << id << " on port " << port;
     return value;
 }
 

@@ -95,9 +95,11 @@ TEST_F(Dispatch, RoutesIdsByRangeAndSwitch) {
 
 TEST_F(Dispatch, NullValuesAndUnknownPorts) {
     TestHost& a = start("solo_frame_mosaic");
-    EXPECT_EQ(a.x().Fg_setParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
+    EXPECT_EQ(a.x().Fg_setParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T),
+              kErrInvalidParameter);
     EXPECT_EQ(a.lastError(), kErrInvalidParameter);
-    EXPECT_EQ(a.x().Fg_getParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
+    EXPECT_EQ(a.x().Fg_getParameterWithType(a.fg(), idOf(FG_TIMEOUT), nullptr, 0, FG_PARAM_TYPE_UINT32_T),
+              kErrInvalidParameter);
     for (unsigned port : {1u, 2u, 0xFFFFFFFFu}) {
         EXPECT_EQ(set(a, idOf(FG_TIMEOUT), port, uint32_t(5000), FG_PARAM_TYPE_UINT32_T), kErrInvalidParameter);
         int code = 0;
@@ -128,10 +130,12 @@ TEST(DispatchRefusals, LogTheirTextAtLevel4) {
     const Case cases[] = {
         {true, idOf(FG_NR_OF_PROCESSES), 0, kErrNoAccess,
          "trying to set read-only SDK parameter 'FG_NR_OF_PROCESSES' on process 0!"},
-        {true, idOf(FG_CAMSTATUS), 1, kErrNoAccess, "trying to set read-only SDK parameter 'FG_CAMSTATUS' on process 1!"},
+        {true, idOf(FG_CAMSTATUS), 1, kErrNoAccess,
+         "trying to set read-only SDK parameter 'FG_CAMSTATUS' on process 1!"},
         {true, 24114, 0, kErrNoAccess, "trying to set read-only SDK parameter 'FG_PARAM_DESCR' on process 0!"},
         {true, idOf(FG_LINEPERIODE), 0, kErrInvalidParameter, "trying to set unknown SDK parameter '96' on process 0!"},
-        {false, idOf(FG_LINEPERIODE), 1, kErrInvalidParameter, "trying to get unknown SDK parameter '96' on process 1!"},
+        {false, idOf(FG_LINEPERIODE), 1, kErrInvalidParameter,
+         "trying to get unknown SDK parameter '96' on process 1!"},
         {true, 1000005, 0, kErrInvalidParameter, "trying to set unknown SDK parameter '1000005' on process 0!"},
         {true, idOf(FG_TIMEOUT), 2, kErrInvalidParameter, nullptr},
         {false, idOf(FG_TIMEOUT), 7, kErrInvalidParameter, nullptr},
@@ -455,7 +459,8 @@ TEST_F(Dispatch, TimeoutIsCheckedAndHandedToTheHost) {
         uint32_t value;
         int code;
     };
-    for (const Case c : {Case{1, kErrValueRefused}, Case{2147483647, kErrValueRefused}, Case{2, 0}, Case{2147483646, 0}}) {
+    for (const Case c :
+         {Case{1, kErrValueRefused}, Case{2147483647, kErrValueRefused}, Case{2, 0}, Case{2147483646, 0}}) {
         SCOPED_TRACE(c.value);
         host::clearAccessLog();
         // The value is read as unsigned 32-bit whatever type comes with it.
@@ -490,10 +495,17 @@ TEST_F(Dispatch, ImageSelectorPeriodAndPhase) {
         uint32_t periodAfter, phaseAfter;
     };
     const Step steps[] = {
-        {phase, 1, kErrValueRefused, 1, 0},     {period, 0, kErrValueRefused, 1, 0},    {period, 4, 0, 4, 0},
-        {phase, 3, 0, 4, 3},            {period, 3, kErrValueRefused, 4, 3},    {phase, 2, 0, 4, 2},
-        {period, 3, 0, 3, 2},           {period, 256, 0, 256, 2},       {phase, 255, 0, 256, 255},
-        {period, 257, kErrValueRefused, 256, 255}, {phase, 256, kErrValueRefused, 256, 255},
+        {phase, 1, kErrValueRefused, 1, 0},
+        {period, 0, kErrValueRefused, 1, 0},
+        {period, 4, 0, 4, 0},
+        {phase, 3, 0, 4, 3},
+        {period, 3, kErrValueRefused, 4, 3},
+        {phase, 2, 0, 4, 2},
+        {period, 3, 0, 3, 2},
+        {period, 256, 0, 256, 2},
+        {phase, 255, 0, 256, 255},
+        {period, 257, kErrValueRefused, 256, 255},
+        {phase, 256, kErrValueRefused, 256, 255},
     };
     const char* periodName = "Device1_Process1_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor";
     const char* phaseName = "Device1_Process1_ImageSelector_FG_IMG_SELECT_PHASE_Number";

@@ -22,8 +22,7 @@ namespace {
 TestHost& plugin(std::string_view deliverable) {
     static std::map<std::string, std::unique_ptr<TestHost>, std::less<>> hosts;
     auto it = hosts.find(deliverable);
-    if (it == hosts.end())
-        it = hosts.emplace(std::string(deliverable), std::make_unique<TestHost>(deliverable)).first;
+    if (it == hosts.end()) it = hosts.emplace(std::string(deliverable), std::make_unique<TestHost>(deliverable)).first;
     return *it->second;
 }
 
@@ -60,16 +59,35 @@ TEST(Info, CodesWithoutOutputs) {
         {2816, 0, 0, {1, 1, 0, 1, 0}},
         {4624, 1, 5, {1, 1, 1, kErrInvalidParameter, kErrInvalidParameter}},
         {4640, 0, 5, {1, 1, 1, 1, 1}},
-        {4688, 2, 0, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
+        {4688,
+         2,
+         0,
+         {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter,
+          kErrInvalidParameter}},
         {4656, 1, 0, {1, 1, 1, kErrInvalidParameter, kErrInvalidParameter}},
-        {4656, 1, 1, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
+        {4656,
+         1,
+         1,
+         {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter,
+          kErrInvalidParameter}},
         {4672, 0, 0, {0, 0, 0, 0, 0}},
-        {4672, 0xFFFFFFFF, 0, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
+        {4672,
+         0xFFFFFFFF,
+         0,
+         {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter,
+          kErrInvalidParameter}},
         {4704, 0, 0, {10, 10, 9, 10, 10}},
         {4704, 1, 0, {10, 10, 9, kErrInvalidParameter, kErrInvalidParameter}},
-        {4704, 2, 0, {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter}},
+        {4704,
+         2,
+         0,
+         {kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter, kErrInvalidParameter,
+          kErrInvalidParameter}},
         {0, 0, 0, {kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented}},
-        {4353, 0, 0, {kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented}},
+        {4353,
+         0,
+         0,
+         {kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented, kErrNotImplemented}},
     };
     for (const Case& c : cases)
         for (size_t i = 0; i < std::size(deliverables); ++i)
@@ -210,7 +228,8 @@ TEST(Info, SymbolsFromTwoThreadsAtOnce) {
     TestHost& host = plugin("solo_frame_mono");
     const auto ask = [&](int& result) {
         void* symbol = const_cast<char*>("FG_GRAY16");
-        for (int i = 0; i < 200; ++i) result = host.x().Info(4352, 0, 0, static_cast<void**>(symbol), nullptr);
+        for (int i = 0; i < 200; ++i)
+            result = host.x().Info(4352, 0, 0, static_cast<void**>(symbol), nullptr);
     };
     int first = 0, second = 0;
     std::thread other([&] { ask(second); });

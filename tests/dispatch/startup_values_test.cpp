@@ -168,8 +168,8 @@ TEST_P(EachDeliverable, EveryRowIsBound) {
 // the highest pixel rate in MHz, on every port.
 TEST_P(EachDeliverable, PixelFrequencyMaximumOfTheDescription) {
     const Deliverable d = GetParam();
-    const bool fast = d == Deliverable::solo_frame_mosaic || d == Deliverable::solo_scan_mono ||
-                      d == Deliverable::solo_frame_mono;
+    const bool fast =
+        d == Deliverable::solo_frame_mosaic || d == Deliverable::solo_scan_mono || d == Deliverable::solo_frame_mono;
     StartedApplet applet(profile().name, 1);
     TestHost& a = *applet.plugin;
     for (int port = 0; port < profile().portCount; ++port) {
@@ -258,8 +258,8 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             buffer();
             design("Camera_Camera_TxTriggerPacketMode");
             const auto window = [&] {
-                for (const char* name : {"Trigger_Trigger_YOffset", "Trigger_Trigger_YLength", "Trigger_Trigger_YOffset",
-                                         "ImageHeight_ImageHeight"})
+                for (const char* name : {"Trigger_Trigger_YOffset", "Trigger_Trigger_YLength",
+                                         "Trigger_Trigger_YOffset", "ImageHeight_ImageHeight"})
                     design(name);
             };
             for (int i = 0; i < 7; ++i) {  // vantage point, sensor width and height, region
@@ -267,9 +267,11 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                 bayerInit();
                 if (!c.areaScan && (i == 4 || i == 6)) window();  // height, y offset
             }
-            for (int i = 0; i < 3; ++i) route();  // format, alignment, custom shift
+            for (int i = 0; i < 3; ++i)
+                route();  // format, alignment, custom shift
             const auto simulator = [&](std::initializer_list<const char*> names) {
-                for (const char* name : names) design(std::string("CameraSimulator_") + name);
+                for (const char* name : names)
+                    design(std::string("CameraSimulator_") + name);
             };
             simulator({"Enable_SelectSource", "EnableX_Enable_Value", "Y_Divisor", "Offset_Value", "Frame_Divisor"});
             simulator({"ControlPixelClock_Mode", "Size_ImageWidth", "LineGap_Number", "Size_ImageHeight",
@@ -283,7 +285,8 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             // then the processing table of each colour.
             const auto lut = [&] {
                 if (c.lutEnable) design("LookupTable_EnableLUT_Value");
-                if (c.colour == gray) design("LookupTable_LookupTable_LUTcontent");
+                if (c.colour == gray)
+                    design("LookupTable_LookupTable_LUTcontent");
                 else
                     for (const char* colour : {"R", "G", "B"})
                         design(std::string("LookupTable_") + colour + "_LUTcontent");
@@ -303,7 +306,8 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             // Line trigger, ExSync and encoder (off: its filter mode waits),
             // the debounce time with the board's prescaler.
             const auto trigger = [&](std::initializer_list<const char*> names) {
-                for (const char* name : names) design(std::string("Trigger_") + name);
+                for (const char* name : names)
+                    design(std::string("Trigger_") + name);
             };
             trigger({"Trigger_LineTriggerMode", "Trigger_ExsyncEnable", "Trigger_LineTrgInSourceA",
                      "InputSignal_LineTrgInSourceA_Input_Select", "Trigger_LineTrgInPolarity",
@@ -332,14 +336,18 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                 }
             };
             routed("OutputMapping_CamTrigger" + std::to_string(port) + "_SelectTrigger");
-            for (int k = 0; k < 8; ++k) routed("OutputMapping_SelectGPO_Select" + std::to_string(k));
-            for (int k = 0; k < 2; ++k) routed("OutputMapping_SelectFrontGPO_Select" + std::to_string(k));
+            for (int k = 0; k < 8; ++k)
+                routed("OutputMapping_SelectGPO_Select" + std::to_string(k));
+            for (int k = 0; k < 2; ++k)
+                routed("OutputMapping_SelectFrontGPO_Select" + std::to_string(k));
             routed("OutputMapping_SelectGPO_Select3", 1);
             routed("OutputMapping_SelectGPO_Select7", 1);
-            for (int k = 0; k < 2; ++k) routed("Analyzer_Analyzer" + std::to_string(k) + "_Select");
+            for (int k = 0; k < 2; ++k)
+                routed("Analyzer_Analyzer" + std::to_string(k) + "_Select");
             add(triggerProcess + "Analyzer_Clear_Value", port);
             add(triggerProcess + "Analyzer_Clear_Value", port);
-            for (int k = 0; k < 2; ++k) routed("Events_SelectCustomSignalEvent" + std::to_string(k));
+            for (int k = 0; k < 2; ++k)
+                routed("Events_SelectCustomSignalEvent" + std::to_string(k));
         }
 
         StartedApplet applet(c.deliverable, 0, StartupLog::kept);

@@ -14,8 +14,7 @@
 
 inline std::vector<std::string> specialFiles(const TempDir& dir, const std::string& ending) {
     const std::string fifo = dir.path("fifo" + ending);
-    if (mkfifo(fifo.c_str(), 0600) != 0)
-        throw std::runtime_error("cannot create a FIFO");
+    if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot create a FIFO");
     const std::string zero = dir.path("zero" + ending);
     std::filesystem::create_symlink("/dev/zero", zero);
     const std::string folder = dir.path("folder" + ending);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "DecimalCommaLocale.h"
@@ -18,8 +18,7 @@ namespace {
 class DecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!locale.active())
-            GTEST_SKIP() << "no decimal-comma locale under LOCPATH";
+        if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale under LOCPATH";
     }
 
     kelo::test::DecimalCommaLocale locale;
@@ -62,4 +61,4 @@ TEST_F(DecimalCommaLocale, KneeTableDoublesRoundTrip) {
     std::free(read.values);
 }
 
-} // namespace
+}  // namespace

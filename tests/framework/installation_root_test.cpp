@@ -100,9 +100,7 @@ public:
         mkdir((root + "/lib").c_str(), 0700);
     }
     ~StagedRoot() { std::system(("rm -rf '" + base + "'").c_str()); }
-    void stageRelay() const {
-        EXPECT_EQ(0, symlink(KELO_TEST_RELAY_FILE, libraryPath("shared-trace-relay").c_str()));
-    }
+    void stageRelay() const { EXPECT_EQ(0, symlink(KELO_TEST_RELAY_FILE, libraryPath("shared-trace-relay").c_str())); }
     std::string libraryPath(const char* name) const { return root + "/lib/lib" + name + ".so"; }
 
     std::string base;
@@ -141,4 +139,4 @@ TEST(RuntimeLibraryTest, AFileNameBeyond1023CharactersIsNeverLoaded) {
     EXPECT_EQ(nullptr, KeloDir::LoadRuntimeLibrary("shared-trace-relay", tooLong.root.c_str()));
 }
 
-} // namespace
+}  // namespace

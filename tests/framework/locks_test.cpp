@@ -28,8 +28,7 @@ TEST(CriticalSectionTest, NestedEntryOnTheHoldingThreadThrowsAndLeavesTheLockUsa
     bool taken = false;
     std::thread other([&] {
         taken = lock.try_acquire(0);
-        if (taken)
-            lock.release();
+        if (taken) lock.release();
     });
     other.join();
     EXPECT_TRUE(taken);

@@ -85,4 +85,4 @@ TEST(LoggingRelayTest, TheDispatcherMovesThresholdsOfHandedOutLoggers) {
     EXPECT_EQ((std::vector<Captured>{{"kelo.wrapper.solo_scan_mono", 5, threadTag() + "text"}}), takeMessages());
 }
 
-} // namespace
+}  // namespace

@@ -32,14 +32,14 @@ TEST(LoggingWithoutDispatcherTest, EveryNameGetsTheSilentDefaultLogger) {
         return std::string("not built");
     });
     EXPECT_EQ(0, built);
-    logger->log(7, "dropped");  // no dispatcher: nothing happens
+    logger->log(7, "dropped");         // no dispatcher: nothing happens
     Logging::setLogLevel(nullptr, 0);  // the default logger is not the dispatcher's
     EXPECT_FALSE(logger->isEnabled(6));
 }
 
 TEST(LoggingWithoutDispatcherTest, ThreadsCanBeSwitchedOffPerLogger) {
     Logger* logger = Logger::create(nullptr, 2);
-    EXPECT_TRUE(logger->setEnabled(false));  // was on
+    EXPECT_TRUE(logger->setEnabled(false));   // was on
     EXPECT_FALSE(logger->setEnabled(false));  // already off
     EXPECT_FALSE(logger->isEnabled(2));
     EXPECT_FALSE(logger->isEnabled(100));
@@ -71,7 +71,8 @@ TEST(LoggingWithoutDispatcherTest, EachPluginKeepsItsOwnSingleton) {
 
 size_t openDescriptorCount() {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
     return count;
 }
 
@@ -105,4 +106,4 @@ TEST(FgLogTest, WritesNothingAndOpensNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 
-} // namespace
+}  // namespace

@@ -204,11 +204,8 @@ TEST_F(ParameterInfoTest, RefusedAddsCreateAndChangeNothing) {
         const char* label;
     };
     const EnumRefusal enumRefusals[] = {
-        {"slot past the count", e, 1, "L"},
-        {"negative slot", e, -1, "L"},
-        {"null label", e, 0, nullptr},
-        {"not an enumeration", p, 0, "L"},
-        {"no record", nullptr, 0, "L"},
+        {"slot past the count", e, 1, "L"}, {"negative slot", e, -1, "L"},  {"null label", e, 0, nullptr},
+        {"not an enumeration", p, 0, "L"},  {"no record", nullptr, 0, "L"},
     };
     for (const EnumRefusal& r : enumRefusals)
         EXPECT_EQ(kErrBufferTooSmall, info.addEnumNameValue(r.record, r.slot, r.label, 9, "N")) << r.what;
@@ -266,4 +263,4 @@ TEST_F(ParameterInfoTest, SearchIsDepthFirstNewestGroupFirstAndSkipsGroups) {
     EXPECT_EQ(nullptr, findRegisterInfoByParamId(nullptr, 42));
 }
 
-} // namespace
+}  // namespace

@@ -62,8 +62,7 @@ public:
 private:
     friend class GuardedSingleton<FailsOnce>;
     FailsOnce() {
-        if (++attempts == 1)
-            throw std::runtime_error("first construction fails");
+        if (++attempts == 1) throw std::runtime_error("first construction fails");
     }
 };
 
@@ -77,4 +76,4 @@ TEST(GuardedSingletonTest, FailedConstructionLeavesNoInstanceAndTheLockFree) {
     EXPECT_EQ(static_cast<void*>(FailsOnce::getInstance()), *instanceSlot);
 }
 
-} // namespace
+}  // namespace

@@ -67,9 +67,7 @@ public:
     }
 
     // The description record of a parameter on a port (null when absent).
-    const RegisterInfo* record(SdkParam param, unsigned port = 0) {
-        return find(description(port), idOf(param));
-    }
+    const RegisterInfo* record(SdkParam param, unsigned port = 0) { return find(description(port), idOf(param)); }
     uint32_t maximum(SdkParam param, unsigned port = 0) {
         const RegisterInfo* r = record(param, port);
         if (r == nullptr) {

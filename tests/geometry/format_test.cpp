@@ -1,7 +1,7 @@
 // Camera pixel format, output format and bit alignment, white balance and the
 // Bayer start pattern, end to end through the test host.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
@@ -31,22 +31,21 @@ TEST(PixelFormat, CodeGivesTheBufferDepthAndTheBayerPattern) {
         const char* deliverable;
         int32_t code;
         int result;
-        int64_t depth;        // Buffer_0_PixelFormat afterwards
-        int64_t bayerStart;   // start code at top-left with even offsets: the pattern; -1 none
+        int64_t depth;       // Buffer_0_PixelFormat afterwards
+        int64_t bayerStart;  // start code at top-left with even offsets: the pattern; -1 none
     };
-    for (const Case& c : {Case{"twin_frame_mosaic", 804, 0, 14, 2},     // BayerRG14
-                          Case{"twin_frame_mosaic", 785, 0, 8, 3},      // BayerGR8
-                          Case{"twin_frame_mosaic", 801, 0, 8, 2},      // BayerRG8
-                          Case{"twin_frame_mosaic", 817, 0, 8, 0},      // BayerGB8
-                          Case{"solo_frame_mosaic", 835, 0, 12, 1},     // BayerBG12
-                          Case{"twin_frame_mosaic", 1025, kErrValueRefused, 8, 3},  // another family
-                          Case{"twin_frame_mosaic", 789, kErrValueRefused, 8, 3},   // no 16-bit Bayer
-                          Case{"twin_frame_color", 1029, 0, 16, -1},    // RGB16
-                          Case{"solo_scan_color", 1026, 0, 10, -1},     // RGB10
-                          Case{"twin_frame_color", 257, kErrValueRefused, 8, -1},
-                          Case{"solo_frame_mono", 261, 0, 16, -1},      // Mono16
-                          Case{"solo_frame_mono", 262, kErrValueRefused, 8, -1},
-                          Case{"twin_scan_mono", 259, 0, 12, -1}}) {
+    for (const Case& c :
+         {Case{"twin_frame_mosaic", 804, 0, 14, 2},                 // BayerRG14
+          Case{"twin_frame_mosaic", 785, 0, 8, 3},                  // BayerGR8
+          Case{"twin_frame_mosaic", 801, 0, 8, 2},                  // BayerRG8
+          Case{"twin_frame_mosaic", 817, 0, 8, 0},                  // BayerGB8
+          Case{"solo_frame_mosaic", 835, 0, 12, 1},                 // BayerBG12
+          Case{"twin_frame_mosaic", 1025, kErrValueRefused, 8, 3},  // another family
+          Case{"twin_frame_mosaic", 789, kErrValueRefused, 8, 3},   // no 16-bit Bayer
+          Case{"twin_frame_color", 1029, 0, 16, -1},                // RGB16
+          Case{"solo_scan_color", 1026, 0, 10, -1},                 // RGB10
+          Case{"twin_frame_color", 257, kErrValueRefused, 8, -1}, Case{"solo_frame_mono", 261, 0, 16, -1},  // Mono16
+          Case{"solo_frame_mono", 262, kErrValueRefused, 8, -1}, Case{"twin_scan_mono", 259, 0, 12, -1}}) {
         for (unsigned port = 0; port < 2; ++port) {
             GeometryHost g(c.deliverable);
             if (port >= unsigned(g.profile.portCount)) continue;
@@ -71,7 +70,8 @@ TEST(PixelFormat, WriteOrder) {
     GeometryHost g("twin_frame_mosaic");
     ASSERT_EQ(g.set(FG_PIXELFORMAT, 804), 0);
     std::vector<std::string> names;
-    for (const DesignWrite& w : GeometryHost::writes()) names.push_back(w.name + "=" + w.value);
+    for (const DesignWrite& w : GeometryHost::writes())
+        names.push_back(w.name + "=" + w.value);
     EXPECT_THAT(names, ElementsAre("Buffer_0_PixelFormat=14", "Bayer_White_BayerInit=2", "Bayer_Bayer_BayerInit=2",
                                    "Buffer_0_SensorWidth=1024", "Buffer_0_SensorHeight=1", "Buffer_0_XMirror=0",
                                    "Buffer_0_YMirror=0", "Buffer_0_PixelFormat=14", "Buffer_0_XLength=1024",
@@ -126,24 +126,24 @@ TEST(OutputFormat, ShiftByAlignment) {
     const std::vector<Case> cases = {
         // The Bayer processing keeps 14 bits: right alignment of 16-bit output.
         {"twin_frame_mosaic",
-         {{FG_FORMAT, 6, 0, 0},           // COL48, left
-          {FG_BITALIGNMENT, 0, 0, 2},     // right: 16 - 14
-          {FG_FORMAT, 9, 0, 2},           // COL42, right
-          {FG_FORMAT, 2, 0, 8},           // COL24
+         {{FG_FORMAT, 6, 0, 0},        // COL48, left
+          {FG_BITALIGNMENT, 0, 0, 2},  // right: 16 - 14
+          {FG_FORMAT, 9, 0, 2},        // COL42, right
+          {FG_FORMAT, 2, 0, 8},        // COL24
           {FG_BITALIGNMENT, 3, kErrValueRefused, 8},
           {FG_CUSTOM_BIT_SHIFT_RIGHT, 8, kErrValueRefused, 8},  // COL24 shifts at most 7
-          {FG_CUSTOM_BIT_SHIFT_RIGHT, 3, 0, 8},         // kept, used in custom alignment only
-          {FG_BITALIGNMENT, 2, 0, 11},                  // 16 - 8 + 3
+          {FG_CUSTOM_BIT_SHIFT_RIGHT, 3, 0, 8},                 // kept, used in custom alignment only
+          {FG_BITALIGNMENT, 2, 0, 11},                          // 16 - 8 + 3
           {FG_FORMAT, 6, 0, 3},
           {FG_CUSTOM_BIT_SHIFT_RIGHT, 15, 0, 15},
-          {FG_FORMAT, 2, kErrValueRefused, 15},                 // 16 - 8 + 15 leaves the word
+          {FG_FORMAT, 2, kErrValueRefused, 15},  // 16 - 8 + 15 leaves the word
           {FG_BITALIGNMENT, 1, 0, 0},
           {FG_FORMAT, 2, 0, 8},                         // left: the custom shift is not clipped ...
-          {FG_BITALIGNMENT, 2, kErrValueRefused, 8}}},          // ... and refuses the custom alignment
+          {FG_BITALIGNMENT, 2, kErrValueRefused, 8}}},  // ... and refuses the custom alignment
         {"solo_frame_mono",
-         {{FG_FORMAT, 1, 0, 0},           // GRAY16, left
-          {FG_BITALIGNMENT, 0, 0, 0},     // right: the same for 16 bits here
-          {FG_FORMAT, 22, 0, 4},          // GRAY12
+         {{FG_FORMAT, 1, 0, 0},                   // GRAY16, left
+          {FG_BITALIGNMENT, 0, 0, 0},             // right: the same for 16 bits here
+          {FG_FORMAT, 22, 0, 4},                  // GRAY12
           {FG_FORMAT, 2, kErrValueRefused, 4}}},  // a colour format
     };
     for (const Case& c : cases) {
@@ -207,10 +207,9 @@ TEST(OutputFormat, InputsAsTheDesignListsThem) {
         return DesignWrite{"OutputFormat_Convert"s + k + "_VirtualTrash_EnableTrash_Value", v, 0};
     };
     // The later of two matching inputs is selected, with its depth.
-    EXPECT_THAT(GeometryHost::writes(),
-                ElementsAre(trash("0", "0"), trash("2", "0"), trash("3", "1"),
-                            DesignWrite{"OutputFormat_DynamicShift_Shift_Value", "8"},
-                            DesignWrite{"OutputFormat_FG_FORMAT_SelectSource", "2"}));
+    EXPECT_THAT(GeometryHost::writes(), ElementsAre(trash("0", "0"), trash("2", "0"), trash("3", "1"),
+                                                    DesignWrite{"OutputFormat_DynamicShift_Shift_Value", "8"},
+                                                    DesignWrite{"OutputFormat_FG_FORMAT_SelectSource", "2"}));
     sim::host::clearAccessLog();
     EXPECT_EQ(g.set(FG_FORMAT, 6), kErrValueRefused);  // in the table, not in the design
     EXPECT_EQ(g.get(FG_FORMAT), 2);
@@ -230,10 +229,14 @@ TEST(BayerPattern, StartCodeFollowsPatternVantagePointAndParity) {
     };
     const std::vector<Case> cases = {
         // Even distances: the table of pattern against vantage point.
-        {817, {{FG_VANTAGEPOINT, 0}}, 0}, {817, {{FG_VANTAGEPOINT, 1}}, 1},
-        {817, {{FG_VANTAGEPOINT, 2}}, 2}, {817, {{FG_VANTAGEPOINT, 3}}, 3},
-        {833, {{FG_VANTAGEPOINT, 1}}, 0}, {833, {{FG_VANTAGEPOINT, 2}}, 3},
-        {801, {{FG_VANTAGEPOINT, 3}}, 1}, {785, {{FG_VANTAGEPOINT, 3}}, 0},
+        {817, {{FG_VANTAGEPOINT, 0}}, 0},
+        {817, {{FG_VANTAGEPOINT, 1}}, 1},
+        {817, {{FG_VANTAGEPOINT, 2}}, 2},
+        {817, {{FG_VANTAGEPOINT, 3}}, 3},
+        {833, {{FG_VANTAGEPOINT, 1}}, 0},
+        {833, {{FG_VANTAGEPOINT, 2}}, 3},
+        {801, {{FG_VANTAGEPOINT, 3}}, 1},
+        {785, {{FG_VANTAGEPOINT, 3}}, 0},
         // Odd y offset at a top vantage point flips bit 1.
         {785, {{FG_HEIGHT, 1000}, {FG_YOFFSET, 1}}, 1},
         // Top-right: 1024 - 8 - 1000 is even.
@@ -248,7 +251,8 @@ TEST(BayerPattern, StartCodeFollowsPatternVantagePointAndParity) {
     for (const Case& c : cases) {
         GeometryHost g("solo_frame_mosaic");
         ASSERT_EQ(g.set(FG_PIXELFORMAT, c.pixelFormat), 0);
-        for (const auto& [param, value] : c.geometry) ASSERT_EQ(g.set(param, value), 0);
+        for (const auto& [param, value] : c.geometry)
+            ASSERT_EQ(g.set(param, value), 0);
         EXPECT_EQ(GeometryHost::peek("Bayer_White_BayerInit"), c.code) << c.pixelFormat;
         EXPECT_EQ(GeometryHost::peek("Bayer_Bayer_BayerInit"), c.code) << c.pixelFormat;
     }
@@ -263,15 +267,16 @@ TEST(WhiteBalance, FactorLimitsAndTheCoefficientWritten) {
     };
     for (const Case& c : {Case{"twin_frame_mosaic", "Bayer_White_"}, Case{"twin_scan_color", "WhiteBalance_White_"},
                           Case{"solo_frame_color", "WhiteBalance_White_"}}) {
-        for (const auto& [factor, colour] : {std::pair{FG_SCALINGFACTOR_RED, "Red"},
-                                             std::pair{FG_SCALINGFACTOR_GREEN, "Green"},
-                                             std::pair{FG_SCALINGFACTOR_BLUE, "Blue"}}) {
+        for (const auto& [factor, colour] :
+             {std::pair{FG_SCALINGFACTOR_RED, "Red"}, std::pair{FG_SCALINGFACTOR_GREEN, "Green"},
+              std::pair{FG_SCALINGFACTOR_BLUE, "Blue"}}) {
             GeometryHost g(c.deliverable);
             const unsigned port = unsigned(g.profile.portCount) - 1;
             const std::string coefficient =
                 GeometryHost::designName(c.module + std::string(colour) + "Coefficient", port);
             for (const double refused : {-0.0009765625, 3.9990235, 4.0, std::numeric_limits<double>::quiet_NaN()})
-                EXPECT_EQ(g.set(factor, refused, port), kErrValueRefused) << c.deliverable << " " << colour << " " << refused;
+                EXPECT_EQ(g.set(factor, refused, port), kErrValueRefused)
+                    << c.deliverable << " " << colour << " " << refused;
             EXPECT_TRUE(GeometryHost::writes().empty());
             for (const double accepted : {3.9990234375, 0.0, 1.5}) {
                 sim::host::clearAccessLog();

@@ -3,8 +3,8 @@
 // the memory limits the design's DRAM gives, the design writes and their
 // order, restore on a failed write, and the maxima republished after each
 // change.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "GeometryHost.h"
 
@@ -58,51 +58,51 @@ TEST(GeometryContainment, RegionStaysInsideTheSensorAtEveryVantagePoint) {
     {
         GeometryHost g("twin_frame_mosaic");
         run(g, {
-            {FG_VANTAGEPOINT, 4, kErrValueRefused},
-            {FG_VANTAGEPOINT, -1, kErrValueRefused},
-            {FG_VANTAGEPOINT, 1},             // top-right: x offset + width within the sensor width
-            {FG_WIDTH, 1032, kErrValueRefused},
-            {FG_XOFFSET, 8, kErrValueRefused},
-            {FG_SENSORWIDTH, 1000, kErrValueRefused},
-            {FG_WIDTH, 512},
-            {FG_XOFFSET, 512},
-            {FG_XOFFSET, 520, kErrValueRefused},
-            {FG_XOFFSET, 0},
-            {FG_WIDTH, 1024},
-            {FG_VANTAGEPOINT, 0},             // top-left: only the horizontal limit counts
-            {FG_SENSORWIDTH, 1000},
-            {FG_VANTAGEPOINT, 1, kErrValueRefused},   // would put the region outside the sensor
-            {FG_VANTAGEPOINT, 3, kErrValueRefused},
-            {FG_SENSORWIDTH, 1024},
-            {FG_VANTAGEPOINT, 2},             // bottom-left: y offset + height within the sensor height
-            {FG_HEIGHT, 1000},
-            {FG_YOFFSET, 24},
-            {FG_YOFFSET, 25, kErrValueRefused},
-            {FG_HEIGHT, 1001, kErrValueRefused},
-            {FG_SENSORHEIGHT, 1023, kErrValueRefused},
-            {FG_SENSORHEIGHT, 1024},
-            {FG_HEIGHT, 3, kErrValueRefused},         // Bayer: at least 4 lines
-            {FG_SENSORHEIGHT, 3, kErrValueRefused},
-            {FG_VANTAGEPOINT, 0},             // area scan top: the vertical limit
-            {FG_YOFFSET, 100},
-            {FG_HEIGHT, 65535 - 100},
-            {FG_HEIGHT, 65535 - 100 + 1, kErrValueRefused},
-            {FG_SENSORHEIGHT, 16},            // a top vantage point ignores the sensor height
-            {FG_SENSORHEIGHT, 65535},
-            {FG_SENSORHEIGHT, 65536, kErrValueRefused},
-        });
+                   {FG_VANTAGEPOINT, 4, kErrValueRefused},
+                   {FG_VANTAGEPOINT, -1, kErrValueRefused},
+                   {FG_VANTAGEPOINT, 1},  // top-right: x offset + width within the sensor width
+                   {FG_WIDTH, 1032, kErrValueRefused},
+                   {FG_XOFFSET, 8, kErrValueRefused},
+                   {FG_SENSORWIDTH, 1000, kErrValueRefused},
+                   {FG_WIDTH, 512},
+                   {FG_XOFFSET, 512},
+                   {FG_XOFFSET, 520, kErrValueRefused},
+                   {FG_XOFFSET, 0},
+                   {FG_WIDTH, 1024},
+                   {FG_VANTAGEPOINT, 0},  // top-left: only the horizontal limit counts
+                   {FG_SENSORWIDTH, 1000},
+                   {FG_VANTAGEPOINT, 1, kErrValueRefused},  // would put the region outside the sensor
+                   {FG_VANTAGEPOINT, 3, kErrValueRefused},
+                   {FG_SENSORWIDTH, 1024},
+                   {FG_VANTAGEPOINT, 2},  // bottom-left: y offset + height within the sensor height
+                   {FG_HEIGHT, 1000},
+                   {FG_YOFFSET, 24},
+                   {FG_YOFFSET, 25, kErrValueRefused},
+                   {FG_HEIGHT, 1001, kErrValueRefused},
+                   {FG_SENSORHEIGHT, 1023, kErrValueRefused},
+                   {FG_SENSORHEIGHT, 1024},
+                   {FG_HEIGHT, 3, kErrValueRefused},  // Bayer: at least 4 lines
+                   {FG_SENSORHEIGHT, 3, kErrValueRefused},
+                   {FG_VANTAGEPOINT, 0},  // area scan top: the vertical limit
+                   {FG_YOFFSET, 100},
+                   {FG_HEIGHT, 65535 - 100},
+                   {FG_HEIGHT, 65535 - 100 + 1, kErrValueRefused},
+                   {FG_SENSORHEIGHT, 16},  // a top vantage point ignores the sensor height
+                   {FG_SENSORHEIGHT, 65535},
+                   {FG_SENSORHEIGHT, 65536, kErrValueRefused},
+               });
     }
     {
         GeometryHost g("twin_scan_mono");
         run(g, {
-            {FG_HEIGHT, 0, kErrValueRefused},
-            {FG_YOFFSET, 100},
-            {FG_HEIGHT, 8388607},             // line scan top: no vertical containment
-            {FG_YOFFSET, 8388607},
-            {FG_YOFFSET, 8388608, kErrValueRefused},
-            {FG_SENSORHEIGHT, 1},
-            {FG_VANTAGEPOINT, 2, kErrValueRefused},   // bottom: y offset + height beyond the sensor
-        });
+                   {FG_HEIGHT, 0, kErrValueRefused},
+                   {FG_YOFFSET, 100},
+                   {FG_HEIGHT, 8388607},  // line scan top: no vertical containment
+                   {FG_YOFFSET, 8388607},
+                   {FG_YOFFSET, 8388608, kErrValueRefused},
+                   {FG_SENSORHEIGHT, 1},
+                   {FG_VANTAGEPOINT, 2, kErrValueRefused},  // bottom: y offset + height beyond the sensor
+               });
         EXPECT_EQ(g.maximum(FG_HEIGHT), 8388607u);
         EXPECT_EQ(g.maximum(FG_YOFFSET), 8388607u);
     }
@@ -130,8 +130,8 @@ TEST(GeometryMemory, BottomLeftWidthFollowsTheDram) {
         uint32_t xOffsetMaximum;  // the RGB region leaves no room: the old maximum stays
         double acceptedWidth;
     };
-    for (const Case& c : {Case{"twin_scan_mono", 2047, 2047 - 1024, 2040},
-                          Case{"twin_scan_color", 682, 65536 - 1024, 680}}) {
+    for (const Case& c :
+         {Case{"twin_scan_mono", 2047, 2047 - 1024, 2040}, Case{"twin_scan_color", 682, 65536 - 1024, 680}}) {
         GeometryHost g(c.deliverable);
         run(g, {{FG_SENSORHEIGHT, 4194304}, {FG_VANTAGEPOINT, 2}});
         // The vantage point runs no memory check: the width stays above the limit.
@@ -228,16 +228,15 @@ TEST(GeometryWrites, VantagePointChangeWritesTheBufferInOrder) {
     ASSERT_EQ(g.set(FG_YOFFSET, 2, 1), 0);
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_VANTAGEPOINT, 3, 1), 0);
-    EXPECT_THAT(GeometryHost::writes(),
-                ElementsAre(DesignWrite{"Buffer_0_SensorWidth", "2000", 1},
-                            DesignWrite{"Buffer_0_SensorHeight", "1500", 1},
-                            DesignWrite{"Buffer_0_XMirror", "1", 1}, DesignWrite{"Buffer_0_YMirror", "1", 1, 1},
-                            DesignWrite{"Buffer_0_PixelFormat", "8", 1}, DesignWrite{"Buffer_0_XLength", "1024", 1},
-                            DesignWrite{"Buffer_0_XOffset", "16", 1}, DesignWrite{"Buffer_0_YLength", "1024", 1},
-                            DesignWrite{"Buffer_0_YOffset", "2", 1},
-                            // GR, mirrored both ways, 960 and 474 from the far edges: 3 ^ 3
-                            DesignWrite{"Bayer_White_BayerInit", "0", 1, 1},
-                            DesignWrite{"Bayer_Bayer_BayerInit", "0", 1, 1}));
+    EXPECT_THAT(
+        GeometryHost::writes(),
+        ElementsAre(DesignWrite{"Buffer_0_SensorWidth", "2000", 1}, DesignWrite{"Buffer_0_SensorHeight", "1500", 1},
+                    DesignWrite{"Buffer_0_XMirror", "1", 1}, DesignWrite{"Buffer_0_YMirror", "1", 1, 1},
+                    DesignWrite{"Buffer_0_PixelFormat", "8", 1}, DesignWrite{"Buffer_0_XLength", "1024", 1},
+                    DesignWrite{"Buffer_0_XOffset", "16", 1}, DesignWrite{"Buffer_0_YLength", "1024", 1},
+                    DesignWrite{"Buffer_0_YOffset", "2", 1},
+                    // GR, mirrored both ways, 960 and 474 from the far edges: 3 ^ 3
+                    DesignWrite{"Bayer_White_BayerInit", "0", 1, 1}, DesignWrite{"Bayer_Bayer_BayerInit", "0", 1, 1}));
     sim::host::clearAccessLog();
     ASSERT_EQ(g.set(FG_VANTAGEPOINT, 0, 1), 0);
     EXPECT_THAT(GeometryHost::writes(),
@@ -255,13 +254,14 @@ TEST(GeometryWrites, VantagePointChangeWritesTheBufferInOrder) {
 TEST(GeometryWrites, LineScanWritesNoYOffset) {
     GeometryHost g("solo_scan_color");
     ASSERT_EQ(g.set(FG_YOFFSET, 7), 0);
-    EXPECT_THAT(GeometryHost::writes(),
-                ElementsAre(DesignWrite{"Buffer_0_SensorWidth", "1024"}, DesignWrite{"Buffer_0_SensorHeight", "1"},
-                            DesignWrite{"Buffer_0_XMirror", "0"}, DesignWrite{"Buffer_0_YMirror", "0", 0, 1},
-                            DesignWrite{"Buffer_0_PixelFormat", "8"}, DesignWrite{"Buffer_0_XLength", "1024"},
-                            DesignWrite{"Buffer_0_XOffset", "0"}, DesignWrite{"Buffer_0_YLength", "1024"},
-                            DesignWrite{"Trigger_Trigger_YOffset", "0"}, DesignWrite{"Trigger_Trigger_YLength", "1024"},
-                            DesignWrite{"Trigger_Trigger_YOffset", "7"}, DesignWrite{"ImageHeight_ImageHeight", "1024"}));
+    EXPECT_THAT(
+        GeometryHost::writes(),
+        ElementsAre(DesignWrite{"Buffer_0_SensorWidth", "1024"}, DesignWrite{"Buffer_0_SensorHeight", "1"},
+                    DesignWrite{"Buffer_0_XMirror", "0"}, DesignWrite{"Buffer_0_YMirror", "0", 0, 1},
+                    DesignWrite{"Buffer_0_PixelFormat", "8"}, DesignWrite{"Buffer_0_XLength", "1024"},
+                    DesignWrite{"Buffer_0_XOffset", "0"}, DesignWrite{"Buffer_0_YLength", "1024"},
+                    DesignWrite{"Trigger_Trigger_YOffset", "0"}, DesignWrite{"Trigger_Trigger_YLength", "1024"},
+                    DesignWrite{"Trigger_Trigger_YOffset", "7"}, DesignWrite{"ImageHeight_ImageHeight", "1024"}));
 }
 
 // The refreshes read the design after the writes: the sensor width reads P,
@@ -270,10 +270,9 @@ TEST(GeometryWrites, LineScanWritesNoYOffset) {
 TEST(GeometryWrites, RefreshReadsOnlyWhatTheMaximaNeed) {
     GeometryHost g("solo_frame_mono");
     ASSERT_EQ(g.set(FG_WIDTH, 512), 0);
-    EXPECT_THAT(GeometryHost::readNames(),
-                ElementsAre("Device1_Process0_Buffer_0_LinkPixelSpace_Parallelism",
-                            "Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamAddressWidth",
-                            "Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamDataWidth"));
+    EXPECT_THAT(GeometryHost::readNames(), ElementsAre("Device1_Process0_Buffer_0_LinkPixelSpace_Parallelism",
+                                                       "Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamAddressWidth",
+                                                       "Device1_Process0_Buffer_0_DRAM_DRAM_A_0_RamDataWidth"));
 }
 
 // ---------------------------------------------------------------- restore on failure
@@ -287,17 +286,29 @@ TEST(GeometryRestore, FailedDesignWriteRestoresOnlyTheCallersValue) {
         std::vector<std::string> written;  // the writes that stay
     };
     const std::vector<Case> cases = {
-        {"twin_frame_color", FG_WIDTH, 512, "Buffer_0_XLength",
+        {"twin_frame_color",
+         FG_WIDTH,
+         512,
+         "Buffer_0_XLength",
          {"Buffer_0_SensorWidth", "Buffer_0_SensorHeight", "Buffer_0_XMirror", "Buffer_0_YMirror",
           "Buffer_0_PixelFormat"}},
-        {"twin_frame_mosaic", FG_XOFFSET, 8, "Bayer_Bayer_BayerInit",
+        {"twin_frame_mosaic",
+         FG_XOFFSET,
+         8,
+         "Bayer_Bayer_BayerInit",
          {"Buffer_0_SensorWidth", "Buffer_0_SensorHeight", "Buffer_0_XMirror", "Buffer_0_YMirror",
           "Buffer_0_PixelFormat", "Buffer_0_XLength", "Buffer_0_XOffset", "Buffer_0_YLength", "Buffer_0_YOffset",
           "Bayer_White_BayerInit"}},
         {"twin_frame_mosaic", FG_PIXELFORMAT, 804, "Buffer_0_PixelFormat", {}},
-        {"solo_frame_mono", FG_VANTAGEPOINT, 3, "Buffer_0_YMirror",
+        {"solo_frame_mono",
+         FG_VANTAGEPOINT,
+         3,
+         "Buffer_0_YMirror",
          {"Buffer_0_SensorWidth", "Buffer_0_SensorHeight", "Buffer_0_XMirror"}},
-        {"twin_scan_mono", FG_SENSORHEIGHT, 2048, "Buffer_0_YLength",
+        {"twin_scan_mono",
+         FG_SENSORHEIGHT,
+         2048,
+         "Buffer_0_YLength",
          {"Buffer_0_SensorWidth", "Buffer_0_SensorHeight", "Buffer_0_XMirror", "Buffer_0_YMirror",
           "Buffer_0_PixelFormat", "Buffer_0_XLength", "Buffer_0_XOffset"}},
     };
@@ -340,7 +351,10 @@ TEST(GeometryRanges, EachSetterRepublishesItsDependents) {
         {{FG_YOFFSET, 100}, {{FG_HEIGHT, 65535 - 100}}},
         {{FG_SENSORHEIGHT, 1200}, {{FG_SENSORWIDTH, 16384}}},
         {{FG_VANTAGEPOINT, 3},
-         {{FG_WIDTH, 1024 - 8}, {FG_XOFFSET, 1024 - 512}, {FG_HEIGHT, 1200 - 100}, {FG_YOFFSET, 1200 - 1000},
+         {{FG_WIDTH, 1024 - 8},
+          {FG_XOFFSET, 1024 - 512},
+          {FG_HEIGHT, 1200 - 100},
+          {FG_YOFFSET, 1200 - 1000},
           {FG_SENSORHEIGHT, 65535}}},
         {{FG_SENSORWIDTH, 2000}, {{FG_WIDTH, 2000 - 8}, {FG_XOFFSET, 2000 - 512}}},
         {{FG_SENSORHEIGHT, 1100}, {{FG_HEIGHT, 1100 - 100}, {FG_YOFFSET, 1100 - 1000}}},

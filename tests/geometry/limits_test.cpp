@@ -91,9 +91,12 @@ TEST_P(LimitsOfEachDeliverable, PublishedAfterStartUp) {
             ASSERT_NE(r, nullptr) << param;
             EXPECT_EQ(r->access, 3) << a.name << " " << param;
         }
-        for (const auto& [design, value] : std::vector<std::pair<const char*, uint64_t>>{
-                 {"Buffer_0_SensorWidth", 1024}, {"Buffer_0_SensorHeight", 1}, {"Buffer_0_XLength", 1024},
-                 {"Buffer_0_XOffset", 0}, {"Buffer_0_YLength", 1024}, {"Buffer_0_XMirror", 0}})
+        for (const auto& [design, value] : std::vector<std::pair<const char*, uint64_t>>{{"Buffer_0_SensorWidth", 1024},
+                                                                                         {"Buffer_0_SensorHeight", 1},
+                                                                                         {"Buffer_0_XLength", 1024},
+                                                                                         {"Buffer_0_XOffset", 0},
+                                                                                         {"Buffer_0_YLength", 1024},
+                                                                                         {"Buffer_0_XMirror", 0}})
             EXPECT_EQ(sim::host::peekUnsigned(ExportedApplet::designName(design, port)), value)
                 << a.name << " port " << port << ": " << design;
     }

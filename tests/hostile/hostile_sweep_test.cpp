@@ -86,9 +86,15 @@ const Fill kRanges[] = {
     [](Buffer& b) { putRange(b, kUnknownCode, 0, 2); },
 };
 const Fill kElements[] = {
-    [](Buffer& b) { put(b, FieldParameterInt_s{-1, 0}); },
-    [](Buffer& b) { put(b, FieldParameterInt_s{1, UINT32_MAX}); },
-    [](Buffer& b) { put(b, FieldParameterDouble_s{-std::numeric_limits<double>::infinity(), 1}); },
+    [](Buffer& b) {
+        put(b, FieldParameterInt_s{-1, 0});
+    },
+    [](Buffer& b) {
+        put(b, FieldParameterInt_s{1, UINT32_MAX});
+    },
+    [](Buffer& b) {
+        put(b, FieldParameterDouble_s{-std::numeric_limits<double>::infinity(), 1});
+    },
 };
 const Fill kAnything[] = {kIntegers[0], kDoubles[0], kTexts[1], kRanges[1], kElements[1]};
 
@@ -157,7 +163,8 @@ TEST_P(HostileSweep, NothingBreaksAndTheObjectStillSavesAndLoads) {
     Fg_Struct_s* fg = a.plugin->fg();
 
     std::vector<int> ids(std::begin(kOtherIds), std::end(kOtherIds));
-    for (int i = 0, n = x.Fg_getNrOfParameter(fg); i < n; ++i) ids.push_back(x.Fg_getParameterId(fg, i));
+    for (int i = 0, n = x.Fg_getNrOfParameter(fg); i < n; ++i)
+        ids.push_back(x.Fg_getParameterId(fg, i));
     const unsigned ports[] = {0u, 1u, 2u};
     const auto codes = typeCodes();
     auto value = std::make_unique<Buffer>();
@@ -222,8 +229,7 @@ TEST(UnknownTypeCode, RefusedWhereCheckedIgnoredElsewhere) {
     ASSERT_EQ(a.getRaw(FG_LUT_CUSTOM_FILE, &copy, 0, FG_PARAM_TYPE_CHAR_PTR_PTR), 0);
     EXPECT_EQ(x.Fg_freeParameterStringWithType(fg, a.idOf(FG_LUT_CUSTOM_FILE), copy, 0, kUnknownCode), kErrValueType);
     EXPECT_EQ(a.lastError(), 0);
-    EXPECT_EQ(x.Fg_freeParameterStringWithType(fg, a.idOf(FG_LUT_CUSTOM_FILE), copy, 0, FG_PARAM_TYPE_CHAR_PTR_PTR),
-              0);
+    EXPECT_EQ(x.Fg_freeParameterStringWithType(fg, a.idOf(FG_LUT_CUSTOM_FILE), copy, 0, FG_PARAM_TYPE_CHAR_PTR_PTR), 0);
 
     // Numbers in their own type, texts into the caller's buffer.
     EXPECT_EQ(a.read<uint32_t>(FG_WIDTH, 0, kUnknownCode), 1024u);

@@ -173,8 +173,8 @@ TEST(DigitalIo, OutputDrivesGpo3AndGpo7) {
     EXPECT_EQ(g.get(FG_DIGIO_OUTPUT, 0), -1);
 
     // A failure on GPO 7 keeps the GPO 3 change.
-    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select", kErrInjected,
-                             sim::host::Op::Set, 1);
+    sim::host::injectFailure("Device1_Process2_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select",
+                             kErrInjected, sim::host::Op::Set, 1);
     EXPECT_EQ(g.set(FG_DIGIO_OUTPUT, 0, 0), kErrInjected);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_3_SOURCE, 0), 4);
     EXPECT_EQ(g.get(FG_TRIGGEROUT_GPO_7_SOURCE, 0), 2000);

@@ -47,13 +47,11 @@ TEST(ProcessingClamps, BothEndsWithAndWithoutInvert) {
         Expect value;
     };
     const Row rows[] = {
-        {0, 2, 0, last, top},     // above the maximum
-        {0, 2, 1, last, zero},    // above the maximum, inverted: below 0
-        {0, 2, 1, middle, zero},  // just above the maximum, inverted
-        {0, 2, 1, first, top},
-        {-1, 1, 0, first, zero},  // a negative base
-        {-1, 1, 1, first, top},
-        {-1, 1, 1, last, top},    // base exactly 0
+        {0, 2, 0, last, top},                              // above the maximum
+        {0, 2, 1, last, zero},                             // above the maximum, inverted: below 0
+        {0, 2, 1, middle, zero},                           // just above the maximum, inverted
+        {0, 2, 1, first, top},   {-1, 1, 0, first, zero},  // a negative base
+        {-1, 1, 1, first, top},  {-1, 1, 1, last, top},    // base exactly 0
     };
     for (const SizeClass& c : kSizeClasses) {
         ExportedApplet a(c.deliverable);
@@ -65,8 +63,8 @@ TEST(ProcessingClamps, BothEndsWithAndWithoutInvert) {
             const uint32_t expected = r.value == top ? c.maximum : 0;
             for (const char* colour : {"R", "G", "B"}) {
                 EXPECT_EQ(host::peekElement(contentName(c.gray, colour), index), expected)
-                    << c.deliverable << " " << colour << ": offset " << r.offset << ", gain " << r.gain
-                    << ", invert " << r.invert << ", entry " << index;
+                    << c.deliverable << " " << colour << ": offset " << r.offset << ", gain " << r.gain << ", invert "
+                    << r.invert << ", entry " << index;
             }
             EXPECT_EQ(a.element(c.gray ? "FG_LUT_VALUE" : "FG_LUT_VALUE_GREEN", index), expected)
                 << c.deliverable << ": cached entry " << index;

@@ -92,7 +92,8 @@ TEST(ProcessingTableValues, BitIdenticalToTheFormula) {
             std::vector<int32_t> expected(size.entries);
             for (uint32_t i = 0; i < size.entries; ++i)
                 expected[i] = expectedEntry(p.offset, p.gain, p.gamma, p.invert, i, size);
-            for (SdkParam channel : t.channels()) EXPECT_EQ(t.table(channel), expected) << int(channel);
+            for (SdkParam channel : t.channels())
+                EXPECT_EQ(t.table(channel), expected) << int(channel);
         }
     }
 }
@@ -109,7 +110,8 @@ TEST(ProcessingTableValues, InfiniteResultsAreAboveTheMaximum) {
                          std::to_string(invert));
             ASSERT_EQ(t.setProcessing(0.0, gain, -1.0, invert), 0);
             const std::vector<int32_t> expected(size.entries, invert == 1 ? 0 : size.maximum);
-            for (SdkParam channel : t.channels()) EXPECT_EQ(t.table(channel), expected);
+            for (SdkParam channel : t.channels())
+                EXPECT_EQ(t.table(channel), expected);
         }
     }
 }
@@ -123,9 +125,11 @@ TEST(ProcessingTableValues, GammaOneBeyondA32BitIntegerIsAboveTheMaximum) {
         SCOPED_TRACE("invert " + std::to_string(invert));
         ASSERT_EQ(t.setProcessing(1.0, 65536.0, 1.0, invert), 0);
         std::vector<int32_t> expected(size.entries);
-        for (uint32_t i = 0; i < size.entries; ++i) expected[i] = expectedEntry(1.0, 65536.0, 1.0, invert, i, size);
+        for (uint32_t i = 0; i < size.entries; ++i)
+            expected[i] = expectedEntry(1.0, 65536.0, 1.0, invert, i, size);
         ASSERT_EQ(expected.front(), invert == 1 ? 0 : size.maximum);
-        for (SdkParam channel : t.channels()) EXPECT_EQ(t.table(channel), expected);
+        for (SdkParam channel : t.channels())
+            EXPECT_EQ(t.table(channel), expected);
     }
 }
 

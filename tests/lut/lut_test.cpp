@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TempDir.h"
 #include "StartedApplet.h"
+#include "TempDir.h"
 #include "TestErrorCodes.h"
 #include "catalogue/SdkCatalogue.h"
 #include "description/Fg_ParameterInfo.h"
@@ -24,8 +24,8 @@
 namespace kelo::test {
 namespace {
 
-using applet::catalogue::SdkParam;
 using applet::catalogue::sdkId;
+using applet::catalogue::SdkParam;
 using enum SdkParam;
 namespace host = sim::host;
 
@@ -63,7 +63,8 @@ public:
     }
     static size_t writeCount() {
         size_t n = 0;
-        for (const auto& r : host::accessLog()) n += r.entry == "Fg_setParameterWithType";
+        for (const auto& r : host::accessLog())
+            n += r.entry == "Fg_setParameterWithType";
         return n;
     }
 
@@ -79,14 +80,15 @@ TEST(ProcessingTable, StartUpTableOfEachSizeClass) {
         int64_t value;
     };
     const Case cases[] = {
-        {"twin_frame_mosaic", 0, 0},      {"twin_frame_mosaic", 1, 1},     {"twin_frame_mosaic", 9000, 9000},
-        {"solo_frame_mosaic", 16383, 16383},
-        {"twin_frame_color", 1, 4},       {"twin_frame_color", 16383, 65535}, {"solo_scan_color", 8192, 32770},
-        {"twin_scan_mono", 1, 4},         {"solo_frame_mono", 1, 1},       {"solo_frame_mono", 65535, 65535},
+        {"twin_frame_mosaic", 0, 0},         {"twin_frame_mosaic", 1, 1}, {"twin_frame_mosaic", 9000, 9000},
+        {"solo_frame_mosaic", 16383, 16383}, {"twin_frame_color", 1, 4},  {"twin_frame_color", 16383, 65535},
+        {"solo_scan_color", 8192, 32770},    {"twin_scan_mono", 1, 4},    {"solo_frame_mono", 1, 1},
+        {"solo_frame_mono", 65535, 65535},
     };
     for (const Case& c : cases) {
         Lut l(c.deliverable);
-        for (const char* colour : {"R", "G", "B"}) EXPECT_EQ(l.design(colour, c.index), c.value) << c.deliverable;
+        for (const char* colour : {"R", "G", "B"})
+            EXPECT_EQ(l.design(colour, c.index), c.value) << c.deliverable;
         EXPECT_EQ(l.cached(l.gray ? FG_LUT_VALUE : FG_LUT_VALUE_BLUE, c.index), c.value) << c.deliverable;
         if (std::string_view(c.deliverable).starts_with("twin")) {
             EXPECT_EQ(l.design("G", c.index, 1), c.value) << c.deliverable;
@@ -104,11 +106,10 @@ TEST(ProcessingTable, FormulaEdges) {
         int64_t value;
     };
     const Case cases[] = {
-        {-1, 1, 1, 0, 0, 0},         {-1, 1, 1, 0, 16383, 0},      {-1, 1, 1, 1, 16383, 65535},
-        {0, 1, 0, 0, 16382, 0},      {0, 1, 0, 0, 16383, 65535},    {0, 1, 0, 1, 16383, 0},
-        {0, 0, 1, 0, 100, 0},        {0, 0, 1, 1, 100, 65535},      {0, 1, 1, 1, 0, 65535},
-        {0, 1, -1, 0, 1, 65535},     {0, 1, 2, 0, 4096, 32769},     {0.5, 2, 1, 0, 0, 65535},
-        {0.25, 1, 1, 0, 0, 16384},   {0, 16384, 1, 0, 1, 65535},
+        {-1, 1, 1, 0, 0, 0},        {-1, 1, 1, 0, 16383, 0},    {-1, 1, 1, 1, 16383, 65535}, {0, 1, 0, 0, 16382, 0},
+        {0, 1, 0, 0, 16383, 65535}, {0, 1, 0, 1, 16383, 0},     {0, 0, 1, 0, 100, 0},        {0, 0, 1, 1, 100, 65535},
+        {0, 1, 1, 1, 0, 65535},     {0, 1, -1, 0, 1, 65535},    {0, 1, 2, 0, 4096, 32769},   {0.5, 2, 1, 0, 0, 65535},
+        {0.25, 1, 1, 0, 0, 16384},  {0, 16384, 1, 0, 1, 65535},
     };
     Lut l("twin_frame_color");
     for (const Case& c : cases) {
@@ -155,7 +156,8 @@ TEST(ProcessingTable, ValueChecks) {
     }
     host::clearAccessLog();
     EXPECT_EQ(l.setInt(FG_PROCESSING_INVERT, 2), kErrValueRefused);
-    for (int32_t type : {1, 2, -1}) EXPECT_EQ(l.setInt(FG_LUT_TYPE, type), kErrValueRefused);
+    for (int32_t type : {1, 2, -1})
+        EXPECT_EQ(l.setInt(FG_LUT_TYPE, type), kErrValueRefused);
     EXPECT_EQ(l.number(FG_LUT_TYPE), 3);
     EXPECT_EQ(Lut::writeCount(), 0u);
 }
@@ -283,7 +285,8 @@ TEST(LutValues, RestoreOnARefusedWrite) {
     FieldParameterAccess run{2, 39, 3, {}};
     run.p = const_cast<int32_t*>(values);
     EXPECT_EQ(l.set(FG_LUT_VALUE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kErrInjected);
-    for (uint32_t i = 39; i < 42; ++i) EXPECT_EQ(l.cached(FG_LUT_VALUE, i), int32_t(i));
+    for (uint32_t i = 39; i < 42; ++i)
+        EXPECT_EQ(l.cached(FG_LUT_VALUE, i), int32_t(i));
 }
 
 // Lookup-table files through FG_LUT_SAVE_FILE and FG_LUT_CUSTOM_FILE.
@@ -315,9 +318,8 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
     TempDir dir;
     Lut l("twin_scan_mono");
     // Two entries only: the rest of the table stays, all of it is written.
-    const std::string shortFile =
-        dir.write("short.lut",
-                  "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\nformat=0;\nnumber=0;\n0,11;\n1,12;\n");
+    const std::string shortFile = dir.write(
+        "short.lut", "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\nformat=0;\nnumber=0;\n0,11;\n1,12;\n");
     ASSERT_EQ(l.setInt(FG_LUT_TYPE, 0), 0);
     host::clearAccessLog();
     ASSERT_EQ(l.setText(FG_LUT_CUSTOM_FILE, shortFile), 0);

@@ -16,22 +16,23 @@ using kelo::sim::ValueType;
 
 const std::string kHeader = "hap 1\ndesign twin_test\n";
 
-const std::string kImage = "# a design\n"
-                           "hap 1\n"
-                           "\n"
-                           "design twin_test\n"
-                           "  # indented comment with a \" quote\n"
-                           "param Device1_Process0_A int32 rw -5 min=-10 max=10 group=Process0/Buffer_0\n"
-                           "param B uint32 ro 0x10\n"
-                           "param C uint64 wo 18446744073709551615\n"
-                           "param D int64 rw -9223372036854775808\n"
-                           "param E double rw 2.5e3 min=-1.5 max=1e4\n"
-                           "param F text rw \"say \\\"hi\\\" \\\\ there\"\n"
-                           "\tparam  G\tuint32[] rw 7 count=16 max=255\n"
-                           "event Ev0 1\n"
-                           "event Ev1 -3\n"
-                           "register R8 5 8 rw\n"
-                           "register R40 9 40 ro";
+const std::string kImage =
+    "# a design\n"
+    "hap 1\n"
+    "\n"
+    "design twin_test\n"
+    "  # indented comment with a \" quote\n"
+    "param Device1_Process0_A int32 rw -5 min=-10 max=10 group=Process0/Buffer_0\n"
+    "param B uint32 ro 0x10\n"
+    "param C uint64 wo 18446744073709551615\n"
+    "param D int64 rw -9223372036854775808\n"
+    "param E double rw 2.5e3 min=-1.5 max=1e4\n"
+    "param F text rw \"say \\\"hi\\\" \\\\ there\"\n"
+    "\tparam  G\tuint32[] rw 7 count=16 max=255\n"
+    "event Ev0 1\n"
+    "event Ev1 -3\n"
+    "register R8 5 8 rw\n"
+    "register R40 9 40 ro";
 
 struct Loaded {
     explicit Loaded(const std::string& image) : handle(HapLoadDesignFromBuffer(image.data(), image.size(), 1)) {}
@@ -86,7 +87,8 @@ TEST(DesignImage, ParsesEveryDirective) {
 
 TEST(DesignImage, AcceptsCrlfAndEdgeValues) {
     std::string crlf;
-    for (char c : kImage) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : kImage)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_TRUE(kelo::sim::parseDesign(crlf));
     for (const char* line : {
              "param X uint32[] rw 0 count=16777216",
@@ -177,7 +179,8 @@ std::vector<Malformed> malformedImages() {
         {"duplicate register name", "register R 1 8 rw\nregister R 2 8 rw"},
         {"duplicate register id", "register R 1 8 rw\nregister S 1 8 rw"},
     };
-    for (const auto& [what, line] : lines) cases.push_back({what, kHeader + line + "\n"});
+    for (const auto& [what, line] : lines)
+        cases.push_back({what, kHeader + line + "\n"});
     return cases;
 }
 
@@ -252,7 +255,8 @@ TEST(DesignRuntime, ToleratesNullAndStaleHandles) {
 }
 
 TEST(DesignRuntime, LoadsAFileFromTheWorkingDirectory) {
-    const std::string name = "dsgnrt_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".hap";
+    const std::string name =
+        "dsgnrt_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".hap";
     std::ofstream(name, std::ios::binary) << kImage;
     fpga_design* d = HapLoadHapFileWithType(name.c_str(), 1878, 1);
     ASSERT_NE(d, nullptr);

@@ -80,7 +80,8 @@ TEST_F(HostLibrary, GivesScatteredIdsThatStayClearOfItsOwn) {
     }
     EXPECT_EQ(ids.size(), d.parameters.size());
     EXPECT_GT(*ids.rbegin(), int(d.parameters.size()));  // not 1..N
-    for (int own : {600, 601, 3050, 3060, 3070, 3080, 3090, 5210, 24092}) EXPECT_EQ(ids.count(own), 0u) << own;
+    for (int own : {600, 601, 3050, 3060, 3070, 3080, 3090, 5210, 24092})
+        EXPECT_EQ(ids.count(own), 0u) << own;
     EXPECT_EQ(id("FG_TIMEOUT"), 600);
     EXPECT_EQ(id("FG_DMASTATUS"), 24092);
     EXPECT_EQ(id("NoSuchParameter"), 0);
@@ -237,9 +238,9 @@ TEST_F(HostLibrary, RefusalsAnswerDistinctCodesAndChangeNothing) {
     EXPECT_EQ(Fg_setParameterWithType(bogus, id("Loose"), &out, 0, FgParamTypes(2)), host::kInvalidHandle);
     EXPECT_EQ(Fg_getLastErrorNumber(bogus), host::kInvalidHandle);
 
-    const std::set<int> codes = {host::kUnknownId, host::kWrongType,     host::kReadOnly,  host::kWriteOnly,
-                                 host::kOutOfRange, host::kNullValue,    host::kInvalidHandle, host::kNotOwned,
-                                 host::kBadIndex,   host::kBadDmaIndex,  host::kNoDesign,  host::kWriteFailed};
+    const std::set<int> codes = {host::kUnknownId,  host::kWrongType,   host::kReadOnly,      host::kWriteOnly,
+                                 host::kOutOfRange, host::kNullValue,   host::kInvalidHandle, host::kNotOwned,
+                                 host::kBadIndex,   host::kBadDmaIndex, host::kNoDesign,      host::kWriteFailed};
     EXPECT_EQ(codes.size(), 12u);
 }
 
@@ -262,7 +263,7 @@ TEST_F(HostLibrary, WideType2ReadsWriteTheValuesEightBytePattern) {
         {"Device1_Process0_Wide", 2, 8, above32},
         {"Device1_Process0_UInt", 2, 8, 7},
         {"Device1_Process0_Int", 1, 4, 0xFFFF'FFF9u},  // other codes keep their width
-        {"FG_NR_OF_DMAS", 2, 4, 2},                   // and so do the host's own parameters
+        {"FG_NR_OF_DMAS", 2, 4, 2},                    // and so do the host's own parameters
     };
     auto check = [&](const Case& c) {
         unsigned char raw[16];
@@ -274,7 +275,8 @@ TEST_F(HostLibrary, WideType2ReadsWriteTheValuesEightBytePattern) {
         EXPECT_EQ(raw[c.written], 0xA5) << c.name << " type " << c.type;
     };
     host::setWideType2Reads(true);
-    for (const Case& c : wide) check(c);
+    for (const Case& c : wide)
+        check(c);
     const auto log = host::accessLog();
     const auto read = std::find_if(log.begin(), log.end(), [](const host::AccessRecord& r) {
         return r.entry == "Fg_getParameterWithType" && r.name == "Device1_Process0_Wide";
@@ -455,7 +457,8 @@ TEST_F(HostLibrary, LogsAccessesAndRunsTheHookOutsideItsLock) {
 TEST_F(HostLibrary, LogShortensLongRunsAndOutlivesItsHandle) {
     host::clearAccessLog();
     uint32_t values[20];
-    for (uint32_t i = 0; i < 20; ++i) values[i] = 100 + i;
+    for (uint32_t i = 0; i < 20; ++i)
+        values[i] = 100 + i;
     FieldParameterAccess run{2, 20, 20, {}};
     run.p_uint32_t = values;
     ASSERT_EQ(set("Device1_Process1_Table", &run, 4096), 0);
@@ -569,9 +572,11 @@ TEST(HostDesigns, CountDmaChannelsNotProcesses) {
         uint32_t dmas, processes;
     };
     std::vector<Case> cases;
-    for (const char* d : {"twin_frame_mosaic", "twin_frame_color", "twin_frame_mono", "twin_scan_color", "twin_scan_mono"})
+    for (const char* d :
+         {"twin_frame_mosaic", "twin_frame_color", "twin_frame_mono", "twin_scan_color", "twin_scan_mono"})
         cases.push_back({d, 2, 3});
-    for (const char* d : {"solo_frame_mosaic", "solo_frame_color", "solo_frame_mono", "solo_scan_color", "solo_scan_mono"})
+    for (const char* d :
+         {"solo_frame_mosaic", "solo_frame_color", "solo_frame_mono", "solo_scan_color", "solo_scan_mono"})
         cases.push_back({d, 1, 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deliverable);

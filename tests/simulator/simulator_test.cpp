@@ -2,8 +2,8 @@
 // of its switches and sizes, the limits per deliverable and mode, the timing
 // arithmetic on known examples, mode changes and the access words they
 // rewrite, and restore on a refused design access.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,7 +21,8 @@ using ::testing::ElementsAreArray;
 std::vector<DesignWrite> simulatorWrites(std::initializer_list<std::pair<const char*, const char*>> writes,
                                          uint32_t dma = 0) {
     std::vector<DesignWrite> out;
-    for (const auto& [name, value] : writes) out.push_back({std::string("CameraSimulator_") + name, value, dma});
+    for (const auto& [name, value] : writes)
+        out.push_back({std::string("CameraSimulator_") + name, value, dma});
     return out;
 }
 
@@ -164,8 +165,10 @@ TEST(SimulatorLimits, EveryDeliverableInPixelFrequencyModeAndItsStartMode) {
             EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_HEIGHT, port), 65536);
             EXPECT_EQ(recordMax(g, FG_CAMERASIMULATOR_FRAME_GAP, port), 65536 - 1024);
             const double before = g.get(FG_CAMERASIMULATOR_WIDTH, port);
-            for (auto [param, value] : {std::pair{FG_CAMERASIMULATOR_WIDTH, 0.0}, {FG_CAMERASIMULATOR_WIDTH, L + 1},
-                                        {FG_CAMERASIMULATOR_LINE_GAP, L - width + 1}, {FG_CAMERASIMULATOR_HEIGHT, 0.0},
+            for (auto [param, value] : {std::pair{FG_CAMERASIMULATOR_WIDTH, 0.0},
+                                        {FG_CAMERASIMULATOR_WIDTH, L + 1},
+                                        {FG_CAMERASIMULATOR_LINE_GAP, L - width + 1},
+                                        {FG_CAMERASIMULATOR_HEIGHT, 0.0},
                                         {FG_CAMERASIMULATOR_HEIGHT, 65537.0},
                                         {FG_CAMERASIMULATOR_FRAME_GAP, 65536 - 1024 + 1.0}})
                 EXPECT_EQ(g.set(param, value, port), kErrValueRefused) << value;
@@ -270,15 +273,14 @@ TEST(SimulatorTiming, RefusedValuesChangeNothing) {
         double value;
     };
     const Case cases[] = {
-        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, nan}, {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, -1},
-        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 4000.5},
-        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 0.2},     // no active cycle
-        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 1000.5},  // 2001 of 2000 cycles
-        {FG_CAMERASIMULATOR_LINERATE, nan}, {FG_CAMERASIMULATOR_LINERATE, 0.09},
+        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, nan},    {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, -1},
+        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 4000.5}, {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 0.2},  // no active cycle
+        {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 1000.5},                                             // 2001 of 2000 cycles
+        {FG_CAMERASIMULATOR_LINERATE, nan},           {FG_CAMERASIMULATOR_LINERATE, 0.09},
         {FG_CAMERASIMULATOR_LINERATE, 969000},  // above F / (1024 + 8)
-        {FG_CAMERASIMULATOR_FRAMERATE, nan}, {FG_CAMERASIMULATOR_FRAMERATE, 0.09},
+        {FG_CAMERASIMULATOR_FRAMERATE, nan},          {FG_CAMERASIMULATOR_FRAMERATE, 0.09},
         {FG_CAMERASIMULATOR_FRAMERATE, 947},  // above F / (1024 * 1032)
-        {FG_CAMERASIMULATOR_SELECT_MODE, 3}, {FG_CAMERASIMULATOR_SELECT_MODE, -1},
+        {FG_CAMERASIMULATOR_SELECT_MODE, 3},          {FG_CAMERASIMULATOR_SELECT_MODE, -1},
     };
     GeometryHost g("twin_frame_mosaic");
     ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0), 0);
@@ -303,11 +305,11 @@ TEST(SimulatorModes, AccessWordsAndClockModeOfEachMode) {
     };
     const Case cases[] = {{1, {1, 7, 1, 1, 7}, 1}, {0, {7, 1, 1, 7, 7}, 0}, {2, {1, 1, 7, 1, 1}, 1}};
     const SdkParam params[] = {FG_CAMERASIMULATOR_PIXEL_FREQUENCY, FG_CAMERASIMULATOR_LINERATE,
-                               FG_CAMERASIMULATOR_FRAMERATE, FG_CAMERASIMULATOR_LINE_GAP,
-                               FG_CAMERASIMULATOR_FRAME_GAP};
+                               FG_CAMERASIMULATOR_FRAMERATE, FG_CAMERASIMULATOR_LINE_GAP, FG_CAMERASIMULATOR_FRAME_GAP};
     const auto words = [&](GeometryHost& g, unsigned port) {
         std::vector<int32_t> out;
-        for (SdkParam p : params) out.push_back(g.record(p, port)->access);
+        for (SdkParam p : params)
+            out.push_back(g.record(p, port)->access);
         return out;
     };
     // The start modes: frame rate in area scan, line rate in line scan.
@@ -393,14 +395,20 @@ TEST(SimulatorStartUp, DesignValuesOfTheDefaults) {
         GeometryHost g(c.deliverable);
         for (unsigned port : {0u, 1u}) {
             const std::pair<const char*, int64_t> expected[] = {
-                {"Enable_SelectSource", 0},        {"EnableX_Enable_Value", 1},
-                {"Y_Divisor", 256},                {"Offset_Value", 0},
-                {"Frame_Divisor", 256},            {"ControlPixelClock_Mode", 1},
-                {"Size_ImageWidth", 128},          {"LineGap_Number", 128},
-                {"Size_ImageHeight", 1024},        {"FrameGap_Number", 1024},
+                {"Enable_SelectSource", 0},
+                {"EnableX_Enable_Value", 1},
+                {"Y_Divisor", 256},
+                {"Offset_Value", 0},
+                {"Frame_Divisor", 256},
+                {"ControlPixelClock_Mode", 1},
+                {"Size_ImageWidth", 128},
+                {"LineGap_Number", 128},
+                {"Size_ImageHeight", 1024},
+                {"FrameGap_Number", 1024},
                 {"PixelFrequency_ActivePixel_Number", 1},
                 {"PixelFrequency_SequenceLength_ImageWidth", c.sequence},
-                {"TriggerValve_FreeRun_Select", 1}, {"TriggerValve_TriggerValve_Mode", 2},
+                {"TriggerValve_FreeRun_Select", 1},
+                {"TriggerValve_TriggerValve_Mode", 2},
             };
             for (const auto& [name, value] : expected)
                 EXPECT_EQ(GeometryHost::peek(std::string("CameraSimulator_") + name, port), value) << name;

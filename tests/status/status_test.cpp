@@ -18,8 +18,8 @@
 namespace kelo::test {
 namespace {
 
-using applet::catalogue::SdkParam;
 using applet::catalogue::sdkId;
+using applet::catalogue::SdkParam;
 using enum SdkParam;
 namespace host = sim::host;
 
@@ -124,7 +124,8 @@ TEST(BufferStatus, FillLevelAndStatusBits) {
             b.poke(prefix + "Buffer_0_DRAM_DRAM_A_" + std::to_string(i) + "_FillLevel", c.banks[i]);
         host::clearAccessLog();
         EXPECT_EQ(b.value<uint32_t>(FG_FILLLEVEL, c.port), c.fill) << c.deliverable;
-        for (const auto& r : host::accessLog()) EXPECT_EQ(r.dmaIndex, c.port) << r.name;
+        for (const auto& r : host::accessLog())
+            EXPECT_EQ(r.dmaIndex, c.port) << r.name;
         EXPECT_EQ(b.value<uint32_t>(FG_CAMSTATUS_EXTENDED, c.port), c.extended) << c.deliverable;
         EXPECT_EQ(b.value<uint32_t>(FG_CAMSTATUS, c.port), 1u) << c.deliverable;
         EXPECT_EQ(b.value<uint32_t>(FG_OVERFLOW, c.port), uint32_t(c.overflow)) << c.deliverable;
@@ -134,8 +135,8 @@ TEST(BufferStatus, FillLevelAndStatusBits) {
 // A failed read passes the host's code on and leaves the caller's value.
 TEST(BufferStatus, FailedReadsPassTheHostCodeOn) {
     Board b("solo_frame_color");
-    for (const char* name : {"Device1_Process0_Overflow_OverflowOccurred",
-                             "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"}) {
+    for (const char* name :
+         {"Device1_Process0_Overflow_OverflowOccurred", "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"}) {
         host::injectFailure(name, kErrInjected, host::Op::Get);
         for (SdkParam p : {FG_FILLLEVEL, FG_CAMSTATUS, FG_CAMSTATUS_EXTENDED}) {
             uint32_t v = 1234;
@@ -171,15 +172,17 @@ TEST(Channels, ElementsAndRuns) {
     ASSERT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_STATE, &state, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), 0);
     EXPECT_EQ(state.value, 3);
     state.index = 2;
-    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_STATE, &state, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT), kErrInvalidParameter);
+    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_STATE, &state, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMINT),
+              kErrInvalidParameter);
 
     struct Run {
         uint32_t index, count;
         int code;
         double first, second;
     };
-    for (const Run& r : {Run{0, 2, 0, 0.25, 1.5}, Run{1, 1, 0, 1.5, -1}, Run{1, 2, kErrInvalidParameter, -1, -1},
-                         Run{2, 0, kErrInvalidParameter, -1, -1}, Run{0, 3, kErrInvalidParameter, -1, -1}, Run{0, 0, 0, -1, -1}}) {
+    for (const Run& r :
+         {Run{0, 2, 0, 0.25, 1.5}, Run{1, 1, 0, 1.5, -1}, Run{1, 2, kErrInvalidParameter, -1, -1},
+          Run{2, 0, kErrInvalidParameter, -1, -1}, Run{0, 3, kErrInvalidParameter, -1, -1}, Run{0, 0, 0, -1, -1}}) {
         double values[2] = {-1, -1};
         FieldParameterAccess run{FG_PARAM_TYPE_DOUBLE, r.index, r.count, {}};
         run.p_double = values;
@@ -200,7 +203,8 @@ TEST(Channels, ElementsAndRuns) {
     double values[2] = {-1, -1};
     run = {FG_PARAM_TYPE_DOUBLE, 0, 2, {}};
     run.p_double = values;
-    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS), kErrAccessRefused);
+    EXPECT_EQ(b.get(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, &run, 0, FG_PARAM_TYPE_STRUCT_FIELDPARAMACCESS),
+              kErrAccessRefused);
     EXPECT_EQ(values[0], 24.0);
     EXPECT_EQ(values[1], -1);
 }

@@ -38,29 +38,34 @@ TEST(StatusWideReads, ValuesArriveWholeInFourBytes) {
             uint64_t value;
         };
         std::vector<Poke> pokes = {
-            {board + "PcieCurrentLinkWidth", 8},        {board + "PcieLinkGen2Capable", 1},
-            {board + "PcieLinkPartnerGen2Capable", 1},  {board + "PcieTrainedPayloadSize", 256},
-            {board + "ExtensionConnectorPresent", 1},   {board + "AlternativeBoardDetection", 0},
-            {board + "PoCXPStatePort_0", 2},            {board + "PoCXPStatePort_1", 3},
+            {board + "PcieCurrentLinkWidth", 8},
+            {board + "PcieLinkGen2Capable", 1},
+            {board + "PcieLinkPartnerGen2Capable", 1},
+            {board + "PcieTrainedPayloadSize", 256},
+            {board + "ExtensionConnectorPresent", 1},
+            {board + "AlternativeBoardDetection", 0},
+            {board + "PoCXPStatePort_0", 2},
+            {board + "PoCXPStatePort_1", 3},
             {"Device1_Process0_Overflow_OverflowOccurred", 0},
-            {buffer + "0_FillLevel", 25},               {buffer + "1_FillLevel", fourBanks ? 10u : 80u},
+            {buffer + "0_FillLevel", 25},
+            {buffer + "1_FillLevel", fourBanks ? 10u : 80u},
         };
         if (fourBanks) pokes.insert(pokes.end(), {{buffer + "2_FillLevel", 80}, {buffer + "3_FillLevel", 7}});
-        for (const Poke& p : pokes) ASSERT_TRUE(host::pokeUnsigned(p.name, p.value)) << p.name;
+        for (const Poke& p : pokes)
+            ASSERT_TRUE(host::pokeUnsigned(p.name, p.value)) << p.name;
         host::setWideType2Reads(true);
 
         struct Expected {
             SdkParam param;
             uint32_t value;
         };
-        for (const Expected& e : {Expected{FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH, 8},
-                                  Expected{FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE, 1},
-                                  Expected{FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE, 1},
-                                  Expected{FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE, 256},
-                                  Expected{FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT, 1},
-                                  Expected{FG_ALTERNATIVE_BOARD_DETECTION, 1}, Expected{FG_OVERFLOW, 0},
-                                  Expected{FG_FILLLEVEL, 80}, Expected{FG_CAMSTATUS, 1},
-                                  Expected{FG_CAMSTATUS_EXTENDED, 1 | 192}}) {
+        for (const Expected& e :
+             {Expected{FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH, 8}, Expected{FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE, 1},
+              Expected{FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE, 1},
+              Expected{FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE, 256},
+              Expected{FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT, 1}, Expected{FG_ALTERNATIVE_BOARD_DETECTION, 1},
+              Expected{FG_OVERFLOW, 0}, Expected{FG_FILLLEVEL, 80}, Expected{FG_CAMSTATUS, 1},
+              Expected{FG_CAMSTATUS_EXTENDED, 1 | 192}}) {
             Guarded out;
             EXPECT_EQ(a.getRaw(e.param, &out, 0, FG_PARAM_TYPE_UINT32_T), 0) << a.idOf(e.param);
             EXPECT_EQ(out.value, e.value) << a.idOf(e.param);

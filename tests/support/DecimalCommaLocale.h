@@ -31,4 +31,4 @@ private:
     bool inForce = false;
 };
 
-} // namespace kelo::test
+}  // namespace kelo::test

@@ -106,10 +106,14 @@ public:
 private:
     template <class T>
     static FgParamTypes typeCode() {
-        if constexpr (std::is_same_v<T, int32_t>) return FG_PARAM_TYPE_INT32_T;
-        else if constexpr (std::is_same_v<T, uint32_t>) return FG_PARAM_TYPE_UINT32_T;
-        else if constexpr (std::is_same_v<T, int64_t>) return FG_PARAM_TYPE_INT64_T;
-        else if constexpr (std::is_same_v<T, uint64_t>) return FG_PARAM_TYPE_UINT64_T;
+        if constexpr (std::is_same_v<T, int32_t>)
+            return FG_PARAM_TYPE_INT32_T;
+        else if constexpr (std::is_same_v<T, uint32_t>)
+            return FG_PARAM_TYPE_UINT32_T;
+        else if constexpr (std::is_same_v<T, int64_t>)
+            return FG_PARAM_TYPE_INT64_T;
+        else if constexpr (std::is_same_v<T, uint64_t>)
+            return FG_PARAM_TYPE_UINT64_T;
         else {
             static_assert(std::is_same_v<T, double>, "a value type of the typed calls");
             return FG_PARAM_TYPE_DOUBLE;

@@ -19,8 +19,7 @@ namespace kelo::test {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
+        if (const char* old = std::getenv(name)) previous = old;
         if (value)
             setenv(name, value->c_str(), 1);
         else

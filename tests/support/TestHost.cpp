@@ -17,8 +17,7 @@ namespace kelo::test {
 
 std::string buildDir() {
     const char* dir = std::getenv("KELO_BUILD_DIR");
-    if (dir == nullptr)
-        throw std::runtime_error("KELO_BUILD_DIR is not set");
+    if (dir == nullptr) throw std::runtime_error("KELO_BUILD_DIR is not set");
     return dir;
 }
 
@@ -38,8 +37,7 @@ QORdevice* testBoard() {
 
 StagedRoot::StagedRoot(std::string_view deliverable, bool withTraceRelay) {
     std::string pattern = (fs::temp_directory_path() / "kelo-root-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a staging directory");
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a staging directory");
     root = pattern;
     fs::create_directory(root + "/lib");
     pluginPath = root + "/lib/lib" + std::string(deliverable) + ".so";
@@ -47,8 +45,7 @@ StagedRoot::StagedRoot(std::string_view deliverable, bool withTraceRelay) {
     // The plug-in's own dependencies, found beside it; never the host library.
     for (const char* library : {"libdsgnrt.so", "libkelo_hw.so"})
         fs::copy_file(buildDir() + "/lib/" + library, root + "/lib/" + library);
-    if (withTraceRelay)
-        fs::copy_file(KELO_TRACE_RELAY_LIBRARY, root + "/lib/libshared-trace-relay.so");
+    if (withTraceRelay) fs::copy_file(KELO_TRACE_RELAY_LIBRARY, root + "/lib/libshared-trace-relay.so");
 }
 
 StagedRoot::~StagedRoot() {
@@ -60,24 +57,21 @@ TestHost::TestHost(std::string_view deliverable, const std::string& pluginPath) 
     std::string error;
     // The host library is already part of the process.
     session = PluginSession::open({}, pluginPath.empty() ? builtPlugin(deliverable) : pluginPath, error);
-    if (session == nullptr)
-        throw std::runtime_error(error);
+    if (session == nullptr) throw std::runtime_error(error);
 }
 
 namespace {
 template <class Fn>
 Fn relayFunction(void* library, const char* name) {
     auto fn = reinterpret_cast<Fn>(dlsym(library, name));
-    if (fn == nullptr)
-        throw std::runtime_error(std::string("trace relay lacks ") + name);
+    if (fn == nullptr) throw std::runtime_error(std::string("trace relay lacks ") + name);
     return fn;
 }
-} // namespace
+}  // namespace
 
 TraceRelay::TraceRelay(const StagedRoot& root)
     : library(dlopen((root.directory() + "/lib/libshared-trace-relay.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (library == nullptr)
-        throw std::runtime_error(dlerror());
+    if (library == nullptr) throw std::runtime_error(dlerror());
 }
 
 void TraceRelay::setThreshold(const char* logger, unsigned level) const {
@@ -90,8 +84,7 @@ std::vector<LogLine> TraceRelay::messages() const {
     std::vector<LogLine> lines;
     for (size_t i = 0, n = count(); i < n; ++i) {
         TraceRelayMessage m{};
-        if (message(i, &m) == 0)
-            lines.push_back({m.logger, m.level, m.text});
+        if (message(i, &m) == 0) lines.push_back({m.logger, m.level, m.text});
     }
     return lines;
 }
@@ -104,4 +97,4 @@ std::string logText(std::string_view text) {
     return "thread-id=" + std::to_string(static_cast<unsigned long>(pthread_self())) + "|" + std::string(text);
 }
 
-} // namespace kelo::test
+}  // namespace kelo::test

@@ -86,4 +86,4 @@ private:
 // "thread-id=<this thread>|<text>": a log line as the applet writes it.
 std::string logText(std::string_view text);
 
-} // namespace kelo::test
+}  // namespace kelo::test

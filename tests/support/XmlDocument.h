@@ -25,8 +25,7 @@ inline XmlDocument parseXml(const std::string& text) {
 inline int countElements(const xmlNode* node, const char* name) {
     int count = 0;
     for (; node != nullptr; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name))
-            ++count;
+        if (node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, BAD_CAST name)) ++count;
         count += countElements(node->children, name);
     }
     return count;

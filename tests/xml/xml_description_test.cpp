@@ -64,8 +64,8 @@ protected:
         info.addEnumNameValue(mode, 0, "Off", 0, nullptr);
 
         RegisterInfo* unnamed = info.addGroupInfo(0, nullptr, "");
-        info.addInfoDouble(unnamed, "", "FG_RATE", 0.0291038304567337, 1e20, 2.220446049250313e-16, 1, 1, 1, "Hz",
-                           600, 0);
+        info.addInfoDouble(unnamed, "", "FG_RATE", 0.0291038304567337, 1e20, 2.220446049250313e-16, 1, 1, 1, "Hz", 600,
+                           0);
     }
 
     const RegisterInfo* head() const { return info.getRegisterInfo(0); }
@@ -279,9 +279,14 @@ TEST(XmlFilters, EscapeAndNameRules) {
         const char* in;
         const char* out;
     } const cases[] = {
-        {"FG_WIDTH", "FG_WIDTH"},   {"Digital Output", "DigitalOutput"}, {"1st Input", "stInput"},
-        {" 9x", "9x"},              {"_a_1", "a_1"},                     {"a-b.c(d)\xB5", "abcd"},
-        {"", ""},                   {"123", "23"},
+        {"FG_WIDTH", "FG_WIDTH"},
+        {"Digital Output", "DigitalOutput"},
+        {"1st Input", "stInput"},
+        {" 9x", "9x"},
+        {"_a_1", "a_1"},
+        {"a-b.c(d)\xB5", "abcd"},
+        {"", ""},
+        {"123", "23"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.out, xmlNameFilter(c.in)) << '"' << c.in << '"';
@@ -331,8 +336,8 @@ TEST(WriteParameterInfoXML, SizeProtocol) {
             EXPECT_TRUE(kelo::test::sameLines(document, std::string(storage.data(), length)));
             EXPECT_EQ(std::string(written - length, '\0'), std::string(storage.data() + length, written - length));
         }
-        EXPECT_EQ(std::string(storage.size() - written, kUntouched), std::string(storage.data() + written,
-                                                                                   storage.size() - written));
+        EXPECT_EQ(std::string(storage.size() - written, kUntouched),
+                  std::string(storage.data() + written, storage.size() - written));
     }
 
     char buffer[4] = {};

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,7 +48,8 @@ void tokenize(std::string_view line, std::vector<Token>& tokens, size_t& count) 
     size_t i = 0;
     const size_t n = line.size();
     for (;;) {
-        while (i < n && isBlank(line[i])) ++i;
+        while (i < n && isBlank(line[i]))
+            ++i;
         if (i == n) return;
         if (count == tokens.size()) tokens.emplace_back();
         Token& token = tokens[count];
@@ -75,7 +76,8 @@ void tokenize(std::string_view line, std::vector<Token>& tokens, size_t& count) 
             if (i < n && !isBlank(line[i])) throw Malformed{"text not followed by a blank"};
         } else {
             const size_t start = i;
-            while (i < n && !kPlainStops[static_cast<unsigned char>(line[i])]) ++i;
+            while (i < n && !kPlainStops[static_cast<unsigned char>(line[i])])
+                ++i;
             if (i < n && line[i] == '"') throw Malformed{"stray quote"};
             token.value = line.substr(start, i - start);
         }
@@ -137,8 +139,8 @@ struct TypeName {
     ValueType type;
 };
 constexpr TypeName kTypes[] = {
-    {"int32", ValueType::Int32},   {"uint32", ValueType::UInt32}, {"int64", ValueType::Int64},
-    {"uint64", ValueType::UInt64}, {"double", ValueType::Double}, {"text", ValueType::Text},
+    {"int32", ValueType::Int32},          {"uint32", ValueType::UInt32}, {"int64", ValueType::Int64},
+    {"uint64", ValueType::UInt64},        {"double", ValueType::Double}, {"text", ValueType::Text},
     {"uint32[]", ValueType::UInt32Array},
 };
 
@@ -172,12 +174,27 @@ Scalar parseScalar(ValueType type, std::string_view s) {
 std::pair<Scalar, Scalar> typeRange(ValueType type) {
     Scalar lo{}, hi{};
     switch (type) {
-    case ValueType::Int32: lo.i = INT32_MIN; hi.i = INT32_MAX; break;
-    case ValueType::Int64: lo.i = INT64_MIN; hi.i = INT64_MAX; break;
+    case ValueType::Int32:
+        lo.i = INT32_MIN;
+        hi.i = INT32_MAX;
+        break;
+    case ValueType::Int64:
+        lo.i = INT64_MIN;
+        hi.i = INT64_MAX;
+        break;
     case ValueType::UInt32:
-    case ValueType::UInt32Array: lo.u = 0; hi.u = UINT32_MAX; break;
-    case ValueType::UInt64: lo.u = 0; hi.u = UINT64_MAX; break;
-    case ValueType::Double: lo.d = std::numeric_limits<double>::lowest(); hi.d = std::numeric_limits<double>::max(); break;
+    case ValueType::UInt32Array:
+        lo.u = 0;
+        hi.u = UINT32_MAX;
+        break;
+    case ValueType::UInt64:
+        lo.u = 0;
+        hi.u = UINT64_MAX;
+        break;
+    case ValueType::Double:
+        lo.d = std::numeric_limits<double>::lowest();
+        hi.d = std::numeric_limits<double>::max();
+        break;
     case ValueType::Text: break;
     }
     return {lo, hi};
@@ -232,12 +249,18 @@ private:
         const std::span<const Token> tokens(tokens_.data(), count);
         const std::string_view word = plain(tokens[0], "a directive");
         if (!seenHap_ && word != "hap") throw Malformed{"the first directive must be hap"};
-        if (word == "hap") hap(tokens);
-        else if (word == "design") designLine(tokens);
-        else if (word == "param") param(tokens);
-        else if (word == "event") event(tokens);
-        else if (word == "register") registerLine(tokens);
-        else throw Malformed{"unknown directive '" + std::string(word) + "'"};
+        if (word == "hap")
+            hap(tokens);
+        else if (word == "design")
+            designLine(tokens);
+        else if (word == "param")
+            param(tokens);
+        else if (word == "event")
+            event(tokens);
+        else if (word == "register")
+            registerLine(tokens);
+        else
+            throw Malformed{"unknown directive '" + std::string(word) + "'"};
     }
 
     static void fieldCount(std::span<const Token> tokens, size_t n) {
@@ -280,7 +303,8 @@ private:
             const std::string_view option = plain(tokens[k], "an option");
             const size_t eq = option.find('=');
             const std::string_view key = std::string_view(option).substr(0, eq);
-            const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(option).substr(eq + 1);
+            const std::string_view value =
+                eq == std::string::npos ? std::string_view() : std::string_view(option).substr(eq + 1);
             if (eq == std::string::npos) throw Malformed{"extra field"};
             auto once = [](bool& seen) {
                 if (seen) throw Malformed{"extra field"};
@@ -311,7 +335,8 @@ private:
                 throw Malformed{"initial value outside its limits"};
         }
         if (p.group.empty()) p.group = "Design";
-        if (!paramNames_.insert(plain(tokens[1], "a name")).second) throw Malformed{"duplicate parameter '" + p.name + "'"};
+        if (!paramNames_.insert(plain(tokens[1], "a name")).second)
+            throw Malformed{"duplicate parameter '" + p.name + "'"};
         design_.parameters.push_back(std::move(p));
     }
 
@@ -334,7 +359,8 @@ private:
         const std::string_view direction = plain(tokens[4], "a direction");
         if (direction != "ro" && direction != "rw") throw Malformed{"unknown register direction"};
         r.writable = direction == "rw";
-        if (!registerNames_.insert(plain(tokens[1], "a name")).second) throw Malformed{"duplicate register '" + r.name + "'"};
+        if (!registerNames_.insert(plain(tokens[1], "a name")).second)
+            throw Malformed{"duplicate register '" + r.name + "'"};
         if (!registerIds_.insert(r.id).second) throw Malformed{"duplicate register id"};
         design_.registers.push_back(std::move(r));
     }

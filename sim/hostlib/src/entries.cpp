@@ -1,7 +1,7 @@
 // The exported C entry points of the host stand-in. A variant of the library
 // leaves out an entry point when KELO_HOST_WITHOUT_<name> is defined.
-#include "kelo/fg_api.h"
 #include "host.h"
+#include "kelo/fg_api.h"
 
 using namespace kelo::sim::host;
 

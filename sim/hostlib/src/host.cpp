@@ -59,17 +59,17 @@ public:
         int32_t result;
         uint32_t dma;
         Entry entry;
-        bool namePooled;   // a name no design has: its text is in the text pool
+        bool namePooled;  // a name no design has: its text is in the text pool
         Transfer::Shape shape;
         Number::Kind kind;
-        uint32_t name;     // NameTable index (unless pooled)
+        uint32_t name;  // NameTable index (unless pooled)
         uint32_t first, count;
         uint64_t bits;
         size_t pool, pooled;  // Text or pooled name: text pool; Run: value pool
     };
 
     Record& add(Entry entry, const Fg_Struct_s* fg, int32_t id, uint32_t dma, int32_t type, int32_t result,
-                      const Transfer& t) {
+                const Transfer& t) {
         Record r{fg, id, type, result, dma, entry, false, t.shape, t.kind, t.name, t.first, t.count, t.bits, 0, 0};
         if (t.shape == Transfer::Shape::Text) {
             r.pool = texts_.size();
@@ -136,7 +136,8 @@ public:
     std::vector<AccessRecord> all(const NameTable& names) const {
         std::vector<AccessRecord> out;
         out.reserve(records_.size());
-        for (const Record& r : records_) out.push_back(format(r, names));
+        for (const Record& r : records_)
+            out.push_back(format(r, names));
         return out;
     }
 
@@ -254,7 +255,8 @@ Fg_Struct_s* initHandle(std::string_view entry, const char* designName, QORdevic
             created = &h->fg;
             s.initLastError = 0;
         }
-        s.calls.push_back(Call{std::string(entry), created, args, designName ? designName : "", created ? 0 : s.initLastError});
+        s.calls.push_back(
+            Call{std::string(entry), created, args, designName ? designName : "", created ? 0 : s.initLastError});
     }
     if (created) hw::declareRegistersOf(board, design);
     return created;
@@ -386,11 +388,15 @@ R onStore(const Fg_Struct_s* fg, R otherwise, F f) {
 }  // namespace
 
 bool pokeSigned(std::string_view name, int64_t value, unsigned dma, const Fg_Struct_s* fg) {
-    return onStore(fg, false, [&](ParameterStore& st) { return st.poke(name, Number{Number::Signed, value, 0, 0}, dma); });
+    return onStore(fg, false, [&](ParameterStore& st) {
+        return st.poke(name, Number{Number::Signed, value, 0, 0}, dma);
+    });
 }
 
 bool pokeUnsigned(std::string_view name, uint64_t value, unsigned dma, const Fg_Struct_s* fg) {
-    return onStore(fg, false, [&](ParameterStore& st) { return st.poke(name, Number{Number::Unsigned, 0, value, 0}, dma); });
+    return onStore(fg, false, [&](ParameterStore& st) {
+        return st.poke(name, Number{Number::Unsigned, 0, value, 0}, dma);
+    });
 }
 
 bool pokeDouble(std::string_view name, double value, const Fg_Struct_s* fg) {

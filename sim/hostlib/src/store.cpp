@@ -1,7 +1,7 @@
 #include "store.h"
 
-#include <charconv>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -44,7 +44,8 @@ constexpr unsigned kMaxProcesses = 1000;
 
 uint32_t fnv1a(std::string_view s) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
     return h;
 }
 
@@ -56,7 +57,8 @@ std::optional<std::pair<unsigned, std::string_view>> processOf(std::string_view 
     name.remove_prefix(prefix.size());
     unsigned n = 0;
     const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-    if (ec != std::errc() || end == name.data() || end == name.data() + name.size() || *end != '_' || n >= kMaxProcesses)
+    if (ec != std::errc() || end == name.data() || end == name.data() + name.size() || *end != '_' ||
+        n >= kMaxProcesses)
         return std::nullopt;
     return std::pair(n, std::string_view(end + 1, name.data() + name.size() - end - 1));
 }
@@ -125,10 +127,22 @@ bool representable(const Number& n, ValueType t) {
     const auto [lo, hi] = [t] {
         Scalar a{}, b{};
         switch (t) {
-        case ValueType::Int32: a.i = INT32_MIN; b.i = INT32_MAX; break;
-        case ValueType::Int64: a.i = INT64_MIN; b.i = INT64_MAX; break;
-        case ValueType::UInt64: a.u = 0; b.u = UINT64_MAX; break;
-        default: a.u = 0; b.u = UINT32_MAX; break;
+        case ValueType::Int32:
+            a.i = INT32_MIN;
+            b.i = INT32_MAX;
+            break;
+        case ValueType::Int64:
+            a.i = INT64_MIN;
+            b.i = INT64_MAX;
+            break;
+        case ValueType::UInt64:
+            a.u = 0;
+            b.u = UINT64_MAX;
+            break;
+        default:
+            a.u = 0;
+            b.u = UINT32_MAX;
+            break;
         }
         return std::pair(a, b);
     }();
@@ -143,9 +157,12 @@ Number stored(const Definition& def, Scalar v) {
 
 Scalar toScalar(const Definition& def, const Number& n) {
     Scalar v{};
-    if (def.type == ValueType::Double) v.d = n.d;
-    else if (isSigned(def.type)) v.i = n.kind == Number::Signed ? n.i : int64_t(n.u);
-    else v.u = n.kind == Number::Signed ? uint64_t(n.i) : n.u;
+    if (def.type == ValueType::Double)
+        v.d = n.d;
+    else if (isSigned(def.type))
+        v.i = n.kind == Number::Signed ? n.i : int64_t(n.u);
+    else
+        v.u = n.kind == Number::Signed ? uint64_t(n.i) : n.u;
     return v;
 }
 
@@ -224,10 +241,19 @@ ParameterStore::ParameterStore(const Design& design, NameTable& names) : names_(
     paramByName_.reserve(design.parameters.size());
     for (const DesignParameter& p : design.parameters) {
         uint32_t id = kIdBase + fnv1a(p.name) % kIdSpan;
-        while (paramById_.count(int32_t(id))) id = id + 1 == kIdBase + kIdSpan ? kIdBase : id + 1;
+        while (paramById_.count(int32_t(id)))
+            id = id + 1 == kIdBase + kIdSpan ? kIdBase : id + 1;
         const uint32_t index = uint32_t(params_.size());
-        const Definition def{names.intern(p.name), names.intern(p.group), names.intern(p.text), p.type, p.access,
-                             p.minimum, p.maximum, p.initial, p.count, int32_t(id)};
+        const Definition def{names.intern(p.name),
+                             names.intern(p.group),
+                             names.intern(p.text),
+                             p.type,
+                             p.access,
+                             p.minimum,
+                             p.maximum,
+                             p.initial,
+                             p.count,
+                             int32_t(id)};
         paramById_.emplace(def.id, index);
         paramByName_.emplace(def.name, index);
         params_.push_back(Param{def, p.initial, p.text, {}});
@@ -249,7 +275,8 @@ ParameterStore::ParameterStore(const Design& design, NameTable& names) : names_(
 }
 
 ParameterStore::~ParameterStore() {
-    for (char* s : handedOut_) delete[] s;
+    for (char* s : handedOut_)
+        delete[] s;
 }
 
 ParameterStore::Found ParameterStore::lookUp(std::string_view name) const {
@@ -346,8 +373,8 @@ int ParameterStore::set(int32_t id, const void* value, unsigned dma, int type, b
     if (real ? type != FG_PARAM_TYPE_DOUBLE : !isIntegerCode(type)) return kWrongType;
     const Number n = *readNumber(value, type);
     describe(t, n);
-    const bool ok = real ? n.d >= def.minimum.d && n.d <= def.maximum.d
-                         : within(n, isSigned(def.type), def.minimum, def.maximum);
+    const bool ok =
+        real ? n.d >= def.minimum.d && n.d <= def.maximum.d : within(n, isSigned(def.type), def.minimum, def.maximum);
     if (!ok) return kOutOfRange;
     if (commit) p->value = toScalar(def, n);
     return 0;
@@ -427,7 +454,8 @@ int ParameterStore::setField(Param& p, const void* value, int type, bool commit,
     return withElementType(run.vtype, [&](auto zero) {
         using T = decltype(zero);
         describeRun(t, run.index, run.count, std::is_signed_v<T> ? Number::Signed : Number::Unsigned);
-        for (uint32_t i = 0; i < std::min(run.count, Transfer::kShown); ++i) t.shown[i] = uint64_t(elementAt<T>(run.p, i));
+        for (uint32_t i = 0; i < std::min(run.count, Transfer::kShown); ++i)
+            t.shown[i] = uint64_t(elementAt<T>(run.p, i));
         bool ok = true;
         for (uint32_t i = 0; i < run.count; ++i) {
             const T v = elementAt<T>(run.p, i);
@@ -437,7 +465,8 @@ int ParameterStore::setField(Param& p, const void* value, int type, bool commit,
         if (commit && run.count) {
             materialize();
             uint32_t* target = p.elements.data() + run.index;
-            for (uint32_t i = 0; i < run.count; ++i) target[i] = uint32_t(elementAt<T>(run.p, i));
+            for (uint32_t i = 0; i < run.count; ++i)
+                target[i] = uint32_t(elementAt<T>(run.p, i));
         }
         return 0;
     });
@@ -459,7 +488,8 @@ int ParameterStore::getField(const Param& p, void* value, int type, Transfer& t)
     FieldParameterAccess run;
     if (int refused = readRun(value, def.count, run)) return refused;
     describeRun(t, run.index, run.count, Number::Unsigned);
-    for (uint32_t i = 0; i < std::min(run.count, Transfer::kShown); ++i) t.shown[i] = p.element(run.index + i);
+    for (uint32_t i = 0; i < std::min(run.count, Transfer::kShown); ++i)
+        t.shown[i] = p.element(run.index + i);
     const uint32_t* stored = p.elements.empty() ? nullptr : p.elements.data() + run.index;
     const uint32_t initial = uint32_t(def.initial.u);
     return withElementType(run.vtype, [&](auto zero) {
@@ -478,7 +508,7 @@ int ParameterStore::freeString(void* text, int type) {
     if (!text) return kNullValue;
     const auto it = handedOut_.find(static_cast<char*>(text));
     if (it == handedOut_.end()) return kNotOwned;
-    delete[] *it;
+    delete[] * it;
     handedOut_.erase(it);
     return 0;
 }

@@ -74,7 +74,8 @@ public:
     const NameTable& names() const { return names_; }
     template <class F>
     void forEachParameter(F f) const {
-        for (const Param& p : params_) f(p.def);
+        for (const Param& p : params_)
+            f(p.def);
     }
 
     // Typed calls; 0 or an error code of hostlib_control.h. A set with

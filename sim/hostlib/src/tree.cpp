@@ -70,7 +70,8 @@ DesignTree::DesignTree(const ParameterStore& store) {
         }
         if (!g) g = enter(nullptr, "Design");
 
-        static constexpr int32_t kTypeOf[] = {RI_INT, RI_UINT, RI_INT64, RI_UINT64, RI_DOUBLE, RI_STRING, RI_UINT_FIELD};
+        static constexpr int32_t kTypeOf[] = {RI_INT,    RI_UINT,   RI_INT64,     RI_UINT64,
+                                              RI_DOUBLE, RI_STRING, RI_UINT_FIELD};
         RegisterInfo* r = record(kTypeOf[int(p.type)], names[p.name]);
         r->name = copy(names[p.name]);
         r->access = kAccessOf[int(p.access)];

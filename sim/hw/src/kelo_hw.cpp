@@ -64,7 +64,8 @@ int declareRegistersOf(QORdevice* board, const fpga_design* design) {
     if (!d) return -1;
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    for (const DesignRegister& r : d->registers) declareLocked(s, board, unsigned(r.id), r.bits, r.writable);
+    for (const DesignRegister& r : d->registers)
+        declareLocked(s, board, unsigned(r.id), r.bits, r.writable);
     return int(d->registers.size());
 }
 

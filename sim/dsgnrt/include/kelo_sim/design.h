@@ -27,7 +27,7 @@ union Scalar {
 };
 
 struct DesignParameter {
-    std::string name;   // full name, e.g. "Device1_Process0_Buffer_0_XLength"
+    std::string name;  // full name, e.g. "Device1_Process0_Buffer_0_XLength"
     ValueType type;
     Access access;
     Scalar minimum;

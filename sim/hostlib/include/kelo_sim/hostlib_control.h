@@ -49,18 +49,18 @@
 namespace kelo::sim::host {
 
 // Error codes of the stand-in (returned and kept as the handle's last error).
-inline constexpr int kUnknownId = -3101;        // no parameter with that id
-inline constexpr int kWrongType = -3102;        // type code not accepted for the parameter
-inline constexpr int kReadOnly = -3103;         // set of a read-only parameter
-inline constexpr int kWriteOnly = -3104;        // get of a write-only parameter
-inline constexpr int kOutOfRange = -3105;       // value outside the parameter's limits
-inline constexpr int kNullValue = -3106;        // null value, text or element pointer
-inline constexpr int kInvalidHandle = -3107;    // null or unknown inner handle
-inline constexpr int kNotOwned = -3108;         // freeing a string this handle did not hand out
-inline constexpr int kBadIndex = -3109;         // array element or run outside the array
-inline constexpr int kBadDmaIndex = -3110;      // DMA index beyond the design's DMA channels
-inline constexpr int kNoDesign = -3111;         // init without a loaded design
-inline constexpr int kWriteFailed = -3112;      // Fg_saveConfig could not write its file
+inline constexpr int kUnknownId = -3101;      // no parameter with that id
+inline constexpr int kWrongType = -3102;      // type code not accepted for the parameter
+inline constexpr int kReadOnly = -3103;       // set of a read-only parameter
+inline constexpr int kWriteOnly = -3104;      // get of a write-only parameter
+inline constexpr int kOutOfRange = -3105;     // value outside the parameter's limits
+inline constexpr int kNullValue = -3106;      // null value, text or element pointer
+inline constexpr int kInvalidHandle = -3107;  // null or unknown inner handle
+inline constexpr int kNotOwned = -3108;       // freeing a string this handle did not hand out
+inline constexpr int kBadIndex = -3109;       // array element or run outside the array
+inline constexpr int kBadDmaIndex = -3110;    // DMA index beyond the design's DMA channels
+inline constexpr int kNoDesign = -3111;       // init without a loaded design
+inline constexpr int kWriteFailed = -3112;    // Fg_saveConfig could not write its file
 
 inline constexpr size_t kTextCapacity = 4096;
 
@@ -83,17 +83,17 @@ inline constexpr size_t kTextCapacity = 4096;
 
 // One design access, in call order.
 struct AccessRecord {
-    std::string entry;      // "Fg_setParameterWithType", "Fg_getParameterWithType",
-                            // "Fg_freeParameterStringWithType" or "Fg_getParameterIdByName"
-    std::string name;       // parameter name, empty for an unknown id
-    int32_t id = 0;         // for a lookup: the id answered
+    std::string entry;  // "Fg_setParameterWithType", "Fg_getParameterWithType",
+                        // "Fg_freeParameterStringWithType" or "Fg_getParameterIdByName"
+    std::string name;   // parameter name, empty for an unknown id
+    int32_t id = 0;     // for a lookup: the id answered
     uint32_t dmaIndex = 0;
-    int32_t type = 0;       // type code of the call (0 for a lookup)
-    std::string value;      // value written or read, as text: integers in decimal, doubles
-                            // shortest round-trip, texts as they are, a 4098 element as
-                            // "[i]=v", a 4096 run as "[first+count]=v0,v1,..." (16 values at
-                            // most, then "..."); empty when nothing was transferred
-    double number = 0;      // the (first) numeric value, 0 for texts
+    int32_t type = 0;   // type code of the call (0 for a lookup)
+    std::string value;  // value written or read, as text: integers in decimal, doubles
+                        // shortest round-trip, texts as they are, a 4098 element as
+                        // "[i]=v", a 4096 run as "[first+count]=v0,v1,..." (16 values at
+                        // most, then "..."); empty when nothing was transferred
+    double number = 0;  // the (first) numeric value, 0 for texts
     int32_t result = 0;
     const Fg_Struct_s* handle = nullptr;
 };
@@ -105,16 +105,22 @@ KELO_SIM_API void clearAccessLog();
 // the DMA index. Pokes bypass access and limits but must fit the stored type;
 // they answer false when no such parameter or handle exists or the value does
 // not fit. Peeks answer nothing in the same cases or when the kind differs.
-KELO_SIM_API bool pokeSigned(std::string_view name, int64_t value, unsigned dmaIndex = 0, const Fg_Struct_s* handle = nullptr);
-KELO_SIM_API bool pokeUnsigned(std::string_view name, uint64_t value, unsigned dmaIndex = 0, const Fg_Struct_s* handle = nullptr);
+KELO_SIM_API bool pokeSigned(std::string_view name, int64_t value, unsigned dmaIndex = 0,
+                             const Fg_Struct_s* handle = nullptr);
+KELO_SIM_API bool pokeUnsigned(std::string_view name, uint64_t value, unsigned dmaIndex = 0,
+                               const Fg_Struct_s* handle = nullptr);
 KELO_SIM_API bool pokeDouble(std::string_view name, double value, const Fg_Struct_s* handle = nullptr);
 KELO_SIM_API bool pokeText(std::string_view name, std::string_view value, const Fg_Struct_s* handle = nullptr);
-KELO_SIM_API bool pokeElement(std::string_view name, uint32_t index, uint32_t value, const Fg_Struct_s* handle = nullptr);
-KELO_SIM_API std::optional<int64_t> peekSigned(std::string_view name, unsigned dmaIndex = 0, const Fg_Struct_s* handle = nullptr);
-KELO_SIM_API std::optional<uint64_t> peekUnsigned(std::string_view name, unsigned dmaIndex = 0, const Fg_Struct_s* handle = nullptr);
+KELO_SIM_API bool pokeElement(std::string_view name, uint32_t index, uint32_t value,
+                              const Fg_Struct_s* handle = nullptr);
+KELO_SIM_API std::optional<int64_t> peekSigned(std::string_view name, unsigned dmaIndex = 0,
+                                               const Fg_Struct_s* handle = nullptr);
+KELO_SIM_API std::optional<uint64_t> peekUnsigned(std::string_view name, unsigned dmaIndex = 0,
+                                                  const Fg_Struct_s* handle = nullptr);
 KELO_SIM_API std::optional<double> peekDouble(std::string_view name, const Fg_Struct_s* handle = nullptr);
 KELO_SIM_API std::optional<std::string> peekText(std::string_view name, const Fg_Struct_s* handle = nullptr);
-KELO_SIM_API std::optional<uint32_t> peekElement(std::string_view name, uint32_t index, const Fg_Struct_s* handle = nullptr);
+KELO_SIM_API std::optional<uint32_t> peekElement(std::string_view name, uint32_t index,
+                                                 const Fg_Struct_s* handle = nullptr);
 
 // Failure injection by parameter name (design or host parameter), for every
 // handle: the matching typed calls answer `code` (nothing is transferred) for
