@@ -40,6 +40,13 @@ gboolean refuse(GError** error, ArvDeviceError code, const std::string& message)
     return FALSE;
 }
 
+// The parameter and value type of a register; an error for any other access.
+bool locate(guint64 address, guint32 size, int& id, FgParamTypes& type, GError** error) {
+    if (parameterId(address, id) && valueType(size, type)) return true;
+    return refuse(error, ARV_DEVICE_ERROR_PROTOCOL_ERROR_INVALID_ADDRESS,
+                  "no parameter register at " + std::to_string(address) + " of length " + std::to_string(size));
+}
+
 gboolean answer(KeloAppletDevice* self, const char* entry, int id, int code, GError** error) {
     self->last = RegisterAccess{entry, id, code};
     if (code == 0) return TRUE;
@@ -52,9 +59,7 @@ gboolean readMemory(ArvDevice* device, guint64 address, guint32 size, void* buff
     KeloAppletDevice* self = KELO_APPLET_DEVICE(device);
     int id = 0;
     FgParamTypes type{};
-    if (!parameterId(address, id) || !valueType(size, type))
-        return refuse(error, ARV_DEVICE_ERROR_PROTOCOL_ERROR_INVALID_ADDRESS,
-                      "no parameter register at " + std::to_string(address) + " of length " + std::to_string(size));
+    if (!locate(address, size, id, type, error)) return FALSE;
     std::memset(buffer, 0, size);
     const int code = self->applet->x().Fg_getParameterWithType(self->applet->fg(), id, buffer, self->port, type);
     return answer(self, "Fg_getParameterWithType", id, code, error);
@@ -64,9 +69,7 @@ gboolean writeMemory(ArvDevice* device, guint64 address, guint32 size, void* buf
     KeloAppletDevice* self = KELO_APPLET_DEVICE(device);
     int id = 0;
     FgParamTypes type{};
-    if (!parameterId(address, id) || !valueType(size, type))
-        return refuse(error, ARV_DEVICE_ERROR_PROTOCOL_ERROR_INVALID_ADDRESS,
-                      "no parameter register at " + std::to_string(address) + " of length " + std::to_string(size));
+    if (!locate(address, size, id, type, error)) return FALSE;
     // A text register holds the text padded with zeros; a full one has no
     // terminator of its own.
     std::string text;

@@ -73,46 +73,56 @@ struct Walk {
         if (mode != ARV_GC_ACCESS_MODE_RO && mode != ARV_GC_ACCESS_MODE_RW)
             return fail(name, "not readable (access mode " + std::to_string(int(mode)) + ")");
         const bool writable = mode == ARV_GC_ACCESS_MODE_RW;
-        GError* error = nullptr;
+        // Texts are copied at once: the client's buffer changes with the
+        // next access.
+        const auto copy = [](const char* text) { return std::string(text != nullptr ? text : ""); };
         if (ARV_IS_GC_ENUMERATION(node)) {
             auto* e = ARV_GC_ENUMERATION(node);
-            const char* entry = arv_gc_enumeration_get_string_value(e, &error);
-            if (!ok(name, "read", error) || !writable) return;
-            const std::string value = entry;
-            arv_gc_enumeration_set_string_value(e, value.c_str(), &error);
-            writtenBack(name, value, error);
+            exercise(
+                name, writable, [&](GError** error) { return copy(arv_gc_enumeration_get_string_value(e, error)); },
+                [&](const std::string& v, GError** error) {
+                    arv_gc_enumeration_set_string_value(e, v.c_str(), error);
+                });
         } else if (ARV_IS_GC_FLOAT(node)) {
             auto* f = ARV_GC_FLOAT(node);
-            const double value = arv_gc_float_get_value(f, &error);
-            if (!ok(name, "read", error) || !writable) return;
-            arv_gc_float_set_value(f, value, &error);
-            writtenBack(name, std::to_string(value), error);
+            exercise(
+                name, writable, [&](GError** error) { return arv_gc_float_get_value(f, error); },
+                [&](double v, GError** error) { arv_gc_float_set_value(f, v, error); });
         } else if (ARV_IS_GC_INTEGER(node)) {
             auto* i = ARV_GC_INTEGER(node);
-            const gint64 value = arv_gc_integer_get_value(i, &error);
-            if (!ok(name, "read", error) || !writable) return;
-            arv_gc_integer_set_value(i, value, &error);
-            writtenBack(name, std::to_string(value), error);
+            exercise(
+                name, writable, [&](GError** error) { return arv_gc_integer_get_value(i, error); },
+                [&](gint64 v, GError** error) { arv_gc_integer_set_value(i, v, error); });
         } else if (ARV_IS_GC_STRING(node)) {
-            auto* s = ARV_GC_STRING(node);
-            const char* text = arv_gc_string_get_value(s, &error);
-            if (!ok(name, "read", error) || !writable) return;
-            const std::string value = text;
-            arv_gc_string_set_value(s, value.c_str(), &error);
-            writtenBack(name, '"' + value + '"', error);
+            auto* t = ARV_GC_STRING(node);
+            exercise(
+                name, writable, [&](GError** error) { return copy(arv_gc_string_get_value(t, error)); },
+                [&](const std::string& v, GError** error) { arv_gc_string_set_value(t, v.c_str(), error); });
         } else {
             fail(name, std::string("a feature of a kind the walk does not know: ") + G_OBJECT_TYPE_NAME(node));
         }
     }
 
-    void writtenBack(const std::string& name, const std::string& value, GError*& error) {
+    // Reads the feature and, when it is writable, writes the value back.
+    template <class Get, class Set>
+    void exercise(const std::string& name, bool writable, Get get, Set set) {
+        GError* error = nullptr;
+        const auto value = get(&error);
+        if (!ok(name, "read", error) || !writable) return;
+        set(value, &error);
         if (error == nullptr) return;
         if (const RefusedWrite* r = refusal(name, appletDeviceLastAccess(device))) {
             refused.push_back(name + " (" + std::to_string(r->code) + ": " + r->why + ")");
             g_clear_error(&error);
             return;
         }
-        ok(name, ("write back of " + value).c_str(), error);
+        ok(name, ("write back of " + shown(value)).c_str(), error);
+    }
+
+    static std::string shown(const std::string& text) { return '"' + text + '"'; }
+    template <class Number>
+    static std::string shown(Number value) {
+        return std::to_string(value);
     }
 };
 
