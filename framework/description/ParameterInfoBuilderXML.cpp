@@ -54,9 +54,11 @@ class ParameterInfoGeneratorXML {
 public:
     explicit ParameterInfoGeneratorXML(std::string& out) : out(out) {}
 
-    // Integer form: 32-bit limits widened to 64 bits and written unsigned,
-    // so a signed -1 appears as 18446744073709551615.
-    void infoGenerate(const RegisterInfo& record, uint64_t min, uint64_t max, uint64_t inc) {
+    // Integer form: 32-bit limits widened to 64 bits, each with its own
+    // sign. A client reads Min, Max and Inc as signed 64-bit numbers: a
+    // signed -1 written as its unsigned pattern would reach it as a minimum
+    // above every value.
+    void infoGenerate(const RegisterInfo& record, int64_t min, int64_t max, int64_t inc) {
         const std::string name = xmlStringFilter(text(record.name));
         openIntReg(name);
         infoGenerate(record, 4);
@@ -208,14 +210,8 @@ private:
         ParameterInfoGeneratorXML generator(out);
         const RegisterInfoValue& v = record.value;
         switch (record.type) {
-        case RI_UINT:
-            generator.infoGenerate(record, uint64_t{v.u32.min}, uint64_t{v.u32.max}, uint64_t{v.u32.inc});
-            break;
-        case RI_INT:
-            generator.infoGenerate(record, static_cast<uint64_t>(int64_t{v.i32.min}),
-                                   static_cast<uint64_t>(int64_t{v.i32.max}),
-                                   static_cast<uint64_t>(int64_t{v.i32.inc}));
-            break;
+        case RI_UINT: generator.infoGenerate(record, int64_t{v.u32.min}, int64_t{v.u32.max}, int64_t{v.u32.inc}); break;
+        case RI_INT: generator.infoGenerate(record, int64_t{v.i32.min}, int64_t{v.i32.max}, int64_t{v.i32.inc}); break;
         case RI_DOUBLE: generator.infoGenerate(record, v.dbl.min, v.dbl.max); break;
         case RI_STRING: generator.infoGenerate(record); break;
         case RI_ENUM: {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,8 +182,8 @@ xsi:schemaLocation="http://www.genicam.org/GenApi/Version_1_0 GenApiSchema_Versi
 <Integer Name='FG_SIGNED'>
 <Description>Signed</Description>
 <pValue>FG_SIGNED_Reg</pValue>
-<Min>18446744073709551611</Min>
-<Max>18446744073709551615</Max>
+<Min>-5</Min>
+<Max>-1</Max>
 <Inc>2</Inc>
 </Integer>
 <CR><IntReg Name="FG_IN1_Reg">
@@ -225,7 +226,7 @@ xsi:schemaLocation="http://www.genicam.org/GenApi/Version_1_0 GenApiSchema_Versi
 <Integer Name='FG_OFFSET'>
 <Description>Offset</Description>
 <pValue>FG_OFFSET_Reg</pValue>
-<Min>18446744073709551615</Min>
+<Min>-1</Min>
 <Max>7</Max>
 </Integer>
 <CR><Category Name='Root' NameSpace='Standard' >
@@ -270,6 +271,18 @@ TEST_F(GoldenTree, RewrittenRecordsShowInTheNextDocument) {
     const std::string document = ParameterInfoBuilderXML(head(), "m").build();
     EXPECT_NE(std::string::npos, document.find("<Address>100</Address>\n<Length>4</Length>\n<AccessMode>RO<"));
     EXPECT_NE(std::string::npos, document.find("<Max>4096</Max>\n<Inc>8</Inc>\n</Integer>\n\r"));
+}
+
+// Integer limits as a GenApi client reads them: signed 64-bit decimals, so
+// a signed limit keeps its sign and an unsigned one its full 32-bit range.
+TEST(XmlIntegerLimits, WrittenAsSignedDecimals) {
+    Fg_ParameterInfo info{1};
+    RegisterInfo* group = info.addGroupInfo(0, nullptr, "Limits");
+    info.addInfoInt(group, "", "FG_I", INT32_MIN, INT32_MAX, -1, 3, 1, 1, "", 1, 0);
+    info.addInfoUInt(group, "", "FG_U", 0, UINT32_MAX, UINT32_MAX, 3, 1, 1, "", 2, 0);
+    const std::string document = ParameterInfoBuilderXML(info.getRegisterInfo(0), "m").build();
+    EXPECT_NE(std::string::npos, document.find("<Min>-2147483648</Min>\n<Max>2147483647</Max>\n<Inc>-1</Inc>\n"));
+    EXPECT_NE(std::string::npos, document.find("<Min>0</Min>\n<Max>4294967295</Max>\n<Inc>4294967295</Inc>\n"));
 }
 
 TEST(XmlFilters, EscapeAndNameRules) {
