@@ -3,8 +3,13 @@
 # entry points exported, bound to its own symbols first (-Bsymbolic: the host
 # library exports functions of the same names), linked to the design runtime
 # and hardware access libraries, the design image and icon embedded as
-# rawHapData/rawHapSize and appletIconData/appletIconSize.
+# rawHapData/rawHapSize and appletIconData/appletIconSize. Installed with
+# the component "plugins" into <prefix>/lib (cmake/Packaging.cmake).
 set(KELO_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
+# Where an installed plug-in and the libraries next to it go: a folder named
+# lib right below the installation root, never a multiarch or lib64 folder,
+# since a plug-in takes the parent of the nearest such folder as its root.
+set(KELO_INSTALL_LIB_DIR lib)
 function(kelo_add_plugin name)
   cmake_parse_arguments(P "" "DESIGN;ICON" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${P_SOURCES})
@@ -23,4 +28,5 @@ function(kelo_add_plugin name)
   if(P_ICON)
     kelo_embed_file(${name} ${P_ICON} appletIconData appletIconSize)
   endif()
+  install(TARGETS ${name} LIBRARY DESTINATION ${KELO_INSTALL_LIB_DIR} COMPONENT plugins)
 endfunction()
