@@ -46,7 +46,7 @@ constexpr unsigned kMaxPorts = 8;
 struct PortFacts {
     std::string type, range, unit, value, access, saved, description;
     std::string label;
-    std::string group;  // path of the enclosing groups
+    std::string group;     // path of the enclosing groups
     int valuesTable = -1;  // index of the enumeration's value table, or -1
 };
 
@@ -367,7 +367,7 @@ private:
 };
 
 // A field of every port: one text when the ports agree, else one per port.
-std::string perPort(const Parameter& p, std::string PortFacts::* field, bool escape = true) {
+std::string perPort(const Parameter& p, std::string PortFacts::*field, bool escape = true) {
     std::set<std::string> distinct;
     for (const auto& [port, facts] : p.ports)
         distinct.insert(facts.*field);
