@@ -6,9 +6,10 @@
 # rawHapData/rawHapSize and appletIconData/appletIconSize. Installed with
 # the component "plugins" into <prefix>/lib (cmake/Packaging.cmake).
 set(KELO_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
-# Where an installed plug-in and the libraries next to it go: a folder named
-# lib right below the installation root, never a multiarch or lib64 folder,
-# since a plug-in takes the parent of the nearest such folder as its root.
+# Where an installed plug-in and the libraries next to it go: the folder lib
+# right below the prefix, not a multiarch folder inside it. A plug-in takes
+# the parent of its lib folder as its installation root and loads the
+# optional run-time libraries from <root>/lib, which are then its neighbours.
 set(KELO_INSTALL_LIB_DIR lib)
 function(kelo_add_plugin name)
   cmake_parse_arguments(P "" "DESIGN;ICON" "SOURCES;LIBS" ${ARGN})

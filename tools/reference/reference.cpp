@@ -15,9 +15,6 @@
 // start-up holds. The reference therefore follows the catalogue rows however
 // the applet's sources are arranged, and a row that changes without its page
 // fails the check.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -28,8 +25,10 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "PluginSession.h"
