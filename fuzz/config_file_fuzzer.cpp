@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int port = 0; port < 2; ++port) {
         for (const char* key : {"FG_WIDTH", "FG_DEBUGFILE", inputKey.c_str()}) {
             checkText(parser.parseKeySection(port, key, text.get()), text.get());
+            std::string whole;
+            const int wholeResult = parser.parseKeySection(port, key, whole);
+            FUZZ_CHECK(wholeResult == 0 || wholeResult == Fg_ConfigFileParser::KeyNotFound);
+            if (wholeResult == 0 && whole.size() < kTextSize) FUZZ_CHECK(whole == text.get());
             int integer = 0;
             double number = 0;
             long long signedWide = 0;

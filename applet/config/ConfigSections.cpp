@@ -6,7 +6,7 @@
 // Neither takes the parameter lock (the framework's entry points hold it
 // around them). A row whose family has not bound its getter yet is saved from
 // the cache; one without a setter is read in both phases but not applied.
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -16,6 +16,7 @@
 #include "catalogue/ConfigKeys.h"
 #include "catalogue/SdkRows.h"
 #include "files/Fg_ConfigFileParser.h"
+#include "kelo/types.h"
 #include "logging/LogMessage.h"
 #include "rules/StaticRules.h"
 
@@ -30,8 +31,9 @@ using catalogue::WriteType;
 
 constexpr unsigned int kWarningLevel = 4;
 
-// Text values pass through a buffer of this size; a longer text is cut.
-constexpr size_t kTextCapacity = 1024;
+// A getter writes a text value into a buffer of this size: the longest text
+// a text parameter holds, whole.
+constexpr size_t kTextCapacity = KELO_TEXT_MAX_LENGTH + 1;
 
 // ---------------------------------------------------------------- checks of the keys
 
@@ -123,12 +125,14 @@ struct KeyValue {
     int32_t integer = 0;
     double real = 0;
     int64_t int64 = 0;
-    char text[kTextCapacity] = {};
+    // Whole, as the file holds it: one longer than a text parameter may be
+    // is refused by the static rule like any other value.
+    std::string text;
 
     const void* forSetter(KeyForm form) const {
         switch (form) {
         case KeyForm::real: return &real;
-        case KeyForm::text: return text;
+        case KeyForm::text: return text.c_str();
         case KeyForm::int64: return &int64;
         case KeyForm::integer: break;
         }
@@ -144,7 +148,7 @@ void checkKey(const rules::StaticRule& rule, const SdkRow& row, const KeyValue& 
         return rules::check(rule,
                             row.write == WriteType::u32 ? int64_t(uint32_t(value.integer)) : int64_t(value.integer));
     case KeyForm::real: return rules::check(rule, value.real);
-    case KeyForm::text: return rules::check(rule, std::string_view(value.text));
+    case KeyForm::text: return rules::check(rule, value.text);
     case KeyForm::int64: return;
     }
 }
@@ -161,7 +165,7 @@ int readKey(Fg_ConfigFileParser& parser, int port, const SdkRow& row, KeyValue& 
     switch (keyOf(row).form) {
     case KeyForm::integer: return parser.parseIntKeySection(port, row.name(), &value.integer);
     case KeyForm::real: return parser.parseDoubleKeySection(port, row.name(), &value.real);
-    case KeyForm::text: return parser.parseKeySection(port, row.name(), value.text, sizeof value.text);
+    case KeyForm::text: return parser.parseKeySection(port, row.name(), value.text);
     case KeyForm::int64: break;
     }
     return -1;  // a 64-bit key is never read back
@@ -171,7 +175,7 @@ void writeKey(Fg_ConfigFileParser& parser, const SdkRow& row, const KeyValue& va
     switch (keyOf(row).form) {
     case KeyForm::integer: parser.writeConfigFileIntKey(row.name(), value.integer); return;
     case KeyForm::real: parser.writeConfigFileDoubleKey(row.name(), value.real); return;
-    case KeyForm::text: parser.writeConfigFile(row.name(), value.text); return;
+    case KeyForm::text: parser.writeConfigFile(row.name(), value.text.c_str()); return;
     case KeyForm::int64: parser.writeConfigFileInt64Key(row.name(), value.int64); return;
     }
 }
@@ -190,11 +194,11 @@ void FgQorWrapperImpl::saveConfig(Fg_ConfigFileParser& parser) {
         switch (keyOf(row).form) {
         case KeyForm::text:
             if (fromCache) {
-                const std::string& text = cache.text(row.param);
-                std::memcpy(value.text, text.data(), std::min(text.size(), kTextCapacity - 1));
+                value.text = cache.text(row.param);
             } else {
-                dispatch::bindingOf(row)->get(*this, port, row.param, value.text, FG_PARAM_TYPE_CHAR_PTR,
-                                              kTextCapacity);
+                std::array<char, kTextCapacity> text{};
+                dispatch::bindingOf(row)->get(*this, port, row.param, text.data(), FG_PARAM_TYPE_CHAR_PTR, text.size());
+                value.text = text.data();
             }
             return;
         case KeyForm::integer:

@@ -9,6 +9,7 @@
 #include "debug/DebugFamily.h"
 #include "description/Fg_ParameterInfo.h"
 #include "design/DesignTexts.h"
+#include "kelo/types.h"
 #include "setter/SetterSupport.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -22,9 +23,9 @@ using namespace kelo::errors;
 
 constexpr int32_t kInject = 0;
 constexpr int32_t kInjectMonitor = 1;
-// The debug file is read back through a buffer of this size; a longer text
-// is cut.
-constexpr size_t kDebugFileCapacity = 1024;
+// The debug file is read back whole: a set keeps it within a text
+// parameter's length.
+constexpr size_t kDebugFileCapacity = KELO_TEXT_MAX_LENGTH + 1;
 
 // The monitor output is writable for an InjectMonitor entry (mode 1).
 constexpr family::ModeAccess<2> kOutputAccess[] = {

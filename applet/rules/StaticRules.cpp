@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "description/DescriptionRows.h"
+#include "kelo/types.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet::rules {
@@ -109,6 +110,7 @@ void check(const StaticRule& rule, double value) {
 
 void check(const StaticRule& rule, std::string_view text) {
     if (rule.kind != StaticRule::Kind::text) return;
+    if (text.size() > KELO_TEXT_MAX_LENGTH) throw kErrValueRefused;
     if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) throw kErrValueRefused;
 }
 

@@ -1,8 +1,9 @@
 // The static rule of every SDK parameter: the range, step and enumeration
-// table its description publishes (a text must hold no line break), checked
-// in the one place every write passes before a setter sees the value: the
-// typed write, the start-up defaults and both phases of a configuration
-// load. Setters check only what depends on other values.
+// table its description publishes (a text must hold no line break and keep
+// within KELO_TEXT_MAX_LENGTH bytes), checked in the one place every write
+// passes before a setter sees the value: the typed write, the start-up
+// defaults and both phases of a configuration load. Setters check only what
+// depends on other values.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ struct StaticRule {
         integer,      // min <= value <= max, (value - min) a multiple of step
         real,         // a number within realMin .. realMax
         enumeration,  // one of the table's values
-        text,         // no line break and no NUL
+        text,         // no line break, no NUL, at most KELO_TEXT_MAX_LENGTH bytes
     };
     Kind kind = Kind::none;
     int64_t min = 0;
@@ -36,8 +37,9 @@ struct StaticRule {
 StaticRule staticRule(const DeliverableProfile& profile, int port, catalogue::SdkParam param);
 
 // Raise -6000 for a value outside the range or the table (a NaN included)
-// and for a text with a line break or NUL, -7080 for one off the step. The
-// range goes before the step.
+// and for a text with a line break or NUL or longer than
+// KELO_TEXT_MAX_LENGTH bytes, -7080 for one off the step. The range goes
+// before the step.
 void check(const StaticRule& rule, int64_t value);
 void check(const StaticRule& rule, double value);
 void check(const StaticRule& rule, std::string_view text);

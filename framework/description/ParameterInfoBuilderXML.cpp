@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kelo/types.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace {
@@ -99,13 +100,14 @@ public:
         out += "</Float>";
     }
 
-    // String form: the register itself is the feature.
+    // String form: the register itself is the feature, as long as the
+    // longest text a text parameter holds with its terminating zero.
     void infoGenerate(const RegisterInfo& record) {
         out += "<StringReg Name=\"";
         out += xmlStringFilter(text(record.name));
         appendLine(out, "\">");
         description(record);
-        infoGenerate(record, 4096);
+        infoGenerate(record, KELO_TEXT_MAX_LENGTH + 1);
         out += "</StringReg>";
     }
 

@@ -25,6 +25,11 @@ std::string_view token(std::string_view text, std::string_view delimiters, int i
     }
 }
 
+// A section heading counts only where a line starts with it, as every file
+// the applets write has it: a key line whose text holds a heading is no
+// heading.
+bool isHeadingLine(std::string_view line, std::string_view section) { return line.starts_with(section); }
+
 bool isKeyLine(std::string_view line, std::string_view key) {
     return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=';
 }
@@ -163,7 +168,7 @@ std::optional<std::string_view> Fg_ConfigFileParser::findKey(std::string_view se
     bool inSection = false;
     for (const std::string_view line : lines) {
         if (!inSection)
-            inSection = line.find(section) != std::string_view::npos;
+            inSection = isHeadingLine(line, section);
         else if (isKeyLine(line, key))
             return keyLineValue(line, key.size());
     }
@@ -183,6 +188,13 @@ int Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* ou
 int Fg_ConfigFileParser::parseKeySection(int port, const char* key, char* out, std::size_t capacity) {
     if (key == nullptr) return -1;
     return parseKey(getPortString(port).c_str(), key, out, capacity);
+}
+
+int Fg_ConfigFileParser::parseKeySection(int port, const char* key, std::string& out) {
+    if (key == nullptr) return -1;
+    const std::optional<std::string_view> value = findKey(getPortString(port), key);
+    out = value ? *value : missingText;
+    return value ? 0 : KeyNotFound;
 }
 
 template <typename Value>

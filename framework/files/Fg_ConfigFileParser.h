@@ -6,7 +6,8 @@
 // A parser opened for reading reads the file once, whole, into memory, and
 // every lookup scans that copy line by line: a port key from its section
 // heading on, through any later section; a header text key anywhere in the
-// file. Lines are read whole, whatever their length; a file larger than
+// file. A section heading counts only at the start of a line, so a text
+// value holding one ("x[Port B]y") is no heading. Lines are read whole, whatever their length; a file larger than
 // MaxFileBytes or with a line longer than MaxLineBytes is not read at all
 // (isLoaded() tells), never cut. Only regular files are read.
 //
@@ -87,11 +88,15 @@ public:
     // The value of the first line anywhere that contains key: 0, or
     // KeyNotFound with "Error" in out.
     int parseKeyFromLine(const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
-    // The value of the first line after the section heading that begins
-    // with key followed by "=": 0, or KeyNotFound with "Error" in out.
+    // The value of the first line after the section heading (the first line
+    // that starts with it) that begins with key followed by "=": 0, or
+    // KeyNotFound with "Error" in out.
     int parseKey(const char* section, const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
     // parseKey in the section of a port; -1 for a null key.
     int parseKeySection(int port, const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
+    // The same, the value whole, whatever its length: 0, or KeyNotFound with
+    // "Error" in out (-1 for a null key, out unchanged).
+    int parseKeySection(int port, const char* key, std::string& out);
     // Typed lookups: 0, or -1 (output unchanged) when the key is missing or
     // its value text contains "Error". Malformed numbers are no error.
     int parseIntKey(const char* section, const char* key, int* out);

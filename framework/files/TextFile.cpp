@@ -1,6 +1,7 @@
 #include "files/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,29 @@ int createBeside(const std::string& target, std::string& name) {
     return -1;
 }
 
+// Writes text over the file of fd from its start and cuts it to the text's
+// length. Room for the text is reserved first: when the disk is full or the
+// text passes the process's file size limit, the file is left untouched.
+bool rewrite(int fd, std::string_view text) {
+    const off_t size = off_t(text.size());
+    if (off_t(text.size()) < 0 || std::size_t(size) != text.size()) return false;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && text.size() > limit.rlim_cur)
+        return false;
+    if (size > 0) {
+        const int reserved = ::posix_fallocate(fd, 0, size);
+        // A file system without reservations writes as it can.
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
+    }
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t count = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += std::size_t(count);
+    }
+    return ::ftruncate(fd, size) == 0;
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -90,13 +114,29 @@ bool TextFile::create(const char* path) {
     close();
     if (path == nullptr || *path == '\0') return false;
     const std::string wanted = resolvedTarget(path);
+    // What "w" does first, without cutting the file: an existing target the
+    // caller may not write stays as it is.
+    const int fd = openWithoutBlocking(wanted.c_str(), O_WRONLY);
+    if (fd < 0) return errno == ENOENT && replace(wanted, nullptr);
     struct stat old;
-    const bool exists = ::stat(wanted.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        // Not replaceable: written in place, as "w" would.
-        stream = streamOf(openWithoutBlocking(wanted.c_str(), O_WRONLY | O_TRUNC), "w");
+    if (::fstat(fd, &old) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        // Not replaceable (a device): written in place, as "w" would.
+        stream = streamOf(fd, "w");
         return stream != nullptr;
     }
+    if (old.st_nlink == 1 && replace(wanted, &old)) {
+        ::close(fd);
+        return true;
+    }
+    inPlace = fd;
+    return true;
+}
+
+bool TextFile::replace(const std::string& wanted, const struct stat* old) {
     const int fd = createBeside(wanted, replacement);
     if (fd < 0) {
         replacement.clear();
@@ -104,7 +144,17 @@ bool TextFile::create(const char* path) {
     }
     target = wanted;
     stream = streamOf(fd, "w");
-    if (stream == nullptr || (exists && ::fchmod(::fileno(stream), old.st_mode & 07777) != 0)) {
+    if (stream == nullptr) {
+        abandon();
+        return false;
+    }
+    if (old == nullptr) return true;
+    // The owner first: a change of owner may clear set-id bits.
+    struct stat made;
+    const int descriptor = ::fileno(stream);
+    const bool owned = ::fstat(descriptor, &made) == 0 && ((made.st_uid == old->st_uid && made.st_gid == old->st_gid) ||
+                                                           ::fchown(descriptor, old->st_uid, old->st_gid) == 0);
+    if (!owned || ::fchmod(descriptor, old->st_mode & 07777) != 0) {
         abandon();
         return false;
     }
@@ -112,6 +162,15 @@ bool TextFile::create(const char* path) {
 }
 
 bool TextFile::write(std::string_view text, bool flush) {
+    if (inPlace >= 0) {
+        try {
+            pending.append(text);
+        } catch (...) {
+            writeFailed = true;
+            return false;
+        }
+        return true;
+    }
     if (stream == nullptr) return false;
     bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     if (flush) written = std::fflush(stream) == 0 && written;
@@ -126,6 +185,12 @@ bool TextFile::close() {
         sound = std::fclose(stream) == 0 && sound;
         stream = nullptr;
     }
+    if (inPlace >= 0) {
+        sound = sound && rewrite(inPlace, pending);
+        sound = ::close(inPlace) == 0 && sound;
+        inPlace = -1;
+        pending = std::string();
+    }
     if (!replacement.empty()) {
         if (sound && std::rename(replacement.c_str(), target.c_str()) == 0) {
             replacement.clear();
@@ -139,6 +204,12 @@ bool TextFile::close() {
 }
 
 void TextFile::abandon() {
+    if (inPlace >= 0) {
+        ::close(inPlace);
+        inPlace = -1;
+        pending = std::string();
+        writeFailed = false;
+    }
     if (replacement.empty()) return;
     if (stream != nullptr) {
         std::fclose(stream);

@@ -6,16 +6,26 @@
 // refused at once. Reads stop with an error past a limit the caller sets,
 // so that no file, however large or endless, holds a caller for long.
 //
-// Writing: a file is not written in place. The text goes to a new file
-// beside it, which replaces the old one when the stream is closed and every
-// write, the flush and the close succeeded; the replacement carries the old
-// file's permission bits. A failed or abandoned write leaves the old file as
-// it was. An existing target that is not a regular file (a device such as
-// /dev/null) cannot be replaced and is written in place. A failed write or
-// flush is remembered until the stream is closed, so a caller that ignores
-// the result of single writes still learns at the close that the file is
-// incomplete.
+// Writing never does what opening the target for writing ("w") would not
+// allow. A symbolic link is followed: the file it names is the target. A
+// target that exists must open for writing, or nothing is written and it
+// stays as it is. The text then goes to a new file beside the target (in
+// its folder), which replaces it when the stream is closed and every write,
+// the flush and the close succeeded; the replacement carries the old file's
+// permission bits and owner. A target that cannot be replaced by an equal
+// file (one with several hard links, whose other names would keep the old
+// content, or one no file beside it can stand in for) is rewritten in place
+// at the close, from the whole text held in memory until then, so a write
+// that fails before leaves it as it was too; the rewrite reserves its room
+// first, so that a full disk or a file size limit leaves it untouched. A
+// failed or abandoned write leaves the old file as it was. An existing
+// target that is not a regular file (a device such as /dev/null) is written
+// in place as it goes. A failed write or flush is remembered until the stream
+// is closed, so a caller that ignores the result of single writes still
+// learns at the close that the file is incomplete.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +61,10 @@ public:
     // reading, or for reading and writing in place when update is true.
     bool openExisting(const char* path, bool update = false);
     // Closes the stream held, then readies path to be written (created, or
-    // replaced at the close).
+    // replaced or rewritten at the close). False when the target cannot be
+    // opened for writing or created.
     bool create(const char* path);
-    bool isOpen() const { return stream != nullptr; }
+    bool isOpen() const { return stream != nullptr || inPlace >= 0; }
 
     // Hands the text to the stream and, when asked, flushes it. False when
     // no stream is open or the stream refused the text or the flush.
@@ -78,7 +89,12 @@ public:
     bool readFailed() const;
 
 private:
-    // Removes a replacement that was not put in place.
+    // Readies a new file beside target that replaces it at the close, equal
+    // to old (permission bits and owner) when given; false when that cannot
+    // be made.
+    bool replace(const std::string& target, const struct stat* old);
+    // Removes a replacement that was not put in place and drops a rewrite
+    // that was not made.
     void abandon();
 
     std::FILE* stream = nullptr;
@@ -86,6 +102,10 @@ private:
     // While a replacement is written: the file it replaces and its own name.
     std::string target;
     std::string replacement;
+    // While a file is to be rewritten in place: its descriptor, open for
+    // writing, and the text gathered for it.
+    int inPlace = -1;
+    std::string pending;
     std::uint64_t readLimit = UINT64_MAX;
     std::uint64_t bytesRead = 0;
 };

@@ -22,6 +22,11 @@ enum FgParamTypeCodes {
     FG_PARAM_TYPE_STRUCT_FIELDPARAMINT = 4098
 };
 
+/* The longest text a text parameter holds, in bytes without its terminating
+ * zero. Applets and the host keep such a text whole up to this length (in a
+ * buffer of KELO_TEXT_MAX_LENGTH + 1 bytes); an applet refuses a longer one. */
+#define KELO_TEXT_MAX_LENGTH 4095
+
 /* The value-type code passed with every typed parameter call. It crosses
  * the interface as a plain 32-bit integer: a caller may pass any value, and
  * a code outside the list above is refused or ignored by the callee, never

@@ -135,12 +135,13 @@ TEST(DebugInject, WritesAndChecks) {
         }
     EXPECT_EQ(d.text(FG_DEBUGFILE, 1), "/data/frame.raw");
 
-    // The read-back of the file name is bounded by its 1024-byte buffer.
-    const std::string longName(600, 'x');
-    ASSERT_EQ(d.setText(FG_DEBUGFILE, longName, 1), 0);
-    EXPECT_EQ(d.text(FG_DEBUGFILE, 1), longName);
-    ASSERT_EQ(d.setText(FG_DEBUGFILE, std::string(1500, 'x'), 1), 0);
-    EXPECT_EQ(d.text(FG_DEBUGFILE, 1), std::string(1023, 'x'));
+    // The file name reads back whole, up to the longest text a text
+    // parameter holds.
+    for (const std::size_t length : {600u, 1500u, 4095u}) {
+        const std::string longName(length, 'x');
+        ASSERT_EQ(d.setText(FG_DEBUGFILE, longName, 1), 0);
+        EXPECT_EQ(d.text(FG_DEBUGFILE, 1), longName);
+    }
 }
 
 // A refused design access is kErrAccessRefused and puts the cached value back.

@@ -293,6 +293,44 @@ TEST_F(ConfigFileReader, HeaderKeys) {
     EXPECT_EQ(value, 3);
 }
 
+// A heading counts only at the start of a line: texts holding headings, as
+// an applet writes them, leave every section where it is.
+TEST(ConfigFileReaderHeadings, CountOnlyAtTheStartOfALine) {
+    TempDir dir;
+    const std::string path = dir.write("headings.mcf",
+                                       "Note='x[Kamerasektion]\n"
+                                       "AktivePort=9;\n"
+                                       "[Kamerasektion]\n"
+                                       "AktivePort=3;\n"
+                                       "\n"
+                                       "[Port A]\n"
+                                       "FG_DEBUGFILE='x[Port B]y.raw';\n"
+                                       "FG_NOTE='[Port C]';\n"
+                                       "FG_WIDTH=512;\n"
+                                       " [Port C]\n"
+                                       "FG_HEIGHT=7;\n"
+                                       "\n"
+                                       "[Port B]\n"
+                                       "FG_DEBUGFILE='[Port B]';\n"
+                                       "FG_WIDTH=256;\n");
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+    int value = 0;
+    EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", &value), 0);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(parser.parseIntKeySection(0, "FG_WIDTH", &value), 0);
+    EXPECT_EQ(value, 512);
+    EXPECT_EQ(parser.parseIntKeySection(1, "FG_WIDTH", &value), 0);
+    EXPECT_EQ(value, 256);
+    value = -1;
+    EXPECT_EQ(parser.parseIntKeySection(2, "FG_HEIGHT", &value), -1) << "no line starts with [Port C]";
+    EXPECT_EQ(value, -1);
+    char text[256];
+    EXPECT_EQ(parser.parseKeySection(0, "FG_DEBUGFILE", text), 0);
+    EXPECT_STREQ(text, "x[Port B]y.raw");
+    EXPECT_EQ(parser.parseKeySection(1, "FG_DEBUGFILE", text), 0);
+    EXPECT_STREQ(text, "[Port B]");
+}
+
 TEST_F(ConfigFileReader, IntegersSaturateTo32BitsOnEveryTarget) {
     struct Case {
         int port;

@@ -62,7 +62,8 @@ inline constexpr int kBadDmaIndex = -3110;    // DMA index beyond the design's D
 inline constexpr int kNoDesign = -3111;       // init without a loaded design
 inline constexpr int kWriteFailed = -3112;    // Fg_saveConfig could not write its file
 
-inline constexpr size_t kTextCapacity = 4096;
+// A design text holds at most the length a text parameter may have.
+inline constexpr size_t kTextCapacity = KELO_TEXT_MAX_LENGTH + 1;
 
 // The host's own parameters, answered per design. The processes of a design
 // are named by the "Device1_Process<n>_" prefixes of its parameter names (n
