@@ -82,6 +82,7 @@ public:
     family::Family& family(family::FamilyId id) override;
     using Services::family;
     void imageGeometryChanged(int port) override;
+    void applySetter(int port, catalogue::SdkParam param, const void* value, catalogue::WriteType write) override;
 
     bool directRegisterAccess() const { return directRegisterAccessEnabled; }
 

@@ -168,6 +168,15 @@ struct MaximumBySetter {
     double realMax = std::numeric_limits<double>::infinity();
 };
 
+// A step the setter checks itself, after the limits that depend on other
+// values, because its order of checks puts the step last: the central check
+// takes the range only, and a value both too large and off the step is out
+// of range.
+struct StepBySetter {
+    DeliverableSet in;  // empty: the central check takes the step
+    const char* reason = nullptr;
+};
+
 // One catalogue row: a name as a set of deliverables has it, with all its
 // scalar facts. Rows are written in SdkRows.h with the builder below.
 struct SdkRow {
@@ -186,6 +195,7 @@ struct SdkRow {
     std::optional<KeyForm> form = std::nullopt;
     Record record;
     MaximumBySetter maximumBySetter;
+    StepBySetter stepBySetter;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return sdkId(param); }
@@ -235,6 +245,11 @@ struct SdkRow {
                                         double realMax = std::numeric_limits<double>::infinity()) const {
         SdkRow row = *this;
         row.maximumBySetter = {set, reason, realMax};
+        return row;
+    }
+    constexpr SdkRow stepCheckedBySetter(DeliverableSet set, const char* reason) const {
+        SdkRow row = *this;
+        row.stepBySetter = {set, reason};
         return row;
     }
 

@@ -62,6 +62,17 @@ struct Binding {
     GetThunk get = nullptr;
 };
 
+// The type code a typed write of a value in a row's write type carries.
+constexpr FgParamTypes typeCodeOf(catalogue::WriteType write) {
+    switch (write) {
+    case catalogue::WriteType::u32: return FG_PARAM_TYPE_UINT32_T;
+    case catalogue::WriteType::f64: return FG_PARAM_TYPE_DOUBLE;
+    case catalogue::WriteType::u64: return FG_PARAM_TYPE_UINT64_T;
+    case catalogue::WriteType::text: return FG_PARAM_TYPE_CHAR_PTR;
+    default: return FG_PARAM_TYPE_INT32_T;
+    }
+}
+
 // The getter of a text the port's cache holds (a path a setter stored).
 void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes type, size_t capacity);
 
