@@ -168,12 +168,13 @@ struct MaximumBySetter {
     double realMax = std::numeric_limits<double>::infinity();
 };
 
-// A step the setter checks itself, after the limits that depend on other
-// values, because its order of checks puts the step last: the central check
-// takes the range only, and a value both too large and off the step is out
-// of range.
-struct StepBySetter {
-    DeliverableSet in;  // empty: the central check takes the step
+// A maximum and a step the setter checks itself, in its own order: the
+// maximum depends on other values and on design reads, and the step comes
+// after it, so a value both too large and off the step is out of range. The
+// central check before the setter takes the minimum only; a configuration
+// file's value still passes the whole published rule before it is cached.
+struct ChecksBySetter {
+    DeliverableSet in;  // empty: the central check takes the whole rule
     const char* reason = nullptr;
 };
 
@@ -195,7 +196,7 @@ struct SdkRow {
     std::optional<KeyForm> form = std::nullopt;
     Record record;
     MaximumBySetter maximumBySetter;
-    StepBySetter stepBySetter;
+    ChecksBySetter checksBySetter;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return sdkId(param); }
@@ -247,9 +248,9 @@ struct SdkRow {
         row.maximumBySetter = {set, reason, realMax};
         return row;
     }
-    constexpr SdkRow stepCheckedBySetter(DeliverableSet set, const char* reason) const {
+    constexpr SdkRow maximumAndStepCheckedBySetter(DeliverableSet set, const char* reason) const {
         SdkRow row = *this;
-        row.stepBySetter = {set, reason};
+        row.checksBySetter = {set, reason};
         return row;
     }
 

@@ -300,7 +300,7 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_WIDTH, all, u32, "Width of the transferred image region in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Width", minWidth, maxWidth, widthStep, 3, 2, "pixel"))
-        .stepCheckedBySetter(all, "the width's maximum follows from the x offset and the memory, and is checked "
+        .maximumAndStepCheckedBySetter(all, "the width's maximum follows from the x offset and the memory, and is checked "
                              "before the step"),
     row(FG_HEIGHT, all, u32, "Height of the transferred image region in lines.")
         .start(1024).saved(applied)
@@ -308,7 +308,7 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_XOFFSET, all, u32, "Horizontal offset of the transferred image region in pixels.")
         .start(0).saved(applied)
         .publish(uintValue("XOffset", 0, maxXOffset, widthStep, 3, 2, "pixel"))
-        .stepCheckedBySetter(all, "the x offset's maximum follows from the width and the memory, and is checked "
+        .maximumAndStepCheckedBySetter(all, "the x offset's maximum follows from the width and the memory, and is checked "
                              "before the step"),
     row(FG_YOFFSET, all, u32, "Vertical offset of the transferred image region in lines.")
         .start(0).saved(applied)

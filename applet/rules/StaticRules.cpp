@@ -69,7 +69,7 @@ StaticRule staticRule(const DeliverableProfile& profile, int port, SdkParam para
         rule.min = description::integerLimit(record.min, limits);
         rule.max = setterMax ? INT64_MAX : description::integerLimit(record.max, limits);
         rule.step = description::integerLimit(record.step, limits);
-        rule.stepBySetter = row->stepBySetter.in.contains(profile.deliverable);
+        rule.checksBySetter = row->checksBySetter.in.contains(profile.deliverable);
         break;
     case RecordKind::f64:
         rule.kind = StaticRule::Kind::real;
@@ -126,7 +126,10 @@ void checkStep(const DeliverableProfile& profile, int port, SdkParam param, int6
 
 void checkWrite(const StaticRule& whole, WriteType write, const void* value) {
     StaticRule rule = whole;
-    if (rule.stepBySetter) rule.step = 0;
+    if (rule.checksBySetter) {
+        rule.max = INT64_MAX;
+        rule.step = 0;
+    }
     switch (write) {
     case WriteType::i32: return check(rule, int64_t(read<int32_t>(value)));
     case WriteType::u32: return check(rule, int64_t(read<uint32_t>(value)));

@@ -32,9 +32,9 @@ struct StaticRule {
     double realMin = 0;
     double realMax = 0;
     std::span<const catalogue::EnumTableEntry> table = {};
-    // The setter checks the step after its own limits (checkStep); the
-    // central check before the setter leaves it out.
-    bool stepBySetter = false;
+    // The setter checks the maximum and then the step itself (checkStep);
+    // the central check before the setter takes the minimum only.
+    bool checksBySetter = false;
 };
 
 // The published rule of a parameter on a port of the deliverable.
@@ -49,8 +49,8 @@ void check(const StaticRule& rule, double value);
 void check(const StaticRule& rule, std::string_view text);
 
 // The central check before a setter runs: a value laid out as a typed write
-// passes it, read in the row's write type, against the whole rule but a step
-// the setter checks itself.
+// passes it, read in the row's write type, against the whole rule but a
+// maximum and step the setter checks itself (checksBySetter).
 void checkWrite(const StaticRule& rule, catalogue::WriteType write, const void* value);
 
 // The step of an integer parameter on a port of the deliverable, for its

@@ -68,8 +68,14 @@ TEST(SetterChecks, MaximumReadsComeBeforeTheStep) {
         sim::host::clearAccessLog();
         EXPECT_EQ(g.set(param, offStep), kErrNotOnStep);
         EXPECT_THAT(GeometryHost::readNames(), ::testing::Contains(addressWidth));
+        // Far above the published maximum too: the maximum is computed
+        // first, from the design's memory.
+        sim::host::clearAccessLog();
+        EXPECT_EQ(g.set(param, 4294967288.0), kErrValueRefused);
+        EXPECT_THAT(GeometryHost::readNames(), ::testing::Contains(addressWidth));
         sim::host::injectFailure(addressWidth, kErrInjected, sim::host::Op::Get);
         EXPECT_EQ(g.set(param, offStep), kErrInjected);
+        EXPECT_EQ(g.set(param, 4294967288.0), kErrInjected);
         sim::host::clearFailures();
     }
 }
