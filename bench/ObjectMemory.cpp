@@ -162,7 +162,9 @@ ObjectMemory measureObjectMemory(PluginSession& session, const std::string& deli
     const kelo::applet::DeliverableProfile* profile = kelo::applet::findProfile(deliverable);
     const size_t lutBlock = profile ? size_t(profile->description.lutElements) * sizeof(int32_t) : 0;
     // A block is at least as large as asked for: a large one by a page more.
-    const auto about = [](size_t size, size_t asked) { return asked != 0 && size >= asked && size <= asked + 4096 + 64; };
+    const auto about = [](size_t size, size_t asked) {
+        return asked != 0 && size >= asked && size <= asked + 4096 + 64;
+    };
     std::lock_guard lock(c.mutex);
     for (const auto& [block, size] : afterStart) {
         if (c.held.count(block) != 0) {

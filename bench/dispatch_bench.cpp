@@ -520,13 +520,13 @@ std::vector<Operation> operations() {
                                   set(SdkParam::FG_TRIGGERQUEUE_MODE, 1) && set(SdkParam::FG_TRIGGERSTATE, 0);
                        },
                    .forgetEvery = 1});
-    ops.push_back(
-        {.name = "Fg_getParameterIdByName, each name in turn", .run = [i = size_t(0)](PluginSession& s) mutable {
-             const std::vector<std::string>& names = listedNames(s);
-             const int id = s.exports().Fg_getParameterIdByName(s.handle(), names[i].c_str());
-             if (++i == names.size()) i = 0;
-             return id >= 0;
-         }});
+    ops.push_back({.name = "Fg_getParameterIdByName, each name in turn",
+                   .run = [i = size_t(0), names = (const std::vector<std::string>*)nullptr](PluginSession& s) mutable {
+                       if (names == nullptr) names = &listedNames(s);
+                       const int id = s.exports().Fg_getParameterIdByName(s.handle(), (*names)[i].c_str());
+                       if (++i == names->size()) i = 0;
+                       return id >= 0;
+                   }});
     auto save = [](PluginSession& s) {
         return s.exports().Fg_saveConfig(s.handle(), configurationFile().c_str()) == 0;
     };
