@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -183,4 +184,20 @@ ObjectMemory measureObjectMemory(PluginSession& session, const std::string& deli
     c.held.clear();
     inside = false;
     return m;
+}
+
+void printObjectMemory(std::ostream& out, const std::vector<std::pair<std::string, ObjectMemory>>& figures) {
+    out << "bytes per applet object after start-up (the plug-in's own heap blocks; excluded: the lookup-table "
+           "channels and the string scratch buffer), goal <= "
+        << kObjectMemoryGoal << ":\n";
+    char line[300];
+    for (const auto& [deliverable, m] : figures) {
+        std::snprintf(line, sizeof line,
+                      "  %-18s %7zu bytes in %4zu blocks (%5.1f KiB)%s; excluded %zu lookup-table channels "
+                      "(%zu bytes), scratch buffer %zu bytes; once per process %zu bytes\n",
+                      deliverable.c_str(), m.bytes, m.allocations, m.bytes / 1024.0,
+                      m.bytes <= kObjectMemoryGoal ? "" : " OVER", m.lutBlocks, m.lutBytes, m.scratchBytes,
+                      m.processBytes);
+        out << line;
+    }
 }

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class PluginSession;
 
@@ -27,3 +30,6 @@ ObjectMemory measureObjectMemory(PluginSession& session, const std::string& deli
 
 // The bound the figure is judged by.
 inline constexpr size_t kObjectMemoryGoal = 64 * 1024;
+
+// One line per deliverable, under a heading that names what is left out.
+void printObjectMemory(std::ostream& out, const std::vector<std::pair<std::string, ObjectMemory>>& figures);

@@ -704,20 +704,7 @@ public:
                           *byName / (*exportCall + *nameMap));
             out << line;
         }
-        if (!memory_.empty()) {
-            out << "bytes per applet object after start-up (the plug-in's own heap blocks; excluded: the "
-                   "lookup-table channels and the string scratch buffer), goal <= "
-                << kObjectMemoryGoal << ":\n";
-            for (const auto& [deliverable, m] : memory_) {
-                std::snprintf(line, sizeof line,
-                              "  %-18s %7zu bytes in %4zu blocks (%5.1f KiB)%s; excluded %zu lookup-table channels "
-                              "(%zu bytes), scratch buffer %zu bytes; once per process %zu bytes\n",
-                              deliverable.c_str(), m.bytes, m.allocations, m.bytes / 1024.0,
-                              m.bytes <= kObjectMemoryGoal ? "" : " OVER", m.lutBlocks, m.lutBytes, m.scratchBytes,
-                              m.processBytes);
-                out << line;
-            }
-        }
+        if (!memory_.empty()) printObjectMemory(out, memory_);
         const auto one = figure(std::string(kApplet) + "typed set FG_WIDTH, 1 object");
         const auto hundred = figure(std::string(kApplet) + "typed set FG_WIDTH, 100 objects");
         if (one && hundred) {
