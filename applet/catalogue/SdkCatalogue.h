@@ -14,6 +14,7 @@
 
 #include "catalogue/Deliverable.h"
 #include "catalogue/EnumTables.h"
+#include "catalogue/NameIndex.h"
 
 namespace kelo::applet::catalogue {
 
@@ -266,15 +267,17 @@ private:
 // Every row, in list order.
 std::span<const SdkRow> allSdkRows();
 
-// The fixed names of one deliverable. Rows are ordered by ordinal; lookups by
-// name (exact, case-sensitive) and by id are binary searches.
+// The fixed names of one deliverable. Rows are ordered by ordinal; a lookup
+// by name (exact, case-sensitive) goes through the name index, one by id is
+// a binary search.
 class SdkCatalogue {
 public:
     using Rows = std::span<const SdkRow* const>;
 
-    // `byParam`: a slot per parameter, the row or null.
-    constexpr SdkCatalogue(Rows byOrdinal, Rows byName, Rows byId, Rows byParam)
-        : byOrdinal_(byOrdinal), byName_(byName), byId_(byId), byParam_(byParam) {}
+    // `byName`: the names of `byOrdinal` by hash; `byParam`: a slot per
+    // parameter, the row or null.
+    constexpr SdkCatalogue(Rows byOrdinal, const NameIndex& byName, Rows byId, Rows byParam)
+        : byOrdinal_(byOrdinal), byName_(&byName), byId_(byId), byParam_(byParam) {}
 
     int count() const { return int(byOrdinal_.size()); }
     Rows rows() const { return byOrdinal_; }
@@ -285,7 +288,7 @@ public:
 
 private:
     Rows byOrdinal_;
-    Rows byName_;
+    const NameIndex* byName_;
     Rows byId_;
     Rows byParam_;
 };
