@@ -147,7 +147,7 @@ Picture areaPicture(const DeliverableProfile& deliverable, int port, Reader& r) 
     const int64_t periodNs = periodTicks * kTickNs;
     const std::string period = us(periodNs) + " (" + decimal(periodTicks) + " ticks of 8 ns, " +
                                significant(trigger::frequencyOfPeriod(uint64_t(periodTicks)), 10) + " Hz)";
-    const std::string from = follows ? "camera 0's " : "";
+    const std::string from = follows ? "camera 0's " : "the ";
     const std::string origin = source.selectExternal == 1 ? "the external trigger input" : "software";
 
     // Where the triggers come from, and how many of them are drawn.
