@@ -106,7 +106,8 @@ private:
         return command(session, int(arguments.size()), argv.data());
     }
     int set(const char* name, const std::string& value) { return call(setParameter, {name, value}); }
-    int setAll(std::initializer_list<std::pair<const char*, std::string>> values) {
+    using Settings = std::initializer_list<std::pair<const char*, std::string>>;
+    int setAll(Settings values) {
         for (const auto& [name, value] : values)
             if (int code = set(name, value); code != 0) return code;
         return 0;
@@ -151,86 +152,77 @@ private:
         return 0;
     }
 
+    // Sets a trigger up, draws port 0's picture to timing.svg and prints the
+    // step's line: what it did, then what the design received.
+    int triggerStep(Settings settings, const std::string& what, std::initializer_list<std::string_view> watched) {
+        const Step step;
+        if (int code = setAll(settings); code != 0) return code;
+        std::string file;
+        if (int code = picture(file); code != 0) return code;
+        const auto log = step.accesses();
+        std::printf("%s; the design received %d writes, among them %s; picture: %s\n", what.c_str(), writesIn(log),
+                    lastWrites(log, watched).c_str(), file.c_str());
+        return 0;
+    }
+
     // The generator at the rate, pulse form 0 a quarter period wide, pulse
     // form 1 on every second trigger, half a period late and half a period
     // wide; then the trigger is started.
     int frameTrigger() {
-        const Step step;
         const double period = 1e6 / rate;
-        if (int code = setAll({{"FG_TRIGGER_FRAMESPERSECOND", text(rate)},
-                               {"FG_TRIGGER_PULSEFORMGEN0_WIDTH", text(period / 4)},
-                               {"FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE", "2"},
-                               {"FG_TRIGGER_PULSEFORMGEN1_DELAY", text(period / 2)},
-                               {"FG_TRIGGER_PULSEFORMGEN1_WIDTH", text(period / 2)},
-                               {"FG_TRIGGERSTATE", "0"}});
-            code != 0)
-            return code;
-        std::string file;
-        if (int code = picture(file); code != 0) return code;
-        const auto log = step.accesses();
-        std::printf(
-            "trigger: frame-rate generator at %s Hz, pulse form 0 a quarter period wide, pulse form 1 on every second "
-            "trigger, then started; the design received %d writes, among them %s; picture: %s\n",
-            text(rate).c_str(), writesIn(log),
-            lastWrites(log, {"Generator_MinimumPeriod_Number", "PulseFormGenerator0_Width_Width",
-                             "PulseFormGenerator1_Downscale_Downscale", "PulseFormGenerator1_Delay_Delay_Width",
-                             "PulseFormGenerator1_Width_Width", "Generators_ClearQueuePulse_Mode"})
-                .c_str(),
-            file.c_str());
-        return 0;
+        return triggerStep({{"FG_TRIGGER_FRAMESPERSECOND", text(rate)},
+                            {"FG_TRIGGER_PULSEFORMGEN0_WIDTH", text(period / 4)},
+                            {"FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE", "2"},
+                            {"FG_TRIGGER_PULSEFORMGEN1_DELAY", text(period / 2)},
+                            {"FG_TRIGGER_PULSEFORMGEN1_WIDTH", text(period / 2)},
+                            {"FG_TRIGGERSTATE", "0"}},
+                           "trigger: frame-rate generator at " + text(rate) +
+                               " Hz, pulse form 0 a quarter period wide, pulse form 1 on every second trigger, then "
+                               "started",
+                           {"Generator_MinimumPeriod_Number", "PulseFormGenerator0_Width_Width",
+                            "PulseFormGenerator1_Downscale_Downscale", "PulseFormGenerator1_Delay_Delay_Width",
+                            "PulseFormGenerator1_Width_Width", "Generators_ClearQueuePulse_Mode"});
     }
 
     // The line period of the rate, an exposure of 40 % and a delay of 10 % of
     // it, grabber controlled.
     int lineTrigger() {
-        const Step step;
         const double period = 1e6 / rate;
-        if (int code = setAll({{"FG_LINETRIGGERMODE", "1"},
-                               {"FG_LINEPERIODE", text(period)},
-                               {"FG_LINEEXPOSURE", text(period * 0.4)},
-                               {"FG_LINETRIGGERDELAY", text(period * 0.1)}});
-            code != 0)
-            return code;
-        std::string file;
-        if (int code = picture(file); code != 0) return code;
+        return triggerStep(
+            {{"FG_LINETRIGGERMODE", "1"},
+             {"FG_LINEPERIODE", text(period)},
+             {"FG_LINEEXPOSURE", text(period * 0.4)},
+             {"FG_LINETRIGGERDELAY", text(period * 0.1)}},
+            "line trigger: grabber controlled at " + text(rate) + " Hz, exposure 40 % and delay 10 % of the period",
+            {"Trigger_Trigger_LineTriggerMode", "Trigger_Trigger_ExsyncPeriod", "Trigger_Trigger_ExsyncExposure",
+             "Trigger_Trigger_Exsync2Delay"});
+    }
+
+    // Sets the software trigger up, sends FG_SENDSOFTWARETRIGGER = `value`
+    // `calls` times and prints the step's line with the pulses the design
+    // parameter ending in `pulse` received.
+    int softwareStep(Settings setup, const std::string& value, int calls, const std::string& what,
+                     std::string_view pulse, std::string_view pulseValue) {
+        const Step step;
+        if (int code = setAll(setup); code != 0) return code;
+        for (int i = 0; i < calls; ++i)
+            if (int code = set("FG_SENDSOFTWARETRIGGER", value); code != 0) return code;
         const auto log = step.accesses();
-        std::printf(
-            "line trigger: grabber controlled at %s Hz, exposure 40 %% and delay 10 %% of the period; the design "
-            "received %d writes, among them %s; picture: %s\n",
-            text(rate).c_str(), writesIn(log),
-            lastWrites(log, {"Trigger_Trigger_LineTriggerMode", "Trigger_Trigger_ExsyncPeriod",
-                             "Trigger_Trigger_ExsyncExposure", "Trigger_Trigger_Exsync2Delay"})
-                .c_str(),
-            file.c_str());
+        std::printf("software trigger: %s; the design received %d software trigger pulses among %d writes\n",
+                    what.c_str(), writesOf(log, pulse, pulseValue), writesIn(log));
         return 0;
     }
 
     int softwareBurst() {
-        const Step step;
-        if (int code = setAll({{"FG_AREATRIGGERMODE", "4"},
-                               {"FG_TRIGGERQUEUE_MODE", "1"},
-                               {"FG_SENDSOFTWARETRIGGER", std::to_string(kAreaBurst)}});
-            code != 0)
-            return code;
-        const auto log = step.accesses();
-        std::printf(
-            "software trigger: software mode with the queue on, one burst of %d pulses; the design received %d "
-            "software trigger pulses among %d writes\n",
-            kAreaBurst, writesOf(log, "TriggerMode_SoftwareTrigger_Mode", "2"), writesIn(log));
-        return 0;
+        return softwareStep({{"FG_AREATRIGGERMODE", "4"}, {"FG_TRIGGERQUEUE_MODE", "1"}}, std::to_string(kAreaBurst), 1,
+                            "software mode with the queue on, one burst of " + std::to_string(kAreaBurst) + " pulses",
+                            "TriggerMode_SoftwareTrigger_Mode", "2");
     }
 
     int softwarePulses() {
-        const Step step;
-        if (int code = setAll({{"FG_IMGTRIGGERMODE", "2"}, {"FG_IMGTRIGGERINSRC", "-1"}}); code != 0) return code;
-        for (int i = 0; i < kLineBurst; ++i)
-            if (int code = set("FG_SENDSOFTWARETRIGGER", "1"); code != 0) return code;
-        const auto log = step.accesses();
-        std::printf(
-            "software trigger: image trigger from software, %d pulses, one per call; the design received %d "
-            "software trigger pulses among %d writes\n",
-            kLineBurst, writesOf(log, "Trigger_Trigger_SoftwareTrgPulse", "1"), writesIn(log));
-        return 0;
+        return softwareStep({{"FG_IMGTRIGGERMODE", "2"}, {"FG_IMGTRIGGERINSRC", "-1"}}, "1", kLineBurst,
+                            "image trigger from software, " + std::to_string(kLineBurst) + " pulses, one per call",
+                            "Trigger_Trigger_SoftwareTrgPulse", "1");
     }
 
     int saveAndLoad() {
