@@ -17,7 +17,8 @@
 
 namespace kelo::applet::catalogue {
 
-// One enumerator per SDK parameter name (SdkParams.def).
+// One enumerator per SDK parameter name (SdkParams.def, generated from the
+// rows by forwarders/generate.py).
 enum class SdkParam : uint16_t {
 #define KELO_SDK_PARAM(name, id) name,
 #include "catalogue/SdkParams.def"
@@ -174,6 +175,7 @@ struct SdkRow {
     static constexpr size_t kMaxStartValues = 3;
 
     SdkParam param;
+    int32_t paramId;  // the SDK id; SdkParams.def is generated from the rows
     DeliverableSet in;
     WriteType write;
     const char* description;  // "" for the names without a description record
@@ -186,9 +188,12 @@ struct SdkRow {
     std::optional<KeyForm> form = std::nullopt;
     Record record;
     MaximumBySetter maximumBySetter;
+    // A writable row is written by the start-up defaults at its place in
+    // the default order (catalogue/DefaultOrder.h) unless it says it is not.
+    bool writtenAtStartup = true;
 
     constexpr const char* name() const { return sdkName(param); }
-    constexpr int32_t id() const { return sdkId(param); }
+    constexpr int32_t id() const { return paramId; }
     constexpr ReadKind answer() const {
         if (read != ReadKind::implied) return read;
         return write == WriteType::readOnly ? ReadKind::getter : ReadKind::cached;
@@ -231,6 +236,11 @@ struct SdkRow {
         row.record = r;
         return row;
     }
+    constexpr SdkRow notWrittenAtStartup() const {
+        SdkRow row = *this;
+        row.writtenAtStartup = false;
+        return row;
+    }
     constexpr SdkRow maximumSetBySetter(DeliverableSet set, const char* reason,
                                         double realMax = std::numeric_limits<double>::infinity()) const {
         SdkRow row = *this;
@@ -246,6 +256,43 @@ private:
         return row;
     }
 };
+
+// ---------------------------------------------------------------- build checks that name a row
+
+// No row: what a check that finds every row in order answers.
+inline constexpr SdkParam kNoRow = SdkParam(kSdkParamCount);
+
+// The build checks of the rows answer the first row that breaks them (or
+// kNoRow) and pass it to one of these: the compiler's note on the failed
+// assertion names the row ("with SdkParam Row = ...::FG_WIDTH").
+template <SdkParam Row>
+constexpr bool rowIdIsInSdkParams() {
+    static_assert(Row == kNoRow, "a row's id differs from SdkParams.def: run forwarders/generate.py");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasBinding() {
+    static_assert(Row == kNoRow, "a writable row has no setter binding: bind it in its family's binding table");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasStartupDecision() {
+    static_assert(Row == kNoRow,
+                  "a writable row has no start-up decision: give it its place in catalogue/DefaultOrder.h "
+                  "or write .notWrittenAtStartup() in its row");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool notWrittenRowIsNotInDefaultOrder() {
+    static_assert(Row == kNoRow, "a row declared .notWrittenAtStartup() stands in catalogue/DefaultOrder.h");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasPortNames() {
+    static_assert(Row == kNoRow,
+                  "a writable row has no per-port names set_sdk_param_<NAME>_P0/_P1: run forwarders/generate.py");
+    return true;
+}
 
 // Every row, in list order.
 std::span<const SdkRow> allSdkRows();

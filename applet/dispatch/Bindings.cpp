@@ -83,6 +83,30 @@ constexpr bool bindingsFitTheirRows() {
 }
 static_assert(bindingsFitTheirRows());
 
+// Every writable row has a setter: the first one without, or kNoRow.
+constexpr SdkParam firstWritableRowWithoutBinding() {
+    for (size_t r = 0; r < kRowCount; ++r) {
+        const catalogue::SdkRow& row = catalogue::kSdkRows[r];
+        if (row.write != WriteType::readOnly &&
+            (kRowBindings[r] < 0 || kBindings[size_t(kRowBindings[r])].set.call == nullptr))
+            return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::writableRowHasBinding<firstWritableRowWithoutBinding()>());
+
+// Every writable row has its per-port write names, generated from the rows
+// (forwarders/generate.py): the first one without, or kNoRow.
+constexpr SdkParam firstWritableRowWithoutPortNames() {
+    for (const catalogue::SdkRow& row : catalogue::kSdkRows) {
+        if (row.write == WriteType::readOnly) continue;
+        if (std::ranges::find(Applet::kPortWriteNames, row.param) == std::end(Applet::kPortWriteNames))
+            return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::writableRowHasPortNames<firstWritableRowWithoutPortNames()>());
+
 // Per deliverable, the table of its rows by id (see IdIndex).
 constexpr unsigned kIdTableBits = [] {
     size_t most = 0;

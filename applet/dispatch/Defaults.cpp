@@ -72,6 +72,36 @@ constexpr bool defaultOrderNamesRows() {
 }
 static_assert(defaultOrderNamesRows(), "each default step names a writable row, once per deliverable");
 
+// Whether a step of the default order writes the row in deliverable d.
+constexpr bool inDefaultOrder(const SdkRow& row, Deliverable d) {
+    for (const catalogue::DefaultStep& step : catalogue::kDefaultOrder)
+        if (step.param == row.param && step.in.contains(d)) return true;
+    return false;
+}
+
+// Every writable row says whether start-up writes it: by its place in the
+// default order in each deliverable that has it, or by declaring that it is
+// not written; a row declared so stands in no step. The first row that does
+// not, or kNoRow.
+constexpr catalogue::SdkParam firstRowWithoutStartupDecision() {
+    for (const SdkRow& row : catalogue::kSdkRows) {
+        if (row.write == WriteType::readOnly || !row.writtenAtStartup) continue;
+        for (Deliverable d : kAllDeliverables)
+            if (row.in.contains(d) && !inDefaultOrder(row, d)) return row.param;
+    }
+    return catalogue::kNoRow;
+}
+constexpr catalogue::SdkParam firstRowNotWrittenInDefaultOrder() {
+    for (const SdkRow& row : catalogue::kSdkRows) {
+        if (row.writtenAtStartup) continue;
+        for (Deliverable d : kAllDeliverables)
+            if (row.in.contains(d) && inDefaultOrder(row, d)) return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::writableRowHasStartupDecision<firstRowWithoutStartupDecision()>());
+static_assert(catalogue::notWrittenRowIsNotInDefaultOrder<firstRowNotWrittenInDefaultOrder()>());
+
 // The deliverable's row of a parameter and its binding, through the id
 // table (an id names one row of a deliverable); row null where it lacks the
 // parameter.
