@@ -37,15 +37,6 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     directRegisterAccessEnabled = description::environmentSwitch("KELO_ENABLE_DRA");
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
-    const auto add = [this](auto& f) { families[size_t(std::remove_reference_t<decltype(f)>::kId)] = &f; };
-    add(timeoutFamily);
-    add(debugFamily);
-    add(geometryFamily);
-    add(simulatorFamily);
-    add(lutFamily);
-    add(statusFamily);
-    add(areaTriggerFamily);
-    add(lineScanFamily);
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {
@@ -82,15 +73,9 @@ RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, catalogue::SdkParam pa
     return parameterRecord(port, catalogue::sdkId(param));
 }
 
-family::Family& FgQorWrapperImpl::family(family::FamilyId id) {
-    family::Family* f = families[size_t(id)];
-    if (f == nullptr) throw std::logic_error("the applet holds no such parameter family");
-    return *f;
-}
-
 void FgQorWrapperImpl::imageGeometryChanged(int port) {
     for (family::Family* f : families)
-        if (f != nullptr) f->imageGeometryChanged(port);
+        f->imageGeometryChanged(port);
 }
 
 // ---------------------------------------------------------------- configuration sections

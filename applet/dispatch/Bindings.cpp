@@ -10,16 +10,14 @@
 #include <type_traits>
 
 #include "FgQorWrapperImpl.h"
-#include "areatrigger/AreaTriggerFamily.h"
 #include "catalogue/SdkRows.h"
-#include "linescan/LineScanFamily.h"
-#include "setter/SetterSupport.h"
-#include "timeout/TimeoutFamily.h"
+#include "dispatch/Families.h"
 
 namespace kelo::applet::dispatch {
 namespace {
 
 using catalogue::WriteType;
+using family::getter;
 using Applet = FgQorWrapperImpl;
 
 using enum SdkParam;
@@ -33,18 +31,14 @@ constexpr Binding kAppletBindings[] = {
 };
 // clang-format on
 
-// The tables joined in one array.
-template <size_t... N>
-constexpr auto joined(const Binding (&... tables)[N]) {
-    std::array<Binding, (N + ...)> all{};
-    size_t next = 0;
-    ((std::copy(std::begin(tables), std::end(tables), all.begin() + next), next += N), ...);
+// The tables of the family list and the applet's own, joined in one array.
+constexpr auto kBindings = [] {
+    constexpr auto families = Families::joinedBindings();
+    std::array<Binding, families.size() + std::size(kAppletBindings)> all{};
+    std::ranges::copy(families, all.begin());
+    std::ranges::copy(kAppletBindings, all.begin() + families.size());
     return all;
-}
-
-constexpr auto kBindings =
-    joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings, kStatusBindings, kDebugBindings,
-           kAreaTriggerBindings, kLineScanBindings, kAppletBindings);
+}();
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 
@@ -159,10 +153,6 @@ constinit const std::array<IdIndex, kDeliverableCount> kIdIndexes = [] {
         all[size_t(d)] = {kIdTables[size_t(d)].data(), kIdTableBits, std::data(catalogue::kSdkRows), kBindings.data()};
     return all;
 }();
-
-void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes, size_t capacity) {
-    setter::copyText(applet.cache(port).text(param), static_cast<char*>(out), capacity);
-}
 
 const Binding* bindingOf(const catalogue::SdkRow& row) {
     const catalogue::SdkRow* first = std::data(catalogue::kSdkRows);

@@ -10,7 +10,7 @@ void FgQorWrapperImpl::executeInitRoutines() {
     try {
         for (int port = 0; port < deliverable.portCount; ++port) {
             for (family::Family* f : families)
-                if (f != nullptr) f->startPort(port);
+                f->startPort(port);
             if (deliverable.scan == ScanKind::area && port == 0)
                 boardValues.outputRouting = cache::BoardOutputRouting(deliverable.deliverable);
         }
