@@ -49,8 +49,7 @@ using SetThunk = void (*)(Services& applet, int port, SdkParam param, const void
                           bool throwOnError);
 // Calls the getter into `out`: a value of the row's type, a text buffer of
 // `capacity` bytes, or the caller's record.
-using GetThunk = void (*)(Services& applet, int port, SdkParam param, void* out, FgParamTypes type,
-                          size_t capacity);
+using GetThunk = void (*)(Services& applet, int port, SdkParam param, void* out, FgParamTypes type, size_t capacity);
 
 struct SetBinding {
     SetThunk call = nullptr;
@@ -136,8 +135,7 @@ template <class C, class T, void (C::*F)(int, SdkParam, T, bool)>
 struct SetterTraits<F> {
     static constexpr WriteType write = kWriteTypeOf<T>;
     static_assert(write != WriteType::readOnly, "unsupported setter value type");
-    static void call(Services& s, int port, SdkParam p, const void* value, FgParamTypes type,
-                     bool throwOnError) {
+    static void call(Services& s, int port, SdkParam p, const void* value, FgParamTypes type, bool throwOnError) {
         (objectOf<C>(s).*F)(port, p, readValue<T>(value, type), throwOnError);
     }
 };
