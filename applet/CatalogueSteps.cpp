@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "FgQorWrapperImpl.h"
-#include "catalogue/DefaultOrder.h"
 #include "catalogue/Events.h"
 #include "catalogue/SdkCatalogue.h"
 #include "catalogue/SdkRows.h"
@@ -404,10 +403,10 @@ void FgQorWrapperImpl::describeDirectQorParameters(int port) {
 
 // ---------------------------------------------------------------- start-up defaults
 
-// setDefaultValues: writes the start value of every parameter in the order
-// of the default list, port 0 first, each through the static check and the
-// parameter's bound setter with throwOnError false. Rows not bound yet are
-// skipped.
+// setDefaultValues: writes the start value of every row written at start-up
+// (SdkRow::startup) in list order, port 0 first, each through the static
+// check and the row's bound setter with throwOnError false. (Every writable
+// row has a setter: dispatch/Bindings.cpp checks it.)
 namespace {
 
 using catalogue::SdkRow;
@@ -454,70 +453,24 @@ constexpr bool startValuesComplete() {
 }
 static_assert(startValuesComplete(), "every writable row has a start value on every port");
 
-// Every step of the default order writes a writable row of a deliverable it
-// names, and no deliverable has a name written twice.
-constexpr bool defaultOrderNamesRows() {
-    const auto& order = catalogue::kDefaultOrder;
-    for (size_t s = 0; s < std::size(order); ++s) {
-        bool writes = false;
-        for (const SdkRow& row : catalogue::kSdkRows)
-            writes = writes || (row.param == order[s].param && !(row.in & order[s].in).empty() &&
-                                row.write != WriteType::readOnly && row.write != WriteType::lutField);
-        if (!writes) return false;
-        for (size_t other = s + 1; other < std::size(order); ++other)
-            if (order[other].param == order[s].param && !(order[other].in & order[s].in).empty()) return false;
-    }
-    return true;
-}
-static_assert(defaultOrderNamesRows(), "each default step names a writable row, once per deliverable");
-
-// Whether a step of the default order writes the row in deliverable d.
-constexpr bool inDefaultOrder(const SdkRow& row, Deliverable d) {
-    for (const catalogue::DefaultStep& step : catalogue::kDefaultOrder)
-        if (step.param == row.param && step.in.contains(d)) return true;
-    return false;
-}
-
-// Every writable row says whether start-up writes it: by its place in the
-// default order in each deliverable that has it, or by declaring that it is
-// not written; a row declared so stands in no step. The first row that does
-// not, or kNoRow.
+// Every writable row says whether start-up writes it (at its place in list
+// order) or not: the first row that does not, or kNoRow.
 constexpr catalogue::SdkParam firstRowWithoutStartupDecision() {
-    for (const SdkRow& row : catalogue::kSdkRows) {
-        if (row.write == WriteType::readOnly || !row.writtenAtStartup) continue;
-        for (Deliverable d : kAllDeliverables)
-            if (row.in.contains(d) && !inDefaultOrder(row, d)) return row.param;
-    }
-    return catalogue::kNoRow;
-}
-constexpr catalogue::SdkParam firstRowNotWrittenInDefaultOrder() {
-    for (const SdkRow& row : catalogue::kSdkRows) {
-        if (row.writtenAtStartup) continue;
-        for (Deliverable d : kAllDeliverables)
-            if (row.in.contains(d) && inDefaultOrder(row, d)) return row.param;
-    }
+    for (const SdkRow& row : catalogue::kSdkRows)
+        if (row.write != WriteType::readOnly && row.startup == catalogue::Startup::undecided) return row.param;
     return catalogue::kNoRow;
 }
 static_assert(catalogue::writableRowHasStartupDecision<firstRowWithoutStartupDecision()>());
-static_assert(catalogue::notWrittenRowIsNotInDefaultOrder<firstRowNotWrittenInDefaultOrder()>());
-
-// The deliverable's row of a parameter and its binding, through the id
-// table (an id names one row of a deliverable); row null where it lacks the
-// parameter.
-dispatch::BoundRow rowOf(Deliverable d, catalogue::SdkParam param) {
-    const dispatch::BoundRow bound = dispatch::findBoundRow(d, catalogue::sdkId(param));
-    return bound.row != nullptr && bound.row->param == param ? bound : dispatch::BoundRow{};
-}
 
 }  // namespace
 
 void FgQorWrapperImpl::setDefaultValues() {
     const Deliverable d = deliverable.deliverable;
+    const catalogue::SdkCatalogue& rows = catalogue::sdkCatalogue(d);
     for (int port = 0; port < deliverable.portCount; ++port) {
-        for (const catalogue::DefaultStep& step : catalogue::kDefaultOrder) {
-            if (!step.in.contains(d)) continue;
-            const auto [row, binding] = rowOf(d, step.param);
-            if (binding == nullptr || binding->set.call == nullptr) continue;
+        for (const SdkRow* row : rows.rows()) {
+            if (row->startup != catalogue::Startup::written) continue;
+            const dispatch::Binding* binding = dispatch::bindingOf(*row);
             const SetterArgument argument(*row, *row->startValue(d, port));
             checkAndSet(port, *row, *binding, argument.pointer(), FG_PARAM_TYPE_INT32_T, false);
         }

@@ -169,6 +169,13 @@ struct MaximumBySetter {
     double realMax = std::numeric_limits<double>::infinity();
 };
 
+// What the start-up defaults do with a writable row.
+enum class Startup : uint8_t {
+    undecided,   // a read-only row; a writable one does not build
+    written,     // its start value is written through its setter, in list order
+    notWritten,  // left to the cache's start value
+};
+
 // One catalogue row: a name as a set of deliverables has it, with all its
 // scalar facts. Rows are written in SdkRows.h with the builder below.
 struct SdkRow {
@@ -188,9 +195,9 @@ struct SdkRow {
     std::optional<KeyForm> form = std::nullopt;
     Record record;
     MaximumBySetter maximumBySetter;
-    // A writable row is written by the start-up defaults at its place in
-    // the default order (catalogue/DefaultOrder.h) unless it says it is not.
-    bool writtenAtStartup = true;
+    // Whether the start-up defaults write a writable row, at its place in
+    // list order; every writable row decides.
+    Startup startup = Startup::undecided;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return paramId; }
@@ -236,9 +243,14 @@ struct SdkRow {
         row.record = r;
         return row;
     }
+    constexpr SdkRow writtenAtStartup() const {
+        SdkRow row = *this;
+        row.startup = Startup::written;
+        return row;
+    }
     constexpr SdkRow notWrittenAtStartup() const {
         SdkRow row = *this;
-        row.writtenAtStartup = false;
+        row.startup = Startup::notWritten;
         return row;
     }
     constexpr SdkRow maximumSetBySetter(DeliverableSet set, const char* reason,
@@ -278,13 +290,8 @@ constexpr bool writableRowHasBinding() {
 template <SdkParam Row>
 constexpr bool writableRowHasStartupDecision() {
     static_assert(Row == kNoRow,
-                  "a writable row has no start-up decision: give it its place in catalogue/DefaultOrder.h "
-                  "or write .notWrittenAtStartup() in its row");
-    return true;
-}
-template <SdkParam Row>
-constexpr bool notWrittenRowIsNotInDefaultOrder() {
-    static_assert(Row == kNoRow, "a row declared .notWrittenAtStartup() stands in catalogue/DefaultOrder.h");
+                  "a writable row has no start-up decision: write .writtenAtStartup() (written at its place in "
+                  "list order) or .notWrittenAtStartup() in its row");
     return true;
 }
 template <SdkParam Row>

@@ -15,30 +15,31 @@
 //      deliverables, write type, text[, read]), then for a writable row
 //      .start(...) / .startText(...) / .startOnPort(...), .saved(...) when
 //      the configuration file holds it, .publish(...) with its record, and
-//      .notWrittenAtStartup() when the start-up defaults do not write it.
-//      Checks: a start value on every port (dispatch/Defaults.cpp); a record
-//      and text for every published row (SdkCatalogue.cpp).
+//      .writtenAtStartup() when the start-up defaults write it (at its place
+//      in list order, which is the order of the defaults) or
+//      .notWrittenAtStartup(). Checks: a writable row without one of the
+//      two stops the build naming the row; a start value on every port
+//      (CatalogueSteps.cpp); a record and text for every published row
+//      (SdkCatalogue.cpp).
 //   2. Run forwarders/generate.py: it derives the id list (SdkParams.def)
 //      and the per-port write names (set_sdk_param_<NAME>_P0/_P1) from the
-//      rows. Check: a name missing from the id list does not compile, a
+//      rows. Checks: a name missing from the id list does not compile; a
 //      stale id or a writable row without per-port names stops the build
-//      naming the row; the test port_forwarders_up_to_date compares both files.
-//   3. When the start-up defaults write it, its step in the default order
-//      (catalogue/DefaultOrder.h). Check: a writable row neither there nor
-//      declared .notWrittenAtStartup() stops the build naming the row.
-//   4. Its name in the description tree at its place
+//      naming the row; the test port_forwarders_up_to_date compares both
+//      files.
+//   3. Its name in the description tree at its place
 //      (description/DescriptionRows.cpp) when it publishes a record. Check:
 //      every published row stands once in the tree of each deliverable that
 //      has it.
-//   5. Its setter (and getter, if the read is not the cached value) in its
+//   4. Its setter (and getter, if the read is not the cached value) in its
 //      family, and one line in the family's binding table. Checks: a
 //      writable row without a setter binding stops the build naming the
 //      row; a setter must take the type its row is written with.
-//   6. A new design parameter it writes: its line in
+//   5. A new design parameter it writes: its line in
 //      catalogue/QorParams.def and the design image data (sim/designs,
-//      compose.py); the shared table tests/support/PublishedCounts.h holds
-//      the counts the catalogue, the key lists and the images are checked
-//      against (test catalogue_test, design_images_test, compose.py).
+//      compose.py). The counts a deliverable publishes stand once in
+//      tests/support/PublishedCounts.h; the catalogue test (names, keys),
+//      design_images_test and compose.py check against it.
 #pragma once
 
 #include <cfloat>
@@ -200,7 +201,8 @@ inline constexpr const char kSelectFrontGpoSource[] = "Select the output source 
 inline constexpr SdkRow kSdkRows[] = {
     row(FG_TIMEOUT, 600, all, u32, "Time an acquisition waits for the next image before it reports a timeout.")
         .start(1000000).saved(applied)
-        .publish(uintValue("Timeout", 2, 2147483646, 1, 7, 1, "seconds")),
+        .publish(uintValue("Timeout", 2, 2147483646, 1, 7, 1, "seconds"))
+        .writtenAtStartup(),
     row(FG_APPLET_VERSION, 24020, all, readOnly, "Version number of the applet.")
         .publish(uintValue("Applet version", 0, 0, 0, 1, 1)),
     row(FG_APPLET_REVISION, 24030, all, readOnly, "Revision number of the applet.")
@@ -276,7 +278,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_DEBUGFILE, 900000, all, text, kDebugOnly, textRead)
         .startText("").saved(applied)
-        .publish(textValue("Debug File", "", 7, 1)),
+        .publish(textValue("Debug File", "", 7, 1))
+        .writtenAtStartup(),
     row(FG_DEBUGINSERT, 900003, all, i32, kDebugOnly)
         .start(1)
         .publish(choice("Debug Insert Image", tables::Apply, 7, 1))
@@ -307,57 +310,70 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_PIXELFORMAT, 200368, all, i32, "Pixel format the camera sends.")
         .start(785, mosaic).start(1025, color).start(257, mono).saved(applied)
-        .publish(choice("Pixel Format", TableRole::pixelFormats, 7, 1)),
+        .publish(choice("Pixel Format", TableRole::pixelFormats, 7, 1))
+        .writtenAtStartup(),
     row(FG_CXP_TRIGGER_PACKET_MODE, 200369, all, i32,
         "Selects whether trigger packets are sent to the camera on both trigger edges or on the rising edge only.")
         .start(0).saved(applied)
-        .publish(choice("CXP Trigger Packet Mode", tables::CXPTriggerPacketMode, 7, 1)),
+        .publish(choice("CXP Trigger Packet Mode", tables::CXPTriggerPacketMode, 7, 1))
+        .writtenAtStartup(),
     row(FG_VANTAGEPOINT, 300112, all, i32,
         "Corner of the sensor image that the output image starts with; mirrors the image horizontally, "
         "vertically or both.")
         .start(0).saved(applied)
-        .publish(choice("Vantage Point", tables::VantagPointsAll, 3, 1)),
+        .publish(choice("Vantage Point", tables::VantagPointsAll, 3, 1))
+        .writtenAtStartup(),
     row(FG_SENSORWIDTH, 200220, all, u32, "Width of the camera sensor in pixels.")
         .start(1024).saved(applied)
-        .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel")),
+        .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel"))
+        .writtenAtStartup(),
     row(FG_SENSORHEIGHT, 200221, all, u32, "Height of the camera sensor in lines.")
         .start(1024).saved(applied)
-        .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel")),
+        .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
+        .writtenAtStartup(),
     row(FG_WIDTH, 100, all, u32, "Width of the transferred image region in pixels.")
         .start(1024).saved(applied)
-        .publish(uintValue("Width", minWidth, maxWidth, widthStep, 3, 2, "pixel")),
+        .publish(uintValue("Width", minWidth, maxWidth, widthStep, 3, 2, "pixel"))
+        .writtenAtStartup(),
     row(FG_HEIGHT, 200, all, u32, "Height of the transferred image region in lines.")
         .start(1024).saved(applied)
-        .publish(uintValue("Height", minHeight, maxHeight, 1, 3, 2, "pixel")),
+        .publish(uintValue("Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
+        .writtenAtStartup(),
     row(FG_XOFFSET, 300, all, u32, "Horizontal offset of the transferred image region in pixels.")
         .start(0).saved(applied)
-        .publish(uintValue("XOffset", 0, maxXOffset, widthStep, 3, 2, "pixel")),
+        .publish(uintValue("XOffset", 0, maxXOffset, widthStep, 3, 2, "pixel"))
+        .writtenAtStartup(),
     row(FG_YOFFSET, 400, all, u32, "Vertical offset of the transferred image region in lines.")
         .start(0).saved(applied)
         .publish(uintValue("YOffset", 0, maxYOffset, 1, 3, 2, "pixel"))
         .maximumSetBySetter(scan, "a line-scan image has no buffer y offset, so the offset alone may reach "
-                            "Hmax; published is Hmax - 1"),
+                            "Hmax; published is Hmax - 1")
+        .writtenAtStartup(),
     row(FG_FILLLEVEL, 110086, all, readOnly, "Fill level of the buffers.")
         .publish(uintValue("Buffer fill level", 0, 100, 1, 1, 1, "%")),
     row(FG_OVERFLOW, 110087, all, readOnly, "Tells whether image data was lost because the frame buffer overflowed.")
         .publish(uintValue("Buffer overflow", 0, 1, 1, 1, 1)),
     row(FG_FORMAT, 700, all, i32, "Output format of the image data transferred to the host.")
         .start(2, mosaic | color).start(3, mono).saved(applied)
-        .publish(choice("Output Format", TableRole::outputFormats, 3, 1)),
+        .publish(choice("Output Format", TableRole::outputFormats, 3, 1))
+        .writtenAtStartup(),
     row(FG_BITALIGNMENT, 4010, all, i32,
         "Alignment of the pixel bits within the output format: left, right or a custom shift.")
         .start(1).saved(applied)
-        .publish(choice("Alignment", tables::AlignmentModesBothWithCustom, 7, 1)),
+        .publish(choice("Alignment", tables::AlignmentModesBothWithCustom, 7, 1))
+        .writtenAtStartup(),
     row(FG_PIXELDEPTH, 4000, all, readOnly, "Bit depth of the pixel data processed by the applet.")
         .publish(uintValue("Pixel Depth", 0, 128, 1, 1, 1, "bit")),
     row(FG_CUSTOM_BIT_SHIFT_RIGHT, 200396, all, u32,
         "Number of bits the pixel data is shifted to the right when the custom bit alignment is selected.")
         .start(0).saved(applied)
-        .publish(uintValue("Bit Shift Right", 0, 15, 1, 7, 2, "bit")),
+        .publish(uintValue("Bit Shift Right", 0, 15, 1, 7, 2, "bit"))
+        .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_ENABLE, 30099, all, i32,
         "Selects the image source of this port: the camera or the built-in camera simulator.")
         .start(0).saved(applied)
-        .publish(choice("Image Source", tables::CameraSimulatorSource, 7, 1)),
+        .publish(choice("Image Source", tables::CameraSimulatorSource, 7, 1))
+        .writtenAtStartup(),
     // The simulator's sizes and rates are only cached by a load; they take
     // effect when its select mode is applied.
     row(FG_CAMERASIMULATOR_WIDTH, 30102, all, u32, "Width of the simulated image in pixels.", getterRead)
@@ -378,17 +394,21 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_CAMERASIMULATOR_PATTERN, 200326, all, i32, "Test pattern the camera simulator generates.")
         .start(3).saved(applied)
-        .publish(choice("Pattern", tables::CameraSimulatorPattern, 7, 1)),
+        .publish(choice("Pattern", tables::CameraSimulatorPattern, 7, 1))
+        .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_PATTERN_OFFSET, 200356, all, u32, "Pixel value the simulated test pattern starts with.")
         .start(0).saved(applied)
-        .publish(uintValue("Pattern Offset", 0, 255, 1, 7, 2, "pixel value")),
+        .publish(uintValue("Pattern Offset", 0, 255, 1, 7, 2, "pixel value"))
+        .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_ROLL, 200327, all, i32, "When on, the simulated test pattern moves by one step from image to image.")
         .start(1).saved(applied)
-        .publish(choice("Roll", tables::OnOff, 7, 1)),
+        .publish(choice("Roll", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_SELECT_MODE, 200328, all, i32,
         "Selects how the speed of the camera simulator is given: by pixel frequency, line rate or frame rate.")
         .start(2, frame).start(1, scan).saved(applied)
-        .publish(choice("Speed Mode", tables::CameraSimulatorMode, 7, 1)),
+        .publish(choice("Speed Mode", tables::CameraSimulatorMode, 7, 1))
+        .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 30106, all, f64, "Pixel frequency of the camera simulator in MHz.", getterRead)
         .start(40.0).saved(cacheOnly)
         .publish(realValue("Pixel Frequency", 0, 4000, kContinuous, 7, 2, "MHz"))
@@ -404,7 +424,8 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_CAMERASIMULATOR_TRIGGER_MODE, 200355, all, i32,
         "Selects whether the camera simulator runs freely or each rising trigger edge starts a line or an image.")
         .start(0).saved(applied)
-        .publish(choice("Trigger Mode", tables::CameraSimulatorTriggerMode, 7, 1)),
+        .publish(choice("Trigger Mode", tables::CameraSimulatorTriggerMode, 7, 1))
+        .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_ACTIVE, 30101, all, readOnly, "Number of clock cycles of a simulated line that carry pixel data.")
         .saved(savedOnly, integer)
         .publish(uintValue("Active Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel")),
@@ -414,26 +435,33 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Passive Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel")),
     row(FG_IMG_SELECT_PERIOD, 25110, all, u32, "Only one image out of each period of this many images is transferred.")
         .start(1).saved(applied)
-        .publish(uintValue("Image select period", 1, 256, 1, 7, 1, "image")),
+        .publish(uintValue("Image select period", 1, 256, 1, 7, 1, "image"))
+        .writtenAtStartup(),
     row(FG_IMG_SELECT, 25111, all, u32, "Position, within each image select period, of the image that is transferred.")
         .start(0).saved(applied)
-        .publish(uintValue("Image select", 0, 255, 1, 7, 1, "image")),
+        .publish(uintValue("Image select", 0, 255, 1, 7, 1, "image"))
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_RED, 13000, scanColor, f64, kRedGainRgb)
         .start(1.0).saved(applied)
-        .publish(kRedGain),
+        .publish(kRedGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_BLUE, 13010, scanColor, f64, kBlueGainRgb)
         .start(1.0).saved(applied)
-        .publish(kBlueGain),
+        .publish(kBlueGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_GREEN, 13030, scanColor, f64, kGreenGainRgb)
         .start(1.0).saved(applied)
-        .publish(kGreenGain),
+        .publish(kGreenGain)
+        .writtenAtStartup(),
     row(FG_LUT_ENABLE, 12030, lutEnable, i32, "Switches the lookup table on or off.")
         .start(0).saved(applied)
-        .publish(choice("Enabled", tables::OnOff, 7, 1)),
+        .publish(choice("Enabled", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_LUT_TYPE, 110017, all, i32,
         "Selects whether the lookup table is computed from the processing parameters or loaded from a user file.")
         .start(3).saved(applied)
-        .publish(choice("Type", tables::AcqLutTypes, 7, 1)),
+        .publish(choice("Type", tables::AcqLutTypes, 7, 1))
+        .writtenAtStartup(),
     row(FG_LUT_IMPLEMENTATION_TYPE, 300006, all, readOnly, "Kind of lookup table the design implements.")
         .publish(choice("LUT Implementation Type", tables::LookupTableImplementations, 1, 1)),
     row(FG_LUT_IN_BITS, 300007, all, readOnly, "Number of input bits of the lookup table.")
@@ -481,37 +509,46 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_SCALINGFACTOR_GREEN, 13030, mosaic, f64, "Green gain of the Bayer white balancing.")
         .start(1.0).saved(applied)
-        .publish(kGreenGain),
+        .publish(kGreenGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_RED, 13000, mosaic, f64, "Red gain of the Bayer white balancing.")
         .start(1.0).saved(applied)
-        .publish(kRedGain),
+        .publish(kRedGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_BLUE, 13010, mosaic, f64, "Blue gain of the Bayer white balancing.")
         .start(1.0).saved(applied)
-        .publish(kBlueGain),
+        .publish(kBlueGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_RED, 13000, frameColor, f64, kRedGainRgb)
         .start(1.0).saved(applied)
-        .publish(kRedGain),
+        .publish(kRedGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_BLUE, 13010, frameColor, f64, kBlueGainRgb)
         .start(1.0).saved(applied)
-        .publish(kBlueGain),
+        .publish(kBlueGain)
+        .writtenAtStartup(),
     row(FG_SCALINGFACTOR_GREEN, 13030, frameColor, f64, kGreenGainRgb)
         .start(1.0).saved(applied)
-        .publish(kGreenGain),
+        .publish(kGreenGain)
+        .writtenAtStartup(),
 
     // Area trigger. Mode and state are applied at their turn in a load
     // without being cached first.
     row(FG_AREATRIGGERMODE, 300200, frame, i32,
         "Trigger mode of the camera: pulses from the frequency generator, from an external input or from software.")
         .start(1).saved(appliedOnly)
-        .publish(choice("Area Trigger Mode", TableRole::areaTriggerModes, 7, 1)),
+        .publish(choice("Area Trigger Mode", TableRole::areaTriggerModes, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERSTATE, 300201, frame, i32, "State of the trigger system: active, asynchronous stop or synchronous stop.")
         .start(2).saved(appliedOnly)
-        .publish(choice("Trigger State", tables::TriggerStates, 7, 1)),
+        .publish(choice("Trigger State", tables::TriggerStates, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGER_FRAMESPERSECOND, 90, frame, f64,
         "Frequency of the generated trigger pulses in Hz; in the external modes the highest accepted input frequency.",
         getterRead)
         .start(8.0).saved(applied)
-        .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz")),
+        .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz"))
+        .writtenAtStartup(),
     row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, 300202, frame, readOnly,
         "Tells whether input trigger pulses came faster than the trigger system can forward them.")
         .publish(choice("Trigger Exceeded Period Limits", tables::YesNo, 1, 1)),
@@ -521,24 +558,29 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_TRIGGERIN_DEBOUNCE, 300204, frame, f64, "Debounce time of the trigger inputs in microseconds.", getterRead)
         .start(1.0).saved(applied)
-        .publish(realValue("Input Debounce", 0.048, 1.512, 0.024, 7, 1, kMicroseconds)),
+        .publish(realValue("Input Debounce", 0.048, 1.512, 0.024, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
     row(FG_GPI, 140100, frame, readOnly, "Current levels of the trigger inputs, one bit per input.")
         .publish(uintValue("Digital Input at GPI", 0, 255, 1, 1, 1)),
     row(FG_FRONT_GPI, 200382, frame, readOnly, "Current levels of the front trigger inputs, one bit per input.")
         .publish(uintValue("Digital Input at Front GPI", 0, 15, 1, 1, 1)),
     row(FG_TRIGGERIN_SRC, 8110, frame, i32, "Input that delivers the external trigger pulses.")
         .start(0).saved(applied)
-        .publish(choice("Source", tables::TriggerInSource8Plus4, 7, 1)),
+        .publish(choice("Source", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERIN_POLARITY, 8116, frame, i32, "Active level of the external trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Polarity", tables::TriggerPolarity, 7, 1)),
+        .publish(choice("Polarity", tables::TriggerPolarity, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERIN_DOWNSCALE, 300205, frame, u32, "Only one external trigger pulse out of this many is used.")
         .start(1).saved(applied)
-        .publish(uintValue("Input Downscale", 1, 2147483647, 1, 7, 2)),
+        .publish(uintValue("Input Downscale", 1, 2147483647, 1, 7, 2))
+        .writtenAtStartup(),
     row(FG_TRIGGERIN_DOWNSCALE_PHASE, 300206, frame, u32,
         "Position, within each downscale period, of the external trigger pulse that is used.")
         .start(0).saved(applied)
-        .publish(uintValue("Downscale Phase", 0, int64_t{4294967294}, 1, 7, 2)),
+        .publish(uintValue("Downscale Phase", 0, int64_t{4294967294}, 1, 7, 2))
+        .writtenAtStartup(),
     row(FG_SENDSOFTWARETRIGGER, 8800, frame, u32, "Add pulses to trigger queue.")
         .start(1)
         .publish(uintValue("Send Pulses", 1, 1, 1, 7, 2, "pulses"))
@@ -552,15 +594,18 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Software Trigger Queue Filllevel", 0, 2040, 1, 1, 2, "pulses")),
     row(FG_TRIGGERIN_STATS_SOURCE, 200398, frame, i32, "Input whose pulses the trigger input statistics measure.")
         .start(0).saved(applied)
-        .publish(choice("Statistics Source", tables::TriggerInSource8Plus4, 7, 1)),
+        .publish(choice("Statistics Source", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERIN_STATS_POLARITY, 200399, frame, i32, "Active level of the input the trigger input statistics measure.")
         .start(0).saved(applied)
-        .publish(choice("Statistics Polarity", tables::TriggerPolarity, 7, 1)),
+        .publish(choice("Statistics Polarity", tables::TriggerPolarity, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERIN_STATS_PULSECOUNT, 300207, frame, readOnly, "Number of pulses counted on the measured input.")
         .publish(uintValue("Input Pulses", 0, 65535, 1, 1, 1, "pulses")),
     row(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 300208, frame, i32, "Resets the pulse counter of the trigger input statistics.")
         .start(1)
-        .publish(choice("Clear Pulse Count", tables::Apply, 7, 1)),
+        .publish(choice("Clear Pulse Count", tables::Apply, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERIN_STATS_FREQUENCY, 300209, frame, readOnly, "Frequency of the pulses on the measured input in Hz.")
         .publish(realValue("Current Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
     row(FG_TRIGGERIN_STATS_MINFREQUENCY, 300210, frame, readOnly,
@@ -575,146 +620,186 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_TRIGGER_MULTIPLY_PULSES, 300213, frame, u32, "Number of trigger pulses generated for each input pulse.")
         .start(1).saved(applied)
-        .publish(uintValue("Upscale Trigger Pulses", 1, 65535, 1, 7, 1)),
+        .publish(uintValue("Upscale Trigger Pulses", 1, 65535, 1, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERQUEUE_MODE, 300214, frame, i32,
         "When on, trigger pulses that come too fast are queued and sent later instead of being dropped.")
         .start(0).saved(applied)
-        .publish(choice("Queue Mode", tables::OnOff, 7, 1)),
+        .publish(choice("Queue Mode", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERQUEUE_FILLLEVEL, 300215, frame, readOnly, "Number of trigger pulses waiting in the trigger queue.")
         .publish(uintValue("Filllevel", 0, 2040, 1, 1, 1, "pulses")),
     row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 300240, frame, u32,
         "Trigger queue fill level at which the fill-level-on event is raised.")
         .start(2047).saved(applied)
-        .publish(uintValue("Queue Fill Level Event On Threshold", 2, 2047, 1, 7, 1, "pulses")),
+        .publish(uintValue("Queue Fill Level Event On Threshold", 2, 2047, 1, 7, 1, "pulses"))
+        .writtenAtStartup(),
     row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, 300241, frame, u32,
         "Trigger queue fill level at which the fill-level-off event is raised.")
         .start(2).saved(applied)
-        .publish(uintValue("Queue Fill Level Event Off Threshold", 2, 2047, 1, 7, 1, "pulses")),
+        .publish(uintValue("Queue Fill Level Event Off Threshold", 2, 2047, 1, 7, 1, "pulses"))
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, 300216, frame, u32,
         "Pulse form generator 0 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, 300217, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 0 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN0_DELAY, 300218, frame, f64,
         "Delay of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN0_WIDTH, 300219, frame, f64,
         "Width of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE, 300220, frame, u32,
         "Pulse form generator 1 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE, 300221, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 1 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN1_DELAY, 300222, frame, f64,
         "Delay of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN1_WIDTH, 300223, frame, f64,
         "Width of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE, 300224, frame, u32,
         "Pulse form generator 2 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE, 300225, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 2 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN2_DELAY, 300226, frame, f64,
         "Delay of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN2_WIDTH, 300227, frame, f64,
         "Width of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, 300228, frame, u32,
         "Pulse form generator 3 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE, 300229, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 3 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN3_DELAY, 300230, frame, f64,
         "Delay of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
     row(FG_TRIGGER_PULSEFORMGEN3_WIDTH, 300231, frame, f64,
         "Width of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_OUT_SELECT, 200338, frame, i32, kSelectOutputSource)
         .start(0).saved(applied)
-        .publish(choice("Camera Trigger Out Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera Trigger Out Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO0, 200330, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO0 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO0 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO1, 200331, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO1 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO1 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO2, 200332, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO2 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO2 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO3, 200333, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO3 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO3 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO4, 200334, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO4 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO4 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO5, 200335, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO5 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO5 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO6, 200336, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO6 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO6 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_GPO7, 200337, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO7 Mapping", kSignals, 7, 1)),
+        .publish(choice("Camera GPO7 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_0, 200384, frame, i32, kSelectGpoSource, routingRead)
         .start(60).saved(applied)
-        .publish(choice("Output GPO 0", kSignals, 7, 1)),
+        .publish(choice("Output GPO 0", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_1, 200385, frame, i32, kSelectGpoSource, routingRead)
         .start(61).saved(applied)
-        .publish(choice("Output GPO 1", kSignals, 7, 1)),
+        .publish(choice("Output GPO 1", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_2, 200386, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 2", kSignals, 7, 1)),
+        .publish(choice("Output GPO 2", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_3, 200387, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 3", kSignals, 7, 1)),
+        .publish(choice("Output GPO 3", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_4, 200388, frame, i32, kSelectGpoSource, routingRead)
         .start(6, twin).start(5, solo).saved(applied)
-        .publish(choice("Output GPO 4 (not available on Glintway)", kSignals, 7, 1)),
+        .publish(choice("Output GPO 4 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_5, 200389, frame, i32, kSelectGpoSource, routingRead)
         .start(7, twin).start(5, solo).saved(applied)
-        .publish(choice("Output GPO 5 (not available on Glintway)", kSignals, 7, 1)),
+        .publish(choice("Output GPO 5 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_6, 200390, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 6 (not available on Glintway)", kSignals, 7, 1)),
+        .publish(choice("Output GPO 6 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_GPO_7, 200391, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 7 (not available on Glintway)", kSignals, 7, 1)),
+        .publish(choice("Output GPO 7 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_FRONT_GPO_0, 200392, frame, i32, kSelectFrontGpoSource, routingRead)
         .start(60).saved(applied)
-        .publish(choice("Output Front GPO 0", kSignals, 7, 1)),
+        .publish(choice("Output Front GPO 0", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_SELECT_FRONT_GPO_1, 200393, frame, i32, kSelectFrontGpoSource, routingRead)
         .start(64, twin).start(61, solo).saved(applied)
-        .publish(choice("Output Front GPO 1", kSignals, 7, 1)),
+        .publish(choice("Output Front GPO 1", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_STATS_SOURCE, 300236, frame, i32,
         "Pulse form generator whose output pulses the trigger output statistics count.")
         .start(0).saved(applied)
-        .publish(choice("Source", tables::TriggerOutStatsSources_Gen4, 7, 1)),
+        .publish(choice("Source", tables::TriggerOutStatsSources_Gen4, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_STATS_PULSECOUNT, 300237, frame, readOnly, "Number of output pulses counted.")
         .publish(uintValue("Pulse Count", 0, 65535, 1, 1, 1, "pulses")),
     row(FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, 300238, frame, i32, "Resets the output pulse counter.")
@@ -731,7 +816,8 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_TRIGGER_OUTPUT_EVENT_SELECT, 300242, frame, i32,
         "Pulse form generator whose output pulses raise the trigger output event.")
         .start(0).saved(applied)
-        .publish(choice("Output Event Select", tables::TriggerOutStatsSources_Gen4, 7, 1)),
+        .publish(choice("Output Event Select", tables::TriggerOutStatsSources_Gen4, 7, 1))
+        .writtenAtStartup(),
 
     // Line-scan trigger, encoder and I/O. The measurements are saved for the
     // reader's information only.
@@ -739,96 +825,123 @@ inline constexpr SdkRow kSdkRows[] = {
         "Line trigger mode: lines started by the grabber or by an external input, free running or gated by "
         "the image trigger.")
         .start(1).saved(applied)
-        .publish(choice("Line Trigger Mode", tables::LineTriggerModes, 3, 1)),
+        .publish(choice("Line Trigger Mode", tables::LineTriggerModes, 3, 1))
+        .writtenAtStartup(),
     row(FG_EXSYNCON, 8300, scan, i32, "Switches the ExSync signal to the camera on or off.")
         .start(1).saved(applied)
-        .publish(choice("Exsync Enable", tables::OnOff, 7, 1)),
+        .publish(choice("Exsync Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_LINETRIGGERINSRC, 8112, scan, i32,
         "Input that delivers the external line trigger; with the shaft encoder on, its first track.")
         .start(1).saved(applied)
-        .publish(choice("Source A", tables::TriggerInSource8Plus4, 7, 1)),
+        .publish(choice("Source A", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
     row(FG_LINETRIGGERINPOLARITY, 8115, scan, i32, "Active level of the line trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Input Polarity", tables::HighOnZero, 7, 1)),
+        .publish(choice("Input Polarity", tables::HighOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_LINETRIGGERDEBOUNCING, 110063, scan, f64, "Debounce time of the line trigger input in microseconds.")
         .start(0.112).saved(applied)
-        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds)),
+        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
     row(FG_LINE_DOWNSCALE, 24040, scan, u32, "Only one line trigger pulse out of this many starts a line.")
         .start(1).saved(applied)
-        .publish(uintValue("Downscale", 1, 255, 1, 3, 1, "pulses")),
+        .publish(uintValue("Downscale", 1, 255, 1, 3, 1, "pulses"))
+        .writtenAtStartup(),
     row(FG_LINE_DOWNSCALEINIT, 24050, scan, u32,
         "Position, within each line downscale period, of the pulse that starts a line.")
         .start(1).saved(applied)
-        .publish(uintValue("Phase", 1, 255, 1, 3, 1, "pulses")),
+        .publish(uintValue("Phase", 1, 255, 1, 3, 1, "pulses"))
+        .writtenAtStartup(),
     row(FG_SHAFTENCODERON, 9110, scan, i32, "Switches the shaft encoder evaluation of the line trigger inputs on or off.")
         .start(0).saved(applied)
-        .publish(choice("Enable", tables::OnOff, 7, 1)),
+        .publish(choice("Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_SHAFTENCODERMODE, 110065, scan, i32, "Filter of the shaft encoder: one, two or four line pulses per encoder period.")
         .start(1).saved(applied)
-        .publish(choice("Shaft Encoder Mode", tables::ShaftEncoderMode, 7, 1)),
+        .publish(choice("Shaft Encoder Mode", tables::ShaftEncoderMode, 7, 1))
+        .writtenAtStartup(),
     row(FG_SHAFTENCODERINSRC, 9100, scan, i32, "Input that delivers the second track of the shaft encoder.")
         .start(2).saved(applied)
-        .publish(choice("Source B", tables::TriggerInSource8Plus4, 7, 1)),
+        .publish(choice("Source B", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
     row(FG_SHAFTENCODERLEADING, 9120, scan, i32, "Encoder track that leads when the encoder moves forward.")
         .start(0).saved(applied)
-        .publish(choice("Leading Signal", tables::ShaftEncoderLeadSource, 7, 1)),
+        .publish(choice("Leading Signal", tables::ShaftEncoderLeadSource, 7, 1))
+        .writtenAtStartup(),
     row(FG_SHAFTENCODER_COMPENSATION_ENABLE, 200370, scan, i32,
         "When on, encoder steps backwards are counted and as many forward steps are skipped.")
         .start(1).saved(applied)
-        .publish(choice("Compensation Enable", tables::OnOff, 7, 1)),
+        .publish(choice("Compensation Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_SHAFTENCODER_COMPENSATION_COUNT, 200371, scan, u32,
         "Number of backward encoder steps that are still to be compensated.", getterRead)
         .start(0).saved(applied)
-        .publish(uintValue("Compensation Count", 0, 1048575, 1, 7, 1, "pulses")),
+        .publish(uintValue("Compensation Count", 0, 1048575, 1, 7, 1, "pulses"))
+        .writtenAtStartup(),
     row(FG_LINEPERIODE, 96, scan, f64, "Period of the lines the grabber generates, in microseconds.")
         .start(200.0).saved(applied)
-        .publish(realValue("Period", 0.512, 2097.144, 0.008, 7, 1, kMicroseconds)),
+        .publish(realValue("Period", 0.512, 2097.144, 0.008, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
     row(FG_LINEEXPOSURE, 10030, scan, f64, "Width of the ExSync pulse, the exposure time of a line, in microseconds.")
         .start(19.0).saved(applied)
         .publish(realValue("Exposure Time", 0.512, 1048.0, 0.008, 7, 2, kMicroseconds))
         .maximumSetBySetter(scan, "the line trigger mode and the line period bound the exposure; the setters "
-                            "republish it", 1048.568),
+                            "republish it", 1048.568)
+        .writtenAtStartup(),
     row(FG_EXSYNCPOLARITY, 8420, scan, i32, "Active level of the ExSync signal.")
         .start(1).saved(applied)
-        .publish(choice("Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_LINETRIGGERDELAY, 8900, scan, f64, "Delay of the ExSync2 signal after the ExSync signal in microseconds.")
         .start(0.0).saved(applied)
         .publish(realValue("Delay->Exsync", 0.0, 1048.568, 0.008, 7, 2, kMicroseconds))
-        .maximumSetBySetter(scan, "the delay may reach the line period; the setters republish it", 2097.144),
+        .maximumSetBySetter(scan, "the delay may reach the line period; the setters republish it", 2097.144)
+        .writtenAtStartup(),
     row(FG_IMGTRIGGERMODE, 8104, scan, i32,
         "Image trigger mode: free run, one or several images per external trigger, or images gated by the "
         "trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Mode", tables::ImageTriggerModesWithMultiBuffer, 3, 1)),
+        .publish(choice("Mode", tables::ImageTriggerModesWithMultiBuffer, 3, 1))
+        .writtenAtStartup(),
     row(FG_IMGTRIGGERON, 8106, scan, i32, "Switches the image trigger on or off.")
         .start(1).saved(applied)
-        .publish(choice("Image Trigger Enable", tables::OnOff, 7, 1)),
+        .publish(choice("Image Trigger Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_FLASHON, 8600, scan, i32, "Switches the flash signal on or off.")
         .start(1).saved(applied)
-        .publish(choice("Flash Enable", tables::OnOff, 7, 1)),
+        .publish(choice("Flash Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
     row(FG_IMGTRIGGER_ASYNC_HEIGHT, 110067, scan, u32, "Largest number of lines of an image in the gated image trigger modes.")
         .start(1024).saved(applied)
-        .publish(uintValue("Async Image Trigger Height", 1, 16777216, 1, 3, 1, "lines")),
+        .publish(uintValue("Async Image Trigger Height", 1, 16777216, 1, 3, 1, "lines"))
+        .writtenAtStartup(),
     row(FG_IMGTRIGGER_IS_BUSY, 110066, scan, readOnly, "Tells whether an image trigger is still being processed.")
         .publish(choice("Image Trigger is Busy", tables::BusyFlag, 1, 1)),
     row(FG_IMGTRIGGERINSRC, 8113, scan, i32, "Input that delivers the image trigger, or the software trigger.")
         .start(0).saved(applied)
-        .publish(choice("Source", tables::TriggerInSource8Plus4Software, 7, 1)),
+        .publish(choice("Source", tables::TriggerInSource8Plus4Software, 7, 1))
+        .writtenAtStartup(),
     row(FG_IMGTRIGGERINPOLARITY, 8116, scan, i32, "Active level of the image trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Polarity", tables::HighOnZero, 7, 1)),
+        .publish(choice("Polarity", tables::HighOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_IMGTRIGGERGATEDELAY, 8118, scan, u32, "Number of lines the image start is delayed after the image trigger.")
         .start(0).saved(applied)
-        .publish(uintValue("Gate Delay", 0, 65535, 1, 3, 1, "lines")),
+        .publish(uintValue("Gate Delay", 0, 65535, 1, 3, 1, "lines"))
+        .writtenAtStartup(),
     row(FG_IMGTRIGGERDEBOUNCING, 110064, scan, f64, "Debounce time of the image trigger input in microseconds.")
         .start(0.112).saved(applied)
-        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds)),
+        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
     row(FG_FLASH_POLARITY, 24060, scan, i32, "Active level of the flash signal.")
         .start(1).saved(applied)
-        .publish(choice("Flash Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Flash Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_STROBEPULSEDELAY, 8700, scan, u32, "Delay of the flash signal in lines.")
         .start(0).saved(applied)
-        .publish(uintValue("Flash Delay->Image Trigger", 0, 65535, 1, 3, 1, "lines")),
+        .publish(uintValue("Flash Delay->Image Trigger", 0, 65535, 1, 3, 1, "lines"))
+        .writtenAtStartup(),
     row(FG_SENDSOFTWARETRIGGER, 8800, scan, i32,
         "Generates a software trigger pulse when applied (=1). Setting this parameter to 1 will generate a software "
         "trigger. This is only relevant if the TriggerMode is set to an external trigger mode and Image Trigger "
@@ -838,87 +951,113 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup(),
     row(FG_SETSOFTWARETRIGGER, 8801, scan, i32, "Level of the software trigger signal; sets and holds the software gate.")
         .start(0).saved(applied)
-        .publish(choice("Software Trigger State", tables::LowOnZero, 7, 1)),
+        .publish(choice("Software Trigger State", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_SOURCE, 200338, scan, i32, "Signal sent to the camera as its trigger.")
         .startOnPort(0, 2000).startOnPort(1, 2010).saved(applied)
-        .publish(choice("Camera Trigger Source", kSignals, 7, 1)),
+        .publish(choice("Camera Trigger Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGERCAMERA_POLARITY, 200354, scan, i32, "Polarity of the trigger signal sent to the camera.")
         .start(1).saved(applied)
-        .publish(choice("Camera Trigger Output Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Camera Trigger Output Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_0_SOURCE, 200384, scan, i32, "Signal driven on GPO 0.", routingRead)
         .start(2002).saved(applied)
-        .publish(choice("GPO 0" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 0" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_0_POLARITY, 200410, scan, i32, "Polarity of the signal driven on GPO 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 0" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 0" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_1_SOURCE, 200385, scan, i32, "Signal driven on GPO 1.", routingRead)
         .start(2001).saved(applied)
-        .publish(choice("GPO 1" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 1" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_1_POLARITY, 200411, scan, i32, "Polarity of the signal driven on GPO 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 1" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 1" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_2_SOURCE, 200386, scan, i32, "Signal driven on GPO 2.", routingRead)
         .start(2000).saved(applied)
-        .publish(choice("GPO 2" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 2" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_2_POLARITY, 200412, scan, i32, "Polarity of the signal driven on GPO 2.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 2" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 2" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_3_SOURCE, 200387, scan, i32, "Signal driven on GPO 3.", routingRead)
         .start(5).saved(applied)
-        .publish(choice("GPO 3" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 3" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_3_POLARITY, 200413, scan, i32, "Polarity of the signal driven on GPO 3.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 3" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 3" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_4_SOURCE, 200388, scan, i32, "Signal driven on GPO 4.", routingRead)
         .start(2012, twin).start(5, solo).saved(applied)
-        .publish(choice("GPO 4" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 4" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_4_POLARITY, 200414, scan, i32, "Polarity of the signal driven on GPO 4.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 4" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 4" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_5_SOURCE, 200389, scan, i32, "Signal driven on GPO 5.", routingRead)
         .start(2011, twin).start(5, solo).saved(applied)
-        .publish(choice("GPO 5" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 5" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_5_POLARITY, 200415, scan, i32, "Polarity of the signal driven on GPO 5.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 5" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 5" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_6_SOURCE, 200390, scan, i32, "Signal driven on GPO 6.", routingRead)
         .start(2010, twin).start(5, solo).saved(applied)
-        .publish(choice("GPO 6" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 6" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_6_POLARITY, 200416, scan, i32, "Polarity of the signal driven on GPO 6.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 6" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 6" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_7_SOURCE, 200391, scan, i32, "Signal driven on GPO 7.", routingRead)
         .start(5).saved(applied)
-        .publish(choice("GPO 7" " Source", kSignals, 7, 1)),
+        .publish(choice("GPO 7" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_GPO_7_POLARITY, 200417, scan, i32, "Polarity of the signal driven on GPO 7.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 7" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("GPO 7" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_FRONT_GPO_0_SOURCE, 200392, scan, i32, "Signal driven on front GPO 0.", routingRead)
         .start(2002).saved(applied)
-        .publish(choice("Front GPO 0" " Source", kSignals, 7, 1)),
+        .publish(choice("Front GPO 0" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_FRONT_GPO_0_POLARITY, 200418, scan, i32, "Polarity of the signal driven on front GPO 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Front GPO 0" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Front GPO 0" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_FRONT_GPO_1_SOURCE, 200393, scan, i32, "Signal driven on front GPO 1.", routingRead)
         .start(2001).saved(applied)
-        .publish(choice("Front GPO 1" " Source", kSignals, 7, 1)),
+        .publish(choice("Front GPO 1" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
     row(FG_TRIGGEROUT_FRONT_GPO_1_POLARITY, 200419, scan, i32, "Polarity of the signal driven on front GPO 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Front GPO 1" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Front GPO 1" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_DIGIO_OUTPUT, 14020, scan, i32,
         "Levels of GPO 3 and GPO 7 while both are driven to a constant level (bit 0: GPO 3, bit 1: GPO 7); "
         "-1 otherwise.", getterRead)
         .start(3).saved(applied)
-        .publish(intValue("Legacy Digital Output", -1, 3, 1, 7, 1)),
+        .publish(intValue("Legacy Digital Output", -1, 3, 1, 7, 1))
+        .writtenAtStartup(),
     row(FG_DIGIO_INPUT, 14010, scan, readOnly, "Current levels of the trigger inputs, one bit per input.")
         .saved(savedOnly, integer)
         .publish(uintValue("Digital Input", 0, 4095, 1, 1, 1)),
     row(FG_SIGNAL_ANALYZER_0_SOURCE, 200420, scan, i32, "Signal measured by signal analyzer 0.", routingRead)
         .start(2000).saved(applied)
-        .publish(choice("Signal Analyzer " "0" " Source", kAnalyzer, 7, 1)),
+        .publish(choice("Signal Analyzer " "0" " Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
     row(FG_SIGNAL_ANALYZER_0_POLARITY, 200421, scan, i32, "Polarity of the signal measured by signal analyzer 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Signal Analyzer " "0" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Signal Analyzer " "0" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 200422, scan, readOnly, "Last period measured by signal analyzer 0.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 0 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
@@ -936,10 +1075,12 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Signal Analyzer 0 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses")),
     row(FG_SIGNAL_ANALYZER_1_SOURCE, 200430, scan, i32, "Signal measured by signal analyzer 1.", routingRead)
         .start(2100).saved(applied)
-        .publish(choice("Signal Analyzer " "1" " Source", kAnalyzer, 7, 1)),
+        .publish(choice("Signal Analyzer " "1" " Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
     row(FG_SIGNAL_ANALYZER_1_POLARITY, 200431, scan, i32, "Polarity of the signal measured by signal analyzer 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Signal Analyzer " "1" " Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Signal Analyzer " "1" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT, 200432, scan, readOnly, "Last period measured by signal analyzer 1.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 1 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
@@ -962,21 +1103,26 @@ inline constexpr SdkRow kSdkRows[] = {
             1, "pulses")),
     row(FG_SIGNAL_ANALYZER_CLEAR, 200438, scan, i32, "Resets the measurements of both signal analyzers.")
         .start(1).saved(applied)
-        .publish(choice("Signal Analyzer Clear", tables::Apply, 7, 1)),
+        .publish(choice("Signal Analyzer Clear", tables::Apply, 7, 1))
+        .writtenAtStartup(),
     row(FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, 200440, scan, i32, "Signal whose edges raise custom signal event 0.", routingRead)
         .start(2000).saved(applied)
-        .publish(choice("Custom Signal Event 0 Source", kAnalyzer, 7, 1)),
+        .publish(choice("Custom Signal Event 0 Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
     row(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, 200441, scan, i32,
         "Edge of the signal that raises custom signal event 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Custom Signal Event 0 Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Custom Signal Event 0 Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
     row(FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, 200442, scan, i32, "Signal whose edges raise custom signal event 1.", routingRead)
         .start(2002).saved(applied)
-        .publish(choice("Custom Signal Event 1 Source", kAnalyzer, 7, 1)),
+        .publish(choice("Custom Signal Event 1 Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
     row(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 200443, scan, i32,
         "Edge of the signal that raises custom signal event 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Custom Signal Event 1 Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Custom Signal Event 1 Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
 };
 // clang-format on
 }  // namespace sdk_rows
