@@ -248,43 +248,20 @@ Found findDesignParameter(const RegisterInfo* head, int32_t id) {
     return {};
 }
 
-// A copy of a design parameter record under `parent`, as its own kind.
+// A copy of a design parameter record under `parent`, as its own kind (the
+// scalar kinds only).
 RegisterInfo* copyDesignParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const RegisterInfo& from,
                                   const std::string& name, int32_t id, int32_t port) {
-    const auto& v = from.value;
-    switch (from.type) {
-    case RI_UINT:
-        return info.addInfoUInt(parent, from.label, name.c_str(), v.u32.min, v.u32.max, v.u32.inc, from.access,
-                                from.level, from.published, from.unit, id, port);
-    case RI_INT:
-        return info.addInfoInt(parent, from.label, name.c_str(), v.i32.min, v.i32.max, v.i32.inc, from.access,
-                               from.level, from.published, from.unit, id, port);
-    case RI_UINT64:
-        return info.addInfoUInt64(parent, from.label, name.c_str(), v.u64.min, v.u64.max, v.u64.inc, from.access,
-                                  from.level, from.published, from.unit, id, port);
-    case RI_INT64:
-        return info.addInfoInt64(parent, from.label, name.c_str(), v.i64.min, v.i64.max, v.i64.inc, from.access,
-                                 from.level, from.published, from.unit, id, port);
-    case RI_DOUBLE:
-        return info.addInfoDouble(parent, from.label, name.c_str(), v.dbl.min, v.dbl.max, v.dbl.inc, from.access,
-                                  from.level, from.published, from.unit, id, port);
-    case RI_STRING:
-        return info.addInfoString(parent, from.label, name.c_str(), v.string.defaultText, from.access, from.level,
-                                  from.published, from.unit, id, port);
-    case RI_ENUM: {
-        const auto& e = v.enumeration;
-        if (e.entryCount < 0) return nullptr;
-        RegisterInfo* record = info.addInfoEnum(parent, from.label, name.c_str(), e.entryCount, from.access, from.level,
-                                                from.published, from.unit, id, port);
-        if (record != nullptr && e.entryLabels != nullptr && e.entryValues != nullptr) {
-            for (int32_t i = 0; i < e.entryCount; ++i)
-                info.addEnumNameValue(record, i, e.entryLabels[i], e.entryValues[i],
-                                      e.entryNames != nullptr ? e.entryNames[i] : nullptr);
-        }
-        return record;
+    if (!isScalar(&from)) return nullptr;
+    RegisterInfo* record = info.addInfo(from.type, parent, from.label, name.c_str(), from.value, from.access,
+                                        from.level, from.published, from.unit, id, port);
+    const auto& e = from.value.enumeration;
+    if (from.type == RI_ENUM && record != nullptr && e.entryLabels != nullptr && e.entryValues != nullptr) {
+        for (int32_t i = 0; i < e.entryCount; ++i)
+            info.addEnumNameValue(record, i, e.entryLabels[i], e.entryValues[i],
+                                  e.entryNames != nullptr ? e.entryNames[i] : nullptr);
     }
-    default: return nullptr;
-    }
+    return record;
 }
 
 }  // namespace

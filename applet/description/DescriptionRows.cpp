@@ -487,43 +487,54 @@ RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const S
     const auto real = [&](const Limit& limit) { return realLimit(limit, limits); };
     constexpr int32_t kPublished = 1;
 
+    // The record's kind and value part, then the one builder.
+    RegisterInfoValue value{};
+    int32_t type = RI_UINT;
+    Table table;
     switch (r.kind) {
     case RecordKind::u32:
-        return info.addInfoUInt(parent, r.label, name, uint32_t(integer(r.min)), uint32_t(integer(r.max)),
-                                uint32_t(integer(r.step)), r.access, r.level, kPublished, r.unit, id, port);
+        value.u32 = {uint32_t(integer(r.min)), uint32_t(integer(r.max)), uint32_t(integer(r.step))};
+        break;
     case RecordKind::i32:
-        return info.addInfoInt(parent, r.label, name, int32_t(integer(r.min)), int32_t(integer(r.max)),
-                               int32_t(integer(r.step)), r.access, r.level, kPublished, r.unit, id, port);
+        type = RI_INT;
+        value.i32 = {int32_t(integer(r.min)), int32_t(integer(r.max)), int32_t(integer(r.step))};
+        break;
     case RecordKind::u64:
-        return info.addInfoUInt64(parent, r.label, name, uint64_t(integer(r.min)), uint64_t(integer(r.max)),
-                                  uint64_t(integer(r.step)), r.access, r.level, kPublished, r.unit, id, port);
+        type = RI_UINT64;
+        value.u64 = {uint64_t(integer(r.min)), uint64_t(integer(r.max)), uint64_t(integer(r.step))};
+        break;
     case RecordKind::i64:
-        return info.addInfoInt64(parent, r.label, name, integer(r.min), integer(r.max), integer(r.step), r.access,
-                                 r.level, kPublished, r.unit, id, port);
+        type = RI_INT64;
+        value.i64 = {integer(r.min), integer(r.max), integer(r.step)};
+        break;
     case RecordKind::f64:
-        return info.addInfoDouble(parent, r.label, name, real(r.min), real(r.max), real(r.step), r.access, r.level,
-                                  kPublished, r.unit, id, port);
+        type = RI_DOUBLE;
+        value.dbl = {real(r.min), real(r.max), real(r.step)};
+        break;
     case RecordKind::u32Array:
-        return info.addInfoUIntField(parent, r.label, name, int32_t(integer(r.count)), uint32_t(integer(r.min)),
-                                     uint32_t(integer(r.max)), uint32_t(integer(r.step)), r.access, r.level, kPublished,
-                                     r.unit, id, port);
+        type = RI_UINT_FIELD;
+        value.u32Field = {uint32_t(integer(r.min)), uint32_t(integer(r.max)), int32_t(integer(r.count)), 0, 0};
+        break;
     case RecordKind::f64Array:
-        return info.addInfoDoubleField(parent, r.label, name, int32_t(integer(r.count)), real(r.min), real(r.max),
-                                       real(r.step), r.access, r.level, kPublished, r.unit, id, port);
+        type = RI_DOUBLE_FIELD;
+        value.dblField = {real(r.min), real(r.max), int32_t(integer(r.count)), 0, 0};
+        break;
     case RecordKind::text:
-        return info.addInfoString(parent, r.label, name, r.defaultText, r.access, r.level, kPublished, r.unit, id,
-                                  port);
-    case RecordKind::enumeration: {
-        const Table table = recordTable(r, profile, port);
-        RegisterInfo* record = info.addInfoEnum(parent, r.label, name, int32_t(table.size()), r.access, r.level,
-                                                kPublished, r.unit, id, port);
-        for (size_t i = 0; i < table.size(); ++i)
-            info.addEnumNameValue(record, int32_t(i), table[i].text, table[i].value, table[i].symbol);
-        return record;
+        type = RI_STRING;
+        value.string.defaultText = const_cast<char*>(r.defaultText);
+        break;
+    case RecordKind::enumeration:
+        type = RI_ENUM;
+        table = recordTable(r, profile, port);
+        value.enumeration.entryCount = int32_t(table.size());
+        break;
+    case RecordKind::none: return nullptr;
     }
-    case RecordKind::none: break;
-    }
-    return nullptr;
+    RegisterInfo* record =
+        info.addInfo(type, parent, r.label, name, value, r.access, r.level, kPublished, r.unit, id, port);
+    for (size_t i = 0; i < table.size(); ++i)
+        info.addEnumNameValue(record, int32_t(i), table[i].text, table[i].value, table[i].symbol);
+    return record;
 }
 
 }  // namespace
