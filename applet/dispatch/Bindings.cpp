@@ -77,12 +77,14 @@ constexpr bool bindingsFitTheirRows() {
 }
 static_assert(bindingsFitTheirRows());
 
-// Every writable row has a setter: the first one without, or kNoRow.
+// Every writable row has a setter: the first one without, or kNoRow. (A
+// setter binding names the type it takes; the thunk's address is no
+// constant expression in every configuration.)
 constexpr SdkParam firstWritableRowWithoutBinding() {
     for (size_t r = 0; r < kRowCount; ++r) {
         const catalogue::SdkRow& row = catalogue::kSdkRows[r];
         if (row.write != WriteType::readOnly &&
-            (kRowBindings[r] < 0 || kBindings[size_t(kRowBindings[r])].set.call == nullptr))
+            (kRowBindings[r] < 0 || kBindings[size_t(kRowBindings[r])].set.write == WriteType::readOnly))
             return row.param;
     }
     return catalogue::kNoRow;
