@@ -75,6 +75,7 @@ public:
     family::Family& family(family::FamilyKey key) override { return families.byKey(key); }
     using Services::family;
     void imageGeometryChanged(int port) override;
+    void applySetter(int port, catalogue::SdkParam param, const void* value, catalogue::WriteType write) override;
 
     bool directRegisterAccess() const { return directRegisterAccessEnabled; }
 

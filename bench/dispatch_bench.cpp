@@ -30,7 +30,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ObjectMemory.h"
 #include "PluginSession.h"
+#include "catalogue/SdkCatalogue.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/fg_api.h"
 #include "kelo_sim/hostlib_control.h"
@@ -50,6 +52,13 @@ constexpr int kWidthId = 100;           // FG_WIDTH, answered from the cache
 constexpr int kImageSelectId = 25111;   // FG_IMG_SELECT, written to the design
 constexpr int kPixelFormatId = 200368;  // FG_PIXELFORMAT, rewrites the buffer geometry
 using kelo::applet::kDesignFileType;
+using kelo::applet::catalogue::sdkId;
+using kelo::applet::catalogue::SdkParam;
+
+// A full software-trigger burst, and the pause the applet keeps after each
+// pulse.
+constexpr uint32_t kBurstPulses = 2040;
+constexpr double kPulsePauseNs = 80;
 
 QORdevice* board() {
     static int anyAddress;
@@ -89,8 +98,8 @@ void forgetLogs() {
 
 // Clears the logs every so often inside a timed loop: too rarely to show in a
 // figure, often enough to keep memory flat.
-void forgetLogsNowAndThen(size_t& count) {
-    if ((++count & 255) == 0) forgetLogs();
+void forgetLogsNowAndThen(size_t& count, size_t every = 256) {
+    if (++count % every == 0) forgetLogs();
 }
 
 // ------------------------------------------------------------------ replay
@@ -299,6 +308,12 @@ struct Operation {
     std::function<bool(PluginSession&)> run;
     std::function<void(PluginSession&)> before = nullptr;
     std::function<void(PluginSession&)> after = nullptr;
+    // Once after start-up, before the first iteration (untimed): the state
+    // the operation needs.
+    std::function<bool(PluginSession&)> setUp = nullptr;
+    // The logs are cleared after this many iterations (an operation with
+    // many design accesses clears them after each).
+    size_t forgetEvery = 256;
 };
 
 // Objects started besides a session's own, released with this.
@@ -322,9 +337,9 @@ private:
 
 // Brings the session to the operation's starting state.
 bool enter(const Operation& op, PluginSession& s) {
-    if (op.started && !s.started()) return s.start(board(), 0) == 0;
+    if (op.started && !s.started() && s.start(board(), 0) != 0) return false;
     if (!op.started && s.started()) s.free();
-    return true;
+    return !op.setUp || op.setUp(s);
 }
 
 void leave(PluginSession& s) {
@@ -357,7 +372,7 @@ void throughApplet(benchmark::State& state, const Operation& op) {
             forgetLogs();
             state.ResumeTiming();
         } else {
-            forgetLogsNowAndThen(count);
+            forgetLogsNowAndThen(count, op.forgetEvery);
         }
     }
     leave(s);
@@ -394,7 +409,7 @@ void hostReplay(benchmark::State& state, const Operation& op) {
             forgetLogs();
             state.ResumeTiming();
         } else {
-            forgetLogsNowAndThen(count);
+            forgetLogsNowAndThen(count, op.forgetEvery);
         }
     }
     if (handle) Fg_FreeGrabber(handle);
@@ -403,6 +418,18 @@ void hostReplay(benchmark::State& state, const Operation& op) {
     // what the operation did.
     state.counters["mismatches"] = double(replay.mismatches());
     leave(s);
+}
+
+// The names the deliverable lists, in list order, as a host reads them.
+const std::vector<std::string>& listedNames(PluginSession& s) {
+    static std::map<const PluginSession*, std::vector<std::string>> names;
+    std::vector<std::string>& listed = names[&s];
+    if (listed.empty()) {
+        const int count = s.exports().Fg_getNrOfParameter(s.handle());
+        for (int i = 0; i < count; ++i)
+            if (const char* name = s.exports().Fg_getParameterName(s.handle(), i)) listed.emplace_back(name);
+    }
+    return listed;
 }
 
 // A configuration file of this run, removed at exit.
@@ -474,6 +501,32 @@ std::vector<Operation> operations() {
                        size = buffer.size();
                        return s.exports().Fg_getParameterInfoXML(s.handle(), 0, buffer.data(), &size) == 0;
                    }});
+    // A burst of software-trigger pulses on port 0, in software trigger mode
+    // with the queue on and the trigger active.
+    ops.push_back({.name = "software trigger burst of 2040",
+                   .run =
+                       [](PluginSession& s) {
+                           return s.exports().Fg_setParameterWithType(s.handle(),
+                                                                      sdkId(SdkParam::FG_SENDSOFTWARETRIGGER),
+                                                                      &kBurstPulses, 0, FG_PARAM_TYPE_UINT32_T) == 0;
+                       },
+                   .setUp =
+                       [](PluginSession& s) {
+                           const auto set = [&s](SdkParam p, int32_t v) {
+                               return s.exports().Fg_setParameterWithType(s.handle(), sdkId(p), &v, 0,
+                                                                          FG_PARAM_TYPE_INT32_T) == 0;
+                           };
+                           return set(SdkParam::FG_TRIGGERSTATE, 2) && set(SdkParam::FG_AREATRIGGERMODE, 4) &&
+                                  set(SdkParam::FG_TRIGGERQUEUE_MODE, 1) && set(SdkParam::FG_TRIGGERSTATE, 0);
+                       },
+                   .forgetEvery = 1});
+    ops.push_back({.name = "Fg_getParameterIdByName, each name in turn",
+                   .run = [i = size_t(0), names = (const std::vector<std::string>*)nullptr](PluginSession& s) mutable {
+                       if (names == nullptr) names = &listedNames(s);
+                       const int id = s.exports().Fg_getParameterIdByName(s.handle(), (*names)[i].c_str());
+                       if (++i == names->size()) i = 0;
+                       return id >= 0;
+                   }});
     auto save = [](PluginSession& s) {
         return s.exports().Fg_saveConfig(s.handle(), configurationFile().c_str()) == 0;
     };
@@ -524,11 +577,31 @@ void designImageParse(benchmark::State& state) {
     }
 }
 
+// A lookup by name as the build before the one-row catalogue made it: the
+// names in an ordered map of strings, searched with the caller's text. With
+// the empty export call, the yardstick of Fg_getParameterIdByName.
+void nameMapLookup(benchmark::State& state) {
+    PluginSession& s = session(kMain);
+    if (!s.started() && s.start(board(), 0) != 0) return state.SkipWithError("start-up failed");
+    const std::vector<std::string>& names = listedNames(s);
+    std::map<std::string, int, std::less<>> ids;
+    for (const std::string& name : names)
+        ids.emplace(name, s.exports().Fg_getParameterIdByName(s.handle(), name.c_str()));
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto it = ids.find(std::string_view(names[i].c_str()));
+        benchmark::DoNotOptimize(it == ids.end() ? -1 : it->second);
+        if (++i == names.size()) i = 0;
+    }
+    leave(s);
+}
+
 constexpr const char* kApplet = "applet/";
 constexpr const char* kHost = "host/";
 constexpr const char* kEmptyExport = "yardstick/empty export call";
 constexpr const char* kLock = "yardstick/error-checking lock and unlock";
 constexpr const char* kDesignParse = "yardstick/design image parse twin_frame_mosaic";
+constexpr const char* kNameMap = "yardstick/name map lookup as before";
 
 // `smoke`: one iteration of everything, to show that it all runs. Otherwise
 // an operation that needs a fresh start-up before every iteration (a free)
@@ -554,6 +627,7 @@ void registerAll(bool smoke) {
     limit(benchmark::RegisterBenchmark(kEmptyExport, emptyExportCall), false);
     limit(benchmark::RegisterBenchmark(kLock, errorCheckingLock), false);
     limit(benchmark::RegisterBenchmark(kDesignParse, designImageParse)->Unit(benchmark::kMicrosecond), false);
+    limit(benchmark::RegisterBenchmark(kNameMap, nameMapLookup), false);
 }
 
 // ------------------------------------------------------------------ summary
@@ -563,7 +637,8 @@ void registerAll(bool smoke) {
 // repetitions, CPU time), then the ratios.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    explicit SummaryReporter(std::vector<std::pair<std::string, ObjectMemory>> memory)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), memory_(std::move(memory)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -607,6 +682,29 @@ public:
                           *get / (*exportCall + *lock), *get / *exportCall, *get / *lock);
             out << line;
         }
+        // The three goals: a burst within 10 times its floor, a lookup by
+        // name no slower than before, an object within 64 KiB.
+        const auto burst = figure(std::string(kApplet) + "software trigger burst of 2040");
+        const auto burstHost = figure(std::string(kHost) + "software trigger burst of 2040");
+        if (burst && burstHost) {
+            const double floor = kBurstPulses * kPulsePauseNs + *burstHost;
+            std::snprintf(line, sizeof line,
+                          "software trigger burst of 2040: %s; floor 2040 x (80 ns + one design write on the host "
+                          "stand-in) = %s; burst / floor = %.2f (goal <= 10)\n",
+                          time(*burst).c_str(), time(floor).c_str(), *burst / floor);
+            out << line;
+        }
+        const auto byName = figure(std::string(kApplet) + "Fg_getParameterIdByName, each name in turn");
+        const auto nameMap = figure(kNameMap);
+        if (byName && nameMap && exportCall) {
+            std::snprintf(line, sizeof line,
+                          "Fg_getParameterIdByName: %s; empty export call + name map lookup as before = %s; "
+                          "ratio = %.2f (goal <= 1)\n",
+                          time(*byName).c_str(), time(*exportCall + *nameMap).c_str(),
+                          *byName / (*exportCall + *nameMap));
+            out << line;
+        }
+        if (!memory_.empty()) printObjectMemory(out, memory_);
         const auto one = figure(std::string(kApplet) + "typed set FG_WIDTH, 1 object");
         const auto hundred = figure(std::string(kApplet) + "typed set FG_WIDTH, 100 objects");
         if (one && hundred) {
@@ -640,6 +738,7 @@ private:
     std::map<std::string, double> median_;
     std::map<std::string, std::vector<double>> samples_;
     std::map<std::string, double> accesses_;
+    std::vector<std::pair<std::string, ObjectMemory>> memory_;
 };
 
 }  // namespace
@@ -665,7 +764,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerAll(smoke);
-    SummaryReporter reporter;
+    // What an object of each deliverable holds, counted before any timing.
+    std::vector<std::pair<std::string, ObjectMemory>> memory;
+    for (const char* d : kDeliverables)
+        memory.emplace_back(d, measureObjectMemory(session(d), d));
+    SummaryReporter reporter(std::move(memory));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

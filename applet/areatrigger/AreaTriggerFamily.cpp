@@ -164,14 +164,15 @@ void AreaTriggerFamily::configurationLoading(int port) {
 }
 
 // The values the file gave: the cached ones (a refused setter restores the
-// value the load cached first), the mode and state as last asked for.
+// value the load cached first), the mode and state as last asked for, each
+// through its static rule and its setter.
 void AreaTriggerFamily::configurationLoaded(int port) {
-    forEachAppliedKey([&](const catalogue::SdkRow& row, const family::Binding& binding) {
+    forEachAppliedKey([&](const catalogue::SdkRow& row, const family::Binding&) {
         const void* value = services.cache(port).bytes(row.param);
         if (row.param == FG_AREATRIGGERMODE) value = &requested[size_t(port)].mode;
         if (row.param == FG_TRIGGERSTATE) value = &requested[size_t(port)].state;
         try {
-            binding.set.call(services, port, row.param, value, FG_PARAM_TYPE_INT32_T, true);
+            services.applySetter(port, row.param, value, row.write);
         } catch (int) {
             for (const KeptValue& k : beforeLoad[size_t(port)])
                 if (k.param == row.param) services.cache(port).u64(row.param) = k.bytes;
@@ -183,7 +184,9 @@ void AreaTriggerFamily::configurationLoaded(int port) {
 
 // The cached rate as the getter reads it back, through the setter: range,
 // timing test and period write once more.
-void AreaTriggerFamily::reapplyFrameRate(int port) { setFrameRate(port, frameRate(port), true); }
+void AreaTriggerFamily::reapplyFrameRate(int port) {
+    services.apply(port, FG_TRIGGER_FRAMESPERSECOND, frameRate(port));
+}
 
 double AreaTriggerFamily::frameRate(int port) {
     return timing::rateThroughTicks(services.cache(port).f64(FG_TRIGGER_FRAMESPERSECOND));
@@ -202,9 +205,6 @@ bool AreaTriggerFamily::checkNewFrequency(int port, double rate) {
 
 void AreaTriggerFamily::setFrameRate(int port, double rate, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
-        // Also the range: the transitions and the queue re-apply the cached
-        // rate through this setter.
-        setter::validate(rate, setter::inRange(trigger::kLowestRate, trigger::kHighestRate));
         storeThenApply(services.cache(port).f64(FG_TRIGGER_FRAMESPERSECOND), rate, [&] {
             if (!checkNewFrequency(port, rate)) throw kErrTimingConflict;
             write(port, Qor::Trigger_TriggerCam0_Generators_Generator_MinimumPeriod_Number,

@@ -2,9 +2,8 @@
 // software trigger, the trigger inputs with debounce, downscale and
 // statistics, the routing of trigger signals to the camera and the board
 // outputs, the monitoring flags, and the CoaXPress trigger packet mode.
-#include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <ctime>
 
 #include "areatrigger/AreaTriggerFamily.h"
 #include "areatrigger/Signals.h"
@@ -52,13 +51,21 @@ Qor boardOutputSelect(SdkParam p) {
 }
 Qor invertOf(Qor select) { return Qor(int(select) + 1); }
 
-// The 80 ns pause after a software trigger pulse; a pause a signal cuts
-// short goes on for the time that remains.
+// The 80 ns pause after a software trigger pulse, counted on the monotonic
+// clock from the return of the pulse's write. A wait this short is spent
+// watching the clock: a sleep costs a system call and a wake-up, and with a
+// thread's default timer slack some 50 us, for every pulse of a burst that
+// holds the parameter lock. The deadline is fixed before the wait, so a
+// signal that interrupts it leaves only the time that remains to wait.
 void pulsePause() {
-    timespec request{0, kPulsePauseNanoseconds};
-    timespec remaining{};
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
-        request = remaining;
+    using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC
+    static_assert(Clock::is_steady);
+    const Clock::time_point end = Clock::now() + std::chrono::nanoseconds(kPulsePauseNanoseconds);
+    while (Clock::now() < end) {
+#if defined(__i386__) || defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ constexpr size_t kMaxRows = [] {
     return most;
 }();
 
-// A deliverable's rows in ordinal order, sorted by name and by id, and by
-// parameter (null where the deliverable lacks one). Built
-// at compile time; a name or an id given twice within one deliverable stops
-// the build.
+// A deliverable's rows in ordinal order, their names by hash, the rows
+// sorted by id, and by parameter (null where the deliverable lacks one).
+// Built at compile time; a name or an id given twice within one deliverable
+// stops the build.
 struct Lists {
     std::array<const SdkRow*, kMaxRows> byOrdinal{};
-    std::array<const SdkRow*, kMaxRows> byName{};
+    NameIndex byName{};
     std::array<const SdkRow*, kMaxRows> byId{};
     std::array<const SdkRow*, kSdkParamCount> byParam{};
     size_t count = 0;
@@ -51,14 +51,23 @@ constexpr Lists buildLists(Deliverable d) {
         lists.byParam[size_t(lists.byOrdinal[i]->param)] = lists.byOrdinal[i];
     const auto* first = lists.byOrdinal.begin();
     const auto* last = first + lists.count;
-    std::copy(first, last, lists.byName.begin());
+    std::array<const SdkRow*, kMaxRows> byName{};
+    std::copy(first, last, byName.begin());
     std::copy(first, last, lists.byId.begin());
-    std::sort(lists.byName.begin(), lists.byName.begin() + lists.count, nameLess);
+    std::sort(byName.begin(), byName.begin() + lists.count, nameLess);
     std::sort(lists.byId.begin(), lists.byId.begin() + lists.count, idLess);
     for (size_t i = 1; i < lists.count; ++i) {
-        if (!nameLess(lists.byName[i - 1], lists.byName[i])) throw "a name stands twice in one deliverable";
+        if (!nameLess(byName[i - 1], byName[i])) throw "a name stands twice in one deliverable";
         if (!idLess(lists.byId[i - 1], lists.byId[i])) throw "an id stands twice in one deliverable";
     }
+    std::array<const char*, kMaxRows> names{};
+    for (size_t i = 0; i < lists.count; ++i)
+        names[i] = lists.byOrdinal[i]->name();
+    lists.byName = NameIndex::build(names, lists.count);
+    // Every name is found at its own ordinal.
+    for (size_t i = 0; i < lists.count; ++i)
+        if (lists.byName.find(names[i], [&](size_t p) { return names[p]; }) != int(i))
+            throw "the name index misses a name";
     return lists;
 }
 
@@ -92,7 +101,7 @@ constexpr std::array<Lists, kDeliverableCount> kLists = [] {
 
 template <size_t... I>
 constexpr std::array<SdkCatalogue, kDeliverableCount> makeCatalogues(std::index_sequence<I...>) {
-    return {SdkCatalogue({kLists[I].byOrdinal.data(), kLists[I].count}, {kLists[I].byName.data(), kLists[I].count},
+    return {SdkCatalogue({kLists[I].byOrdinal.data(), kLists[I].count}, kLists[I].byName,
                          {kLists[I].byId.data(), kLists[I].count}, kLists[I].byParam)...};
 }
 constexpr std::array<SdkCatalogue, kDeliverableCount> kCatalogues =
@@ -108,9 +117,8 @@ const SdkRow* SdkCatalogue::atOrdinal(int64_t ordinal) const {
 }
 
 const SdkRow* SdkCatalogue::find(std::string_view name) const {
-    const auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
-                                     [](const SdkRow* row, std::string_view key) { return row->name() < key; });
-    return it != byName_.end() && (*it)->name() == name ? *it : nullptr;
+    const int i = byName_->find(name, [this](size_t p) { return byOrdinal_[p]->name(); });
+    return i < 0 ? nullptr : byOrdinal_[size_t(i)];
 }
 
 const SdkRow* SdkCatalogue::findParam(SdkParam p) const {

@@ -14,6 +14,7 @@
 
 #include "catalogue/Deliverable.h"
 #include "catalogue/EnumTables.h"
+#include "catalogue/NameIndex.h"
 
 namespace kelo::applet::catalogue {
 
@@ -169,6 +170,16 @@ struct MaximumBySetter {
     double realMax = std::numeric_limits<double>::infinity();
 };
 
+// A maximum and a step the setter checks itself, in its own order: the
+// maximum depends on other values and on design reads, and the step comes
+// after it, so a value both too large and off the step is out of range. The
+// central check before the setter takes the minimum only; a configuration
+// file's value still passes the whole published rule before it is cached.
+struct ChecksBySetter {
+    DeliverableSet in;  // empty: the central check takes the whole rule
+    const char* reason = nullptr;
+};
+
 // What the start-up defaults do with a writable row.
 enum class Startup : uint8_t {
     undecided,   // a read-only row; a writable one does not build
@@ -195,6 +206,7 @@ struct SdkRow {
     std::optional<KeyForm> form = std::nullopt;
     Record record;
     MaximumBySetter maximumBySetter;
+    ChecksBySetter checksBySetter;
     // Whether the start-up defaults write a writable row, at its place in
     // list order; every writable row decides.
     Startup startup = Startup::undecided;
@@ -259,6 +271,11 @@ struct SdkRow {
         row.maximumBySetter = {set, reason, realMax};
         return row;
     }
+    constexpr SdkRow maximumAndStepCheckedBySetter(DeliverableSet set, const char* reason) const {
+        SdkRow row = *this;
+        row.checksBySetter = {set, reason};
+        return row;
+    }
 
 private:
     constexpr SdkRow withStart(const StartValue& value) const {
@@ -304,15 +321,17 @@ constexpr bool writableRowHasPortNames() {
 // Every row, in list order.
 std::span<const SdkRow> allSdkRows();
 
-// The fixed names of one deliverable. Rows are ordered by ordinal; lookups by
-// name (exact, case-sensitive) and by id are binary searches.
+// The fixed names of one deliverable. Rows are ordered by ordinal; a lookup
+// by name (exact, case-sensitive) goes through the name index, one by id is
+// a binary search.
 class SdkCatalogue {
 public:
     using Rows = std::span<const SdkRow* const>;
 
-    // `byParam`: a slot per parameter, the row or null.
-    constexpr SdkCatalogue(Rows byOrdinal, Rows byName, Rows byId, Rows byParam)
-        : byOrdinal_(byOrdinal), byName_(byName), byId_(byId), byParam_(byParam) {}
+    // `byName`: the names of `byOrdinal` by hash; `byParam`: a slot per
+    // parameter, the row or null.
+    constexpr SdkCatalogue(Rows byOrdinal, const NameIndex& byName, Rows byId, Rows byParam)
+        : byOrdinal_(byOrdinal), byName_(&byName), byId_(byId), byParam_(byParam) {}
 
     int count() const { return int(byOrdinal_.size()); }
     Rows rows() const { return byOrdinal_; }
@@ -323,7 +342,7 @@ public:
 
 private:
     Rows byOrdinal_;
-    Rows byName_;
+    const NameIndex* byName_;
     Rows byId_;
     Rows byParam_;
 };

@@ -334,6 +334,8 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_WIDTH, 100, all, u32, "Width of the transferred image region in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Width", minWidth, maxWidth, widthStep, 3, 2, "pixel"))
+        .maximumAndStepCheckedBySetter(all, "the width's maximum follows from the x offset and the memory, and is checked "
+                             "before the step")
         .writtenAtStartup(),
     row(FG_HEIGHT, 200, all, u32, "Height of the transferred image region in lines.")
         .start(1024).saved(applied)
@@ -342,6 +344,8 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_XOFFSET, 300, all, u32, "Horizontal offset of the transferred image region in pixels.")
         .start(0).saved(applied)
         .publish(uintValue("XOffset", 0, maxXOffset, widthStep, 3, 2, "pixel"))
+        .maximumAndStepCheckedBySetter(all, "the x offset's maximum follows from the width and the memory, and is checked "
+                             "before the step")
         .writtenAtStartup(),
     row(FG_YOFFSET, 400, all, u32, "Vertical offset of the transferred image region in lines.")
         .start(0).saved(applied)

@@ -72,14 +72,7 @@ bool getterMissing(const SdkRow& row) {
 }
 
 // The type code a typed write of the row's value carries.
-FgParamTypes typeOf(const SdkRow& row) {
-    switch (row.write) {
-    case WriteType::u32: return FG_PARAM_TYPE_UINT32_T;
-    case WriteType::f64: return FG_PARAM_TYPE_DOUBLE;
-    case WriteType::text: return FG_PARAM_TYPE_CHAR_PTR;
-    default: return FG_PARAM_TYPE_INT32_T;
-    }
-}
+FgParamTypes typeOf(const SdkRow& row) { return dispatch::typeCodeOf(row.write); }
 
 // One key's value in its file form.
 struct KeyValue {

@@ -16,6 +16,17 @@ using catalogue::SdkParam;
 using family::Binding;
 using family::GetThunk;
 
+// The type code a typed write of a value in a row's write type carries.
+constexpr FgParamTypes typeCodeOf(catalogue::WriteType write) {
+    switch (write) {
+    case catalogue::WriteType::u32: return FG_PARAM_TYPE_UINT32_T;
+    case catalogue::WriteType::f64: return FG_PARAM_TYPE_DOUBLE;
+    case catalogue::WriteType::u64: return FG_PARAM_TYPE_UINT64_T;
+    case catalogue::WriteType::text: return FG_PARAM_TYPE_CHAR_PTR;
+    default: return FG_PARAM_TYPE_INT32_T;
+    }
+}
+
 // The binding of a catalogue row, or null when the row has none yet.
 const Binding* bindingOf(const catalogue::SdkRow& row);
 

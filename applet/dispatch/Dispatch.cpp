@@ -122,6 +122,14 @@ bool FgQorWrapperImpl::checkAndSet(int port, const SdkRow& row, const dispatch::
     return true;
 }
 
+void FgQorWrapperImpl::applySetter(int port, SdkParam param, const void* value, WriteType write) {
+    const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+    if (bound.row == nullptr || bound.row->param != param || bound.row->write != write || bound.binding == nullptr ||
+        bound.binding->set.call == nullptr)
+        throw kErrNotImplemented;
+    checkAndSet(port, *bound.row, *bound.binding, value, dispatch::typeCodeOf(write), true);
+}
+
 void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
     // The process count is answered for any port, also one the applet lacks.
     const bool anyPort = id == catalogue::sdkId(SdkParam::FG_NR_OF_PROCESSES);

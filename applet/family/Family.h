@@ -119,6 +119,22 @@ public:
     // passes on to the caller.
     virtual void imageGeometryChanged(int port) = 0;
 
+    // Applies the setter of another parameter (a mode change applying its
+    // rate, a re-applied value, the end of a load) as a write of that
+    // parameter runs it: its static rule, then the setter with throwOnError
+    // true. `value` is laid out in the row's write type, which `write` names
+    // (a mismatch is refused with -2130, as a parameter without a setter).
+    virtual void applySetter(int port, catalogue::SdkParam param, const void* value, catalogue::WriteType write) = 0;
+    void apply(int port, catalogue::SdkParam param, int32_t value) {
+        applySetter(port, param, &value, catalogue::WriteType::i32);
+    }
+    void apply(int port, catalogue::SdkParam param, uint32_t value) {
+        applySetter(port, param, &value, catalogue::WriteType::u32);
+    }
+    void apply(int port, catalogue::SdkParam param, double value) {
+        applySetter(port, param, &value, catalogue::WriteType::f64);
+    }
+
 protected:
     ~Services() = default;
 };

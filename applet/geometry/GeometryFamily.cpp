@@ -13,6 +13,7 @@
 
 #include "geometry/GeometryFamily.h"
 #include "geometry/GeometryRules.h"
+#include "rules/StaticRules.h"
 #include "setter/SetterSupport.h"
 
 namespace kelo::applet {
@@ -116,11 +117,15 @@ void GeometryFamily::setSizeOrOffset(int port, SdkParam param, uint32_t value, b
     setter::runSetter(throwOnError, [&] {
         const geometry::Limits limits = geometry::limitsOf(services.profile());
         cache::PortCache& cache = services.cache(port);
-        // The static check took the published minimum and step; the maximum
-        // follows from the other sizes and the design's memory.
+        // The static check took the published minimum; the maximum follows
+        // from the other sizes and the design's memory (read even for a value
+        // above the published maximum), and the step (width and x offset)
+        // comes after it: a value both too large and off the step is too
+        // large.
         const int64_t maximum = currentMaximum(services, port, param, geometryOf(port), limits);
         if (maximum < int64_t(geometry::minimumOf(param, limits))) throw kErrValueRefused;  // no value fits
         if (value > maximum) throw kErrValueRefused;
+        rules::checkStep(services.profile(), port, param, value);
 
         storeThenApply(cache.u32(param), value, [&] {
             if (isHorizontal(param))

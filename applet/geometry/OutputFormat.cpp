@@ -67,7 +67,7 @@ void GeometryFamily::setBitAlignment(int port, int32_t alignment, bool throwOnEr
     setter::runSetter(throwOnError, [&] {
         cache::PortCache& cache = services.cache(port);
         setter::storeThenApply(cache.i32(SdkParam::FG_BITALIGNMENT), alignment,
-                               [&] { setOutputFormat(port, cache.i32(SdkParam::FG_FORMAT), true); });
+                               [&] { services.apply(port, SdkParam::FG_FORMAT, cache.i32(SdkParam::FG_FORMAT)); });
     });
 }
 
@@ -77,8 +77,9 @@ void GeometryFamily::setCustomBitShiftRight(int port, uint32_t shift, bool throw
         const auto largest = geometry::largestCustomShift(cache.i32(SdkParam::FG_FORMAT));
         if (!largest) throw kErrAccessRefused;
         if (shift > *largest) throw kErrValueRefused;  // the format's bits less one
-        setter::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift,
-                               [&] { setBitAlignment(port, cache.i32(SdkParam::FG_BITALIGNMENT), true); });
+        setter::storeThenApply(cache.u32(SdkParam::FG_CUSTOM_BIT_SHIFT_RIGHT), shift, [&] {
+            services.apply(port, SdkParam::FG_BITALIGNMENT, cache.i32(SdkParam::FG_BITALIGNMENT));
+        });
     });
 }
 

@@ -284,7 +284,7 @@ void LineScanFamily::setDigitalOutput(int port, int32_t value, bool throwOnError
     runSetter(throwOnError, [&] {
         if (value == -1) return;
         for (size_t bit = 0; bit < std::size(kDigitalOutputs); ++bit)
-            setRouting(port, kDigitalOutputs[bit], (value >> bit) & 1 ? kVcc : kGnd, true);
+            services.apply(port, kDigitalOutputs[bit], (value >> bit) & 1 ? kVcc : kGnd);
     });
 }
 

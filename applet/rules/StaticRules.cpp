@@ -37,6 +37,12 @@ const SdkRow* rowOf(Deliverable d, SdkParam param) {
     return kRows[size_t(d)][size_t(param)];
 }
 
+// -7080 for an integer off the rule's step.
+void checkOnStep(const StaticRule& rule, int64_t value) {
+    if (rule.kind == StaticRule::Kind::integer && rule.step > 1 && (value - rule.min) % rule.step != 0)
+        throw kErrNotOnStep;
+}
+
 template <class T>
 T read(const void* value) {
     T v;
@@ -63,6 +69,7 @@ StaticRule staticRule(const DeliverableProfile& profile, int port, SdkParam para
         rule.min = description::integerLimit(record.min, limits);
         rule.max = setterMax ? INT64_MAX : description::integerLimit(record.max, limits);
         rule.step = description::integerLimit(record.step, limits);
+        rule.checksBySetter = row->checksBySetter.in.contains(profile.deliverable);
         break;
     case RecordKind::f64:
         rule.kind = StaticRule::Kind::real;
@@ -83,8 +90,7 @@ void check(const StaticRule& rule, int64_t value) {
     switch (rule.kind) {
     case StaticRule::Kind::integer:
         if (value < rule.min || value > rule.max) throw kErrValueRefused;
-        if (rule.step > 1 && (value - rule.min) % rule.step != 0) throw kErrNotOnStep;
-        return;
+        return checkOnStep(rule, value);
     case StaticRule::Kind::enumeration:
         if (value < INT32_MIN || value > INT32_MAX || catalogue::findEnumValue(rule.table, int32_t(value)) == nullptr)
             throw kErrValueRefused;
@@ -114,7 +120,16 @@ void check(const StaticRule& rule, std::string_view text) {
     if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) throw kErrValueRefused;
 }
 
-void checkWrite(const StaticRule& rule, WriteType write, const void* value) {
+void checkStep(const DeliverableProfile& profile, int port, SdkParam param, int64_t value) {
+    checkOnStep(staticRule(profile, port, param), value);
+}
+
+void checkWrite(const StaticRule& whole, WriteType write, const void* value) {
+    StaticRule rule = whole;
+    if (rule.checksBySetter) {
+        rule.max = INT64_MAX;
+        rule.step = 0;
+    }
     switch (write) {
     case WriteType::i32: return check(rule, int64_t(read<int32_t>(value)));
     case WriteType::u32: return check(rule, int64_t(read<uint32_t>(value)));

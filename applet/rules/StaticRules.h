@@ -3,7 +3,8 @@
 // within KELO_TEXT_MAX_LENGTH bytes), checked in the one place every write
 // passes before a setter sees the value: the typed write, the start-up
 // defaults and both phases of a configuration load. Setters check only what
-// depends on other values.
+// depends on other values, and the step of a row whose setter orders it
+// after those checks (checkStep).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ struct StaticRule {
     double realMin = 0;
     double realMax = 0;
     std::span<const catalogue::EnumTableEntry> table = {};
+    // The setter checks the maximum and then the step itself (checkStep);
+    // the central check before the setter takes the minimum only.
+    bool checksBySetter = false;
 };
 
 // The published rule of a parameter on a port of the deliverable.
@@ -44,8 +48,13 @@ void check(const StaticRule& rule, int64_t value);
 void check(const StaticRule& rule, double value);
 void check(const StaticRule& rule, std::string_view text);
 
-// Checks a value laid out as a typed write passes it, read in the row's
-// write type.
+// The central check before a setter runs: a value laid out as a typed write
+// passes it, read in the row's write type, against the whole rule but a
+// maximum and step the setter checks itself (checksBySetter).
 void checkWrite(const StaticRule& rule, catalogue::WriteType write, const void* value);
+
+// The step of an integer parameter on a port of the deliverable, for its
+// setter to check where its order of checks puts it: -7080 off the step.
+void checkStep(const DeliverableProfile& profile, int port, catalogue::SdkParam param, int64_t value);
 
 }  // namespace kelo::applet::rules

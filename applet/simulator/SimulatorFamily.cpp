@@ -182,7 +182,8 @@ void SimulatorFamily::setSimulatorSize(int port, SdkParam param, uint32_t value,
             case FG_CAMERASIMULATOR_HEIGHT:
                 writeSimulatorFrameSize(port, value, mode == frameRate ? 0 : s.frameGap);
                 // The frame period stays; the line period follows the height.
-                if (mode == frameRate) setSimulatorFrameRate(port, cache.f64(FG_CAMERASIMULATOR_FRAMERATE), true);
+                if (mode == frameRate)
+                    services.apply(port, FG_CAMERASIMULATOR_FRAMERATE, cache.f64(FG_CAMERASIMULATOR_FRAMERATE));
                 return;
             default: return writeSimulatorFrameSize(port, height, value);
             }
@@ -317,15 +318,15 @@ void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError
             writeSimulatorLineSize(port, s.width, cache.u32(FG_CAMERASIMULATOR_LINE_GAP));
             writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT),
                                     cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
+            // The mode's rate through its setter, static rule included.
             if (mode == lineRate)
-                setSimulatorLineRate(port,
-                                     std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
-                                              ticks::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)),
-                                     true);
+                services.apply(port, FG_CAMERASIMULATOR_LINERATE,
+                               std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
+                                        ticks::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)));
             else if (mode == frameRate)
-                setSimulatorFrameRate(port, s.frameRate, true);
+                services.apply(port, FG_CAMERASIMULATOR_FRAMERATE, s.frameRate);
             else
-                setSimulatorPixelFrequency(port, cache.f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY), true);
+                services.apply(port, FG_CAMERASIMULATOR_PIXEL_FREQUENCY, cache.f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY));
         });
         for (SdkParam p : kAllSizes)
             updateSimulatorRange(port, p);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kArenaBlockSize = 16384;
+constexpr std::size_t kArenaBlockSize = 4096;
 
 }  // namespace
 
@@ -25,8 +25,22 @@ void* Fg_ParameterInfo::Arena::allocate(std::size_t size, std::size_t alignment)
     return blocks.back().get() + start;
 }
 
+char* Fg_ParameterInfo::Arena::copyText(const char* text) {
+    if (text == nullptr) return nullptr;
+    if (!recent) recent = std::make_unique<Recent[]>(kRecentTexts);
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    Recent& r = recent[(address ^ (address >> 7) ^ (address >> 14)) % kRecentTexts];
+    if (r.source == text && std::strcmp(r.copy, text) == 0) return r.copy;
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(allocate(size, 1));
+    std::memcpy(copy, text, size);
+    r = {text, copy};
+    return copy;
+}
+
 void Fg_ParameterInfo::Arena::clear() {
     blocks.clear();
+    recent.reset();
     used = 0;
     capacity = 0;
 }
@@ -35,13 +49,7 @@ namespace {
 
 using Arena = Fg_ParameterInfo::Arena;
 
-char* copyText(Arena& arena, const char* text) {
-    if (text == nullptr) return nullptr;
-    const std::size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(arena.allocate(size, 1));
-    std::memcpy(copy, text, size);
-    return copy;
-}
+char* copyText(Arena& arena, const char* text) { return arena.copyText(text); }
 
 // `count` zero-filled elements.
 template <class T>

@@ -97,12 +97,25 @@ public:
     class Arena {
     public:
         void* allocate(std::size_t size, std::size_t alignment);
+        // A copy of `text` (null for null). A port copies the same texts
+        // many times (an enumeration table offered by many parameters, a
+        // unit, a group's label as its children's parent label): a copy made
+        // lately from the same source, with the same content, is handed out
+        // again. Texts are never written after they are copied.
+        char* copyText(const char* text);
         void clear();
 
     private:
+        struct Recent {
+            const char* source = nullptr;
+            char* copy = nullptr;
+        };
+        static constexpr std::size_t kRecentTexts = 128;
+
         std::vector<std::unique_ptr<unsigned char[]>> blocks;
         std::size_t used = 0;
         std::size_t capacity = 0;
+        std::unique_ptr<Recent[]> recent;  // by source address, made with the first copy
     };
 
 private:

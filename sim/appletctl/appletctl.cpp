@@ -17,12 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Commands.h"
 #include "PluginSession.h"
 #include "kelo_sim/hostlib_control.h"
 #include "profile/DeliverableProfile.h"
 #include "wrapper/FgQorWrapper.h"
 
-namespace {
+namespace appletctl {
 
 struct Command {
     const char* name;
@@ -391,6 +392,8 @@ constexpr Command kCommands[] = {
     {"get", "<name> [port]: a parameter's value on a DMA port (an array: all its elements)", getParameter},
     {"set", "<name> <value> [port]: writes a parameter on a DMA port", setParameter},
     {"roi", "<width> <height> <x> <y> [port]: sets the region of interest of a DMA port", setRegionOfInterest},
+    {"timing", "[port] [file.svg]: the trigger outputs the design's values imply, drawn to a file", drawTiming},
+    {"tour", "[folder] [rate]: a guided session on one applet object, its files in the folder", runTour},
 };
 
 const Command* findCommand(std::string_view name) {
@@ -415,8 +418,8 @@ void usage(std::FILE* out) {
 // One started applet object and the commands run on it.
 class Host {
 public:
-    Host(PluginSession& session, bool verbose)
-        : session(session), verbose(verbose), startup(kelo::sim::host::accessLog()) {
+    Host(PluginSession& session, bool verbose) : session(session), verbose(verbose) {
+        hostFacts().startup = kelo::sim::host::accessLog();
         kelo::sim::host::clearAccessLog();
     }
 
@@ -425,7 +428,7 @@ public:
     int run(const Command& command, int argc, char** argv) {
         const int result = command.run(session, argc, argv);
         std::fflush(stderr);
-        if (verbose) printAccesses(command.run == started ? startup : kelo::sim::host::accessLog());
+        if (verbose) printAccesses(command.run == started ? hostFacts().startup : kelo::sim::host::accessLog());
         std::fflush(stdout);
         kelo::sim::host::clearAccessLog();
         return result;
@@ -468,12 +471,17 @@ private:
 
     PluginSession& session;
     const bool verbose;
-    const std::vector<kelo::sim::host::AccessRecord> startup;
 };
 
-}  // namespace
+HostFacts& hostFacts() {
+    static HostFacts facts;
+    return facts;
+}
+
+}  // namespace appletctl
 
 int main(int argc, char** argv) {
+    using namespace appletctl;
     const bool verbose = argc > 1 && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "--verbose") == 0);
     if (verbose) {
         --argc;
@@ -484,7 +492,8 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     const std::string_view deliverable = argv[1];
-    if (kelo::applet::findProfile(deliverable) == nullptr) {
+    hostFacts().deliverable = kelo::applet::findProfile(deliverable);
+    if (hostFacts().deliverable == nullptr) {
         std::fprintf(stderr, "appletctl: unknown deliverable '%s'\n\n", argv[1]);
         usage(stderr);
         return 2;

@@ -3,8 +3,13 @@
 # The case script sets EMULATOR (may be empty), ARGS, INPUT (a file fed to
 # standard input) and EXPECT: regular expressions the standard output must
 # match in this order, each after the end of the previous match. The program
-# must exit with 0.
+# must exit with 0. PRODUCED lists files the run writes and GOLDEN the files
+# they must equal byte for byte, in the same order; with KELO_UPDATE_GOLDEN
+# set in the environment the golden files are rewritten instead.
 include(${CASE})
+foreach(produced golden IN ZIP_LISTS PRODUCED GOLDEN)
+  file(REMOVE ${produced})
+endforeach()
 execute_process(COMMAND ${EMULATOR} ${APPLETCTL} ${ARGS}
                 INPUT_FILE ${INPUT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
@@ -21,4 +26,18 @@ foreach(expected IN LISTS EXPECT)
   string(LENGTH "${match}" length)
   math(EXPR at "${at} + ${length}")
   string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
+foreach(produced golden IN ZIP_LISTS PRODUCED GOLDEN)
+  if(NOT EXISTS "${produced}")
+    message(FATAL_ERROR "appletctl ${ARGS} wrote no ${produced}\n${out}\n${err}")
+  endif()
+  if(DEFINED ENV{KELO_UPDATE_GOLDEN})
+    configure_file(${produced} ${golden} COPYONLY)
+    continue()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${produced} ${golden} RESULT_VARIABLE differs)
+  if(differs)
+    file(READ ${produced} got)
+    message(FATAL_ERROR "${produced} differs from ${golden}; it holds:\n${got}")
+  endif()
 endforeach()

@@ -62,6 +62,9 @@ TEST(SoftwareTrigger, ChecksInOrder) {
         {G, A, 1, 1, 0, 1, kErrNotSoftwareTrigger},
         {S, SS, 0, 1, 0, 1, kErrTriggerNotActive},
         {S, AS, 1, 1, 0, 1, kErrTriggerNotActive},
+        // Neither software mode nor running: the mode is checked first.
+        {G, SS, 0, 1, 0, 1, kErrNotSoftwareTrigger},
+        {E, AS, 1, 1, 0, 1, kErrNotSoftwareTrigger},
         {S, A, 0, 1, 0, 2, kErrValueRefused},
         {S, A, 0, 1, 0, 0, kErrValueRefused},
         {S, A, 1, 1, 0, 2041, kErrValueRefused},
@@ -287,6 +290,36 @@ TEST(TriggerInputs, SourcesDownscaleAndStatistics) {
     GeometryHost::poke("Trigger_TriggerInput_InputStatusFrontGPI_Status", 0x9, kSoloTrigger);
     EXPECT_EQ(g.read<uint32_t>(FG_GPI, 0, FG_PARAM_TYPE_UINT32_T), 0xA5);
     EXPECT_EQ(g.read<uint32_t>(FG_FRONT_GPI, 0, FG_PARAM_TYPE_UINT32_T), 0x9);
+}
+
+// Every value of the input table, on both ports, for the trigger path and
+// the statistics: GPI k is input k, front GPI k (16 + k) input 8 + k; any
+// other value is refused and leaves the cached value and the design as they
+// were.
+TEST(TriggerInputs, EveryValueOfTheSourceTables) {
+    struct Source {
+        SdkParam param;
+        const char* design;
+    };
+    const Source sources[] = {{FG_TRIGGERIN_SRC, "InputSelect_Select_Value"},
+                              {FG_TRIGGERIN_STATS_SOURCE, "StatisticsSelect_Select_Value"}};
+    GeometryHost g("twin_frame_mosaic");
+    for (unsigned port : {0u, 1u}) {
+        for (const Source& source : sources) {
+            for (int32_t value = -2; value <= 21; ++value) {
+                SCOPED_TRACE("port " + std::to_string(port) + " " + source.design + " := " + std::to_string(value));
+                const bool gpi = value >= 0 && value <= 7;
+                const bool front = value >= 16 && value <= 19;
+                const double before = g.get(source.param, port);
+                const int64_t designBefore = GeometryHost::peek(cam(port) + source.design, kTwinTrigger);
+                EXPECT_EQ(g.set(source.param, value, port), gpi || front ? 0 : kErrValueRefused);
+                EXPECT_EQ(g.get(source.param, port), gpi || front ? value : before);
+                EXPECT_EQ(GeometryHost::peek(cam(port) + source.design, kTwinTrigger), gpi     ? value
+                                                                                       : front ? value - 8
+                                                                                               : designBefore);
+            }
+        }
+    }
 }
 
 // Signal value to select value and invert bit, per port; the board outputs

@@ -76,6 +76,9 @@ public:
         throw std::logic_error("a family under test reached another family");
     }
     void imageGeometryChanged(int) override { unexpected("geometry hooks"); }
+    void applySetter(int, SdkParam param, const void*, applet::catalogue::WriteType) override {
+        unexpected(std::string("setter of ") + applet::catalogue::sdkName(param));
+    }
 
 private:
     int write(const std::string& name, int port, const void* value, FgParamTypes type) {

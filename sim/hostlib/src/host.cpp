@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -65,7 +66,8 @@ public:
         uint32_t name;  // NameTable index (unless pooled)
         uint32_t first, count;
         uint64_t bits;
-        size_t pool, pooled;  // Text or pooled name: text pool; Run: value pool
+        size_t pool, pooled;            // Text or pooled name: text pool; Run: value pool
+        int64_t entered = 0, left = 0;  // monotonic nanoseconds
     };
 
     Record& add(Entry entry, const Fg_Struct_s* fg, int32_t id, uint32_t dma, int32_t type, int32_t result,
@@ -83,7 +85,7 @@ public:
         return records_.emplace_back(r);
     }
 
-    const Record& addLookup(const Fg_Struct_s* fg, std::string_view name, uint32_t nameIndex, int32_t id) {
+    Record& addLookup(const Fg_Struct_s* fg, std::string_view name, uint32_t nameIndex, int32_t id) {
         Transfer t;
         t.name = nameIndex;
         Record& r = add(Entry::Lookup, fg, id, 0, 0, id, t);
@@ -105,6 +107,8 @@ public:
         a.type = r.type;
         a.result = r.result;
         a.handle = r.handle;
+        a.enteredNs = r.entered;
+        a.leftNs = r.left;
         const Number n = numberOf(r.kind, r.bits);
         auto number = [](const Number& v) {
             return v.kind == Number::Signed ? double(v.i) : v.kind == Number::Unsigned ? double(v.u) : v.d;
@@ -178,6 +182,14 @@ State& state() {
 
 using Lock = std::lock_guard<std::mutex>;
 
+// Nanoseconds of the monotonic clock, the clock by which a caller's pauses
+// between accesses are judged.
+int64_t monotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 InnerHandle* find(State& s, const Fg_Struct_s* fg) {
     const auto it = s.byAddress.find(fg);
     return it == s.byAddress.end() ? nullptr : it->second;
@@ -205,9 +217,12 @@ int injected(State& s, const ParameterStore& store, int id, Op op) {
 // Whether this thread is running the test's hook (which runs no hook again).
 thread_local bool hookRunning = false;
 
-// Finishes an access under the state lock, which it leaves: runs the test's
-// hook, if any, outside it. Answers the access's result.
-int finish(State& s, std::unique_lock<std::mutex>& lock, const AccessLog::Record& logged) {
+// Finishes an access under the state lock, which it leaves: stamps the time
+// the access returns and runs the test's hook, if any, outside the lock (after
+// the stamp: the hook's time is not the access's). Answers the access's result.
+int finish(State& s, std::unique_lock<std::mutex>& lock, AccessLog::Record& logged, int64_t entered) {
+    logged.entered = entered;
+    logged.left = monotonicNow();
     if (!s.hook || hookRunning) return logged.result;
     const std::shared_ptr<const Hook> hook = s.hook;
     const AccessRecord access = s.log.format(logged, s.names);
@@ -222,6 +237,7 @@ int finish(State& s, std::unique_lock<std::mutex>& lock, const AccessLog::Record
 
 template <class Body>
 int typedAccess(Entry entry, Fg_Struct_s* fg, int id, unsigned dma, int type, Body body) {
+    const int64_t entered = monotonicNow();
     State& s = state();
     std::unique_lock lock(s.mutex);
     Transfer t;
@@ -230,7 +246,7 @@ int typedAccess(Entry entry, Fg_Struct_s* fg, int id, unsigned dma, int type, Bo
         result = body(*h, t);
         h->lastError = result;
     }
-    return finish(s, lock, s.log.add(entry, fg, id, dma, type, result, t));
+    return finish(s, lock, s.log.add(entry, fg, id, dma, type, result, t), entered);
 }
 
 }  // namespace
@@ -271,13 +287,14 @@ int lastError(Fg_Struct_s* fg) {
 }
 
 int32_t idByName(Fg_Struct_s* fg, const char* name) {
+    const int64_t entered = monotonicNow();
     State& s = state();
     std::unique_lock lock(s.mutex);
     const std::string_view asked = name ? name : "";
     const InnerHandle* h = find(s, fg);
     const ParameterStore::Found found =
         h && name ? h->store.lookUp(asked) : ParameterStore::Found{0, s.names.find(asked)};
-    return finish(s, lock, s.log.addLookup(fg, asked, found.name, found.id));
+    return finish(s, lock, s.log.addLookup(fg, asked, found.name, found.id), entered);
 }
 
 int setTyped(Fg_Struct_s* fg, int id, const void* value, unsigned dma, int type) {

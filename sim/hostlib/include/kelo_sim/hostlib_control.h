@@ -97,6 +97,11 @@ struct AccessRecord {
     double number = 0;  // the (first) numeric value, 0 for texts
     int32_t result = 0;
     const Fg_Struct_s* handle = nullptr;
+    // When the access came in and when it returned, in nanoseconds of the
+    // monotonic clock (CLOCK_MONOTONIC): what lies between one access's
+    // return and the next one's arrival is the caller's own time.
+    int64_t enteredNs = 0;
+    int64_t leftNs = 0;
 };
 
 KELO_SIM_API std::vector<AccessRecord> accessLog();
