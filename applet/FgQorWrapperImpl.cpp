@@ -1,14 +1,18 @@
 #include "FgQorWrapperImpl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 
+#include "description/DescriptionRows.h"
 #include "description/DirectAccess.h"
 #include "description/Fg_ParameterInfo.h"
 #include "kelo/dsgnrt.h"
 #include "kelo/kelo_hw.h"
 #include "logging/Logging.h"
+#include "setter/SetterSupport.h"
 #include "wrapper/ErrorCodes.h"
 
 namespace kelo::applet {
@@ -37,15 +41,6 @@ FgQorWrapperImpl::FgQorWrapperImpl(const DeliverableProfile& profile)
     directRegisterAccessEnabled = description::environmentSwitch("KELO_ENABLE_DRA");
     appletPropertiesSection = "none";
     appletProperties.setCaseSensitive(true);
-    const auto add = [this](auto& f) { families[size_t(std::remove_reference_t<decltype(f)>::kId)] = &f; };
-    add(timeoutFamily);
-    add(debugFamily);
-    add(geometryFamily);
-    add(simulatorFamily);
-    add(lutFamily);
-    add(statusFamily);
-    add(areaTriggerFamily);
-    add(lineScanFamily);
 }
 
 FgQorWrapperImpl::~FgQorWrapperImpl() {
@@ -82,15 +77,9 @@ RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, catalogue::SdkParam pa
     return parameterRecord(port, catalogue::sdkId(param));
 }
 
-family::Family& FgQorWrapperImpl::family(family::FamilyId id) {
-    family::Family* f = families[size_t(id)];
-    if (f == nullptr) throw std::logic_error("the applet holds no such parameter family");
-    return *f;
-}
-
 void FgQorWrapperImpl::imageGeometryChanged(int port) {
     for (family::Family* f : families)
-        if (f != nullptr) f->imageGeometryChanged(port);
+        f->imageGeometryChanged(port);
 }
 
 // ---------------------------------------------------------------- configuration sections
@@ -108,9 +97,9 @@ int FgQorWrapperImpl::getDmaAlignment(int) { throw std::runtime_error("getDmaAli
 
 // ---------------------------------------------------------------- start-up catalogue
 
-// initInternalMaps, retrieveIds, mapDmaToProcess and the lookups that read
-// their maps: CatalogueSteps.cpp. createUserParameters: description/.
-// executeInitRoutines and setDefaultValues: dispatch/.
+// initInternalMaps, retrieveIds, the direct-access names, setDefaultValues
+// and the lookups that read their maps: CatalogueSteps.cpp.
+// createUserParameters and executeInitRoutines: below.
 
 // ---------------------------------------------------------------- typed entries
 
@@ -215,5 +204,115 @@ const char* FgQorWrapperImpl::getManufacturer() { return kManufacturer; }
 const char* FgQorWrapperImpl::getCameraType() { return deliverable.name; }
 const char* FgQorWrapperImpl::getCameraVersion() { return deliverable.version; }
 int FgQorWrapperImpl::getAppletID() { return kAppletId; }
+
+// ---------------------------------------------------------------- texts the object holds
+
+// The design file name and the process count, answered from the profile.
+void FgQorWrapperImpl::getProcessCount(int, int32_t* out) { *out = deliverable.portCount; }
+
+void FgQorWrapperImpl::getDesignFileName(int, char* out, size_t capacity) {
+    setter::copyText(std::string(deliverable.name) + ".hap", out, capacity);
+}
+
+// ---------------------------------------------------------------- start-up routines of the families
+
+// executeInitRoutines: runs every family's start-up hook per port, port 0
+// first (the families read the constants the design publishes as texts and
+// preset their per-port state). Best effort: the first failure ends the
+// routine silently, and what was stored before it stays.
+void FgQorWrapperImpl::executeInitRoutines() {
+    try {
+        for (int port = 0; port < deliverable.portCount; ++port) {
+            for (family::Family* f : families)
+                f->startPort(port);
+            if (deliverable.scan == ScanKind::area && port == 0)
+                boardValues.outputRouting = cache::BoardOutputRouting(deliverable.deliverable);
+        }
+    } catch (...) {
+        // Start-up goes on with what was read.
+    }
+}
+
+// ---------------------------------------------------------------- description tree
+
+// The description tree of every DMA port: the applet's own parameters from
+// the description rows, then the direct-access groups when they are on.
+void FgQorWrapperImpl::createUserParameters() {
+    for (int port = 0; port < deliverable.portCount; ++port) {
+        description::describePort(parameterInfo(), deliverable, port, paramInfoByPort[port]);
+        if (directRegisterAccessEnabled) describeDirectRegisters(port);
+        if (!directQorNameToId.empty()) describeDirectQorParameters(port);
+    }
+}
+
+RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, int id) const {
+    const auto records = paramInfoByPort.find(port);
+    if (records == paramInfoByPort.end()) return nullptr;
+    const auto record = records->second.find(id);
+    return record != records->second.end() ? record->second : nullptr;
+}
+
+// ---------------------------------------------------------------- design parameters
+
+// The applet's accesses to design parameters: by catalogue slot for the
+// names resolved at start-up, and by name for the texts the start-up
+// routines read.
+namespace {
+int settle(int result, bool throwOnError) {
+    if (result != 0 && throwOnError) throw result;
+    return result;
+}
+}  // namespace
+
+int FgQorWrapperImpl::setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type, bool throwOnError) {
+    return setQorParamAt(q, port, value, port, type, throwOnError);
+}
+
+int FgQorWrapperImpl::getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError) {
+    return getQorParamAt(q, port, value, port, type, throwOnError);
+}
+
+int FgQorWrapperImpl::setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex, FgParamTypes type,
+                                    bool throwOnError) {
+    if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
+    const int id = qorParamIds[size_t(catalogue::qorSlot(q, slotPort))];
+    return settle(setUnwrappedParameterWithType(id, value, unsigned(dmaIndex), type), throwOnError);
+}
+
+int FgQorWrapperImpl::getQorParamAt(catalogue::Qor q, int slotPort, void* value, int dmaIndex, FgParamTypes type,
+                                    bool throwOnError) {
+    if (value == nullptr) return settle(kErrInvalidParameter, throwOnError);
+    const int id = qorParamIds[size_t(catalogue::qorSlot(q, slotPort))];
+    return settle(readDesignParameter(id, value, unsigned(dmaIndex), type), throwOnError);
+}
+
+// A host may fill a whole 64-bit word for an unsigned 32-bit read, so such a
+// read goes through a zeroed 64-bit buffer and only its low word reaches the
+// caller's 4 bytes, which stay untouched when the read fails.
+int FgQorWrapperImpl::readDesignParameter(int id, void* value, unsigned dmaIndex, FgParamTypes type) {
+    if (type != FG_PARAM_TYPE_UINT32_T) return getUnwrappedParameterWithType(id, value, dmaIndex, type);
+    uint64_t wide = 0;
+    const int result = getUnwrappedParameterWithType(id, &wide, dmaIndex, type);
+    if (result == 0) {
+        const uint32_t low = uint32_t(wide);
+        std::memcpy(value, &low, sizeof low);
+    }
+    return result;
+}
+
+// The host hands out a copy of the text (type 22), so the applet bounds what
+// it keeps by its own buffer, whatever length the design gives the text.
+bool FgQorWrapperImpl::readDesignText(const std::string& name, int dmaIndex, char* out, size_t capacity) {
+    const int id = getParameterIdByName(name.c_str());
+    char* copy = nullptr;
+    if (getUnwrappedParameterWithType(id, &copy, unsigned(dmaIndex), FG_PARAM_TYPE_CHAR_PTR_PTR) != 0 ||
+        copy == nullptr)
+        return false;
+    const size_t length = std::min(std::strlen(copy), capacity - 1);
+    std::memcpy(out, copy, length);
+    out[length] = '\0';
+    freeUnwrappedParameterString(id, copy, unsigned(dmaIndex), FG_PARAM_TYPE_CHAR_PTR_PTR);
+    return true;
+}
 
 }  // namespace kelo::applet

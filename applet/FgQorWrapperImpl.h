@@ -15,21 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "areatrigger/AreaTriggerFamily.h"
 #include "cache/ParameterCache.h"
 #include "catalogue/QorParams.h"
-#include "debug/DebugFamily.h"
 #include "dispatch/Bindings.h"
+#include "dispatch/Families.h"
 #include "family/Family.h"
-#include "geometry/GeometryFamily.h"
-#include "linescan/LineScanFamily.h"
-#include "lut/LutFamily.h"
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
-#include "simulator/SimulatorFamily.h"
-#include "status/StatusFamily.h"
-#include "timeout/TimeoutFamily.h"
 #include "wrapper/ErrorCodes.h"
 #include "wrapper/FgQorWrapper.h"
 
@@ -79,7 +72,7 @@ public:
     cache::PortCache& cache(int port) override { return sdkParamCache[port]; }
     RegisterInfo* parameterRecord(int port, catalogue::SdkParam param) const override;
     family::BoardValues& board() override { return boardValues; }
-    family::Family& family(family::FamilyId id) override;
+    family::Family& family(family::FamilyKey key) override { return families.byKey(key); }
     using Services::family;
     void imageGeometryChanged(int port) override;
     void applySetter(int port, catalogue::SdkParam param, const void* value, catalogue::WriteType write) override;
@@ -208,17 +201,8 @@ private:
     family::BoardValues boardValues{deliverable.deliverable};
     std::unique_ptr<char[]> stringScratchBuffer{new char[cache::kStringScratchSize]};
 
-    // The parameter families, and each one by its id (null for a family the
-    // applet does not hold yet).
-    TimeoutFamily timeoutFamily{*this};
-    DebugFamily debugFamily{*this};
-    GeometryFamily geometryFamily{*this};
-    SimulatorFamily simulatorFamily{*this};
-    LutFamily lutFamily{*this};
-    StatusFamily statusFamily{*this};
-    AreaTriggerFamily areaTriggerFamily{*this};
-    LineScanFamily lineScanFamily{*this};
-    std::array<family::Family*, family::kFamilyCount> families{};
+    // The parameter families (dispatch/Families.h).
+    dispatch::Families families{*this};
 };
 
 }  // namespace kelo::applet

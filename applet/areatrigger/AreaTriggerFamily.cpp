@@ -149,7 +149,7 @@ void AreaTriggerFamily::forEachAppliedKey(Visit&& visit) {
     const Deliverable d = services.profile().deliverable;
     for (const catalogue::SdkRow* row : catalogue::sdkCatalogue(d).rows()) {
         if (!catalogue::appliedOnLoad(catalogue::persistenceOf(*row))) continue;
-        for (const dispatch::Binding& binding : kAreaTriggerBindings)
+        for (const family::Binding& binding : kAreaTriggerBindings)
             if (binding.param == row->param && binding.in.contains(d) && binding.set.call != nullptr)
                 visit(*row, binding);
     }
@@ -158,7 +158,7 @@ void AreaTriggerFamily::forEachAppliedKey(Visit&& visit) {
 void AreaTriggerFamily::configurationLoading(int port) {
     std::vector<KeptValue>& kept = beforeLoad[size_t(port)];
     kept.clear();
-    forEachAppliedKey([&](const catalogue::SdkRow& row, const dispatch::Binding&) {
+    forEachAppliedKey([&](const catalogue::SdkRow& row, const family::Binding&) {
         kept.push_back({row.param, services.cache(port).u64(row.param)});
     });
 }
@@ -167,7 +167,7 @@ void AreaTriggerFamily::configurationLoading(int port) {
 // value the load cached first), the mode and state as last asked for, each
 // through its static rule and its setter.
 void AreaTriggerFamily::configurationLoaded(int port) {
-    forEachAppliedKey([&](const catalogue::SdkRow& row, const dispatch::Binding&) {
+    forEachAppliedKey([&](const catalogue::SdkRow& row, const family::Binding&) {
         const void* value = services.cache(port).bytes(row.param);
         if (row.param == FG_AREATRIGGERMODE) value = &requested[size_t(port)].mode;
         if (row.param == FG_TRIGGERSTATE) value = &requested[size_t(port)].state;

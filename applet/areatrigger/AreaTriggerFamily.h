@@ -15,7 +15,7 @@
 #include "areatrigger/Transitions.h"
 #include "catalogue/EnumTables.h"
 #include "catalogue/QorParams.h"
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -23,7 +23,8 @@ namespace kelo::applet {
 
 class AreaTriggerFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::areaTrigger;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     // FG_AREATRIGGERMODE and FG_TRIGGERSTATE: store, then the transition.
@@ -131,10 +132,10 @@ namespace area_trigger_bindings {
 using enum catalogue::SdkParam;
 using deliverables::all;
 using deliverables::frame;
-using dispatch::getter;
-using dispatch::setter;
+using family::getter;
+using family::setter;
 using F = AreaTriggerFamily;
-inline constexpr dispatch::Binding kAreaTriggerBindings[] = {
+inline constexpr family::Binding kAreaTriggerBindings[] = {
     {FG_AREATRIGGERMODE, frame, setter<&F::setMode>()},
     {FG_TRIGGERSTATE, frame, setter<&F::setState>()},
     {FG_TRIGGER_FRAMESPERSECOND, frame, setter<&F::setFrameRate>(), getter<&F::getFrameRate>()},
@@ -208,6 +209,8 @@ inline constexpr dispatch::Binding kAreaTriggerBindings[] = {
 };
 }  // namespace area_trigger_bindings
 using area_trigger_bindings::kAreaTriggerBindings;
+
+constexpr std::span<const family::Binding> AreaTriggerFamily::bindingTable() { return kAreaTriggerBindings; }
 // clang-format on
 
 }  // namespace kelo::applet

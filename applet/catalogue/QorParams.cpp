@@ -38,16 +38,16 @@ std::string fullName(Deliverable d, const QorRow& row, int port) {
     return name;
 }
 
-struct DeliverableNames {
+struct DesignParameterNames {
     std::vector<QorName> names;                   // lookup order
     std::array<int16_t, kQorSlotCount> bySlot{};  // index into names, -1 for a slot not used
 };
 
-const DeliverableNames& namesOf(Deliverable d) {
-    static const std::array<DeliverableNames, kDeliverableCount> all = [] {
-        std::array<DeliverableNames, kDeliverableCount> result;
+const DesignParameterNames& namesOf(Deliverable d) {
+    static const std::array<DesignParameterNames, kDeliverableCount> all = [] {
+        std::array<DesignParameterNames, kDeliverableCount> result;
         for (Deliverable dv : kAllDeliverables) {
-            DeliverableNames& names = result[size_t(dv)];
+            DesignParameterNames& names = result[size_t(dv)];
             names.bySlot.fill(-1);
             for (size_t row = 0; row < std::size(kQorRows); ++row) {
                 if (!kQorRows[row].in.contains(dv)) continue;
@@ -70,7 +70,7 @@ std::span<const QorName> qorNames(Deliverable d) { return namesOf(d).names; }
 
 std::string_view qorName(Deliverable d, Qor q, int port) {
     if (size_t(q) >= std::size(kQorRows) || port < 0 || port >= portCount(d)) return {};
-    const DeliverableNames& names = namesOf(d);
+    const DesignParameterNames& names = namesOf(d);
     const int16_t index = names.bySlot[size_t(qorSlot(q, port))];
     return index < 0 ? std::string_view() : std::string_view(names.names[size_t(index)].name);
 }

@@ -83,6 +83,15 @@ constexpr bool descriptionsComplete() {
 }
 static_assert(descriptionsComplete());
 
+// The generated id list (SdkParams.def) gives every row's name the id the
+// row gives it: the first row that differs, or kNoRow.
+constexpr SdkParam firstRowWithStaleId() {
+    for (const SdkRow& row : kSdkRows)
+        if (row.id() != sdkId(row.param)) return row.param;
+    return kNoRow;
+}
+static_assert(rowIdIsInSdkParams<firstRowWithStaleId()>());
+
 constexpr std::array<Lists, kDeliverableCount> kLists = [] {
     std::array<Lists, kDeliverableCount> all{};
     for (Deliverable d : kAllDeliverables)

@@ -18,7 +18,8 @@
 
 namespace kelo::applet::catalogue {
 
-// One enumerator per SDK parameter name (SdkParams.def).
+// One enumerator per SDK parameter name (SdkParams.def, generated from the
+// rows by forwarders/generate.py).
 enum class SdkParam : uint16_t {
 #define KELO_SDK_PARAM(name, id) name,
 #include "catalogue/SdkParams.def"
@@ -179,12 +180,20 @@ struct ChecksBySetter {
     const char* reason = nullptr;
 };
 
+// What the start-up defaults do with a writable row.
+enum class Startup : uint8_t {
+    undecided,   // a read-only row; a writable one does not build
+    written,     // its start value is written through its setter, in list order
+    notWritten,  // left to the cache's start value
+};
+
 // One catalogue row: a name as a set of deliverables has it, with all its
 // scalar facts. Rows are written in SdkRows.h with the builder below.
 struct SdkRow {
     static constexpr size_t kMaxStartValues = 3;
 
     SdkParam param;
+    int32_t paramId;  // the SDK id; SdkParams.def is generated from the rows
     DeliverableSet in;
     WriteType write;
     const char* description;  // "" for the names without a description record
@@ -198,9 +207,12 @@ struct SdkRow {
     Record record;
     MaximumBySetter maximumBySetter;
     ChecksBySetter checksBySetter;
+    // Whether the start-up defaults write a writable row, at its place in
+    // list order; every writable row decides.
+    Startup startup = Startup::undecided;
 
     constexpr const char* name() const { return sdkName(param); }
-    constexpr int32_t id() const { return sdkId(param); }
+    constexpr int32_t id() const { return paramId; }
     constexpr ReadKind answer() const {
         if (read != ReadKind::implied) return read;
         return write == WriteType::readOnly ? ReadKind::getter : ReadKind::cached;
@@ -243,6 +255,16 @@ struct SdkRow {
         row.record = r;
         return row;
     }
+    constexpr SdkRow writtenAtStartup() const {
+        SdkRow row = *this;
+        row.startup = Startup::written;
+        return row;
+    }
+    constexpr SdkRow notWrittenAtStartup() const {
+        SdkRow row = *this;
+        row.startup = Startup::notWritten;
+        return row;
+    }
     constexpr SdkRow maximumSetBySetter(DeliverableSet set, const char* reason,
                                         double realMax = std::numeric_limits<double>::infinity()) const {
         SdkRow row = *this;
@@ -263,6 +285,38 @@ private:
         return row;
     }
 };
+
+// ---------------------------------------------------------------- build checks that name a row
+
+// No row: what a check that finds every row in order answers.
+inline constexpr SdkParam kNoRow = SdkParam(kSdkParamCount);
+
+// The build checks of the rows answer the first row that breaks them (or
+// kNoRow) and pass it to one of these: the compiler's note on the failed
+// assertion names the row ("with SdkParam Row = ...::FG_WIDTH").
+template <SdkParam Row>
+constexpr bool rowIdIsInSdkParams() {
+    static_assert(Row == kNoRow, "a row's id differs from SdkParams.def: run forwarders/generate.py");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasBinding() {
+    static_assert(Row == kNoRow, "a writable row has no setter binding: bind it in its family's binding table");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasStartupDecision() {
+    static_assert(Row == kNoRow,
+                  "a writable row has no start-up decision: write .writtenAtStartup() (written at its place in "
+                  "list order) or .notWrittenAtStartup() in its row");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasPortNames() {
+    static_assert(Row == kNoRow,
+                  "a writable row has no per-port names set_sdk_param_<NAME>_P0/_P1: run forwarders/generate.py");
+    return true;
+}
 
 // Every row, in list order.
 std::span<const SdkRow> allSdkRows();

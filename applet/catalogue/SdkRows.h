@@ -10,17 +10,36 @@
 // deliverable sets (the white-balance factors and FG_SENDSOFTWARETRIGGER); a
 // start value that differs by deliverable or port is a variant inside the row.
 //
-// Adding a parameter: write its row here, at its place in list order
-// (row(name, deliverables, write type, text[, read]) followed by
-// .start(...) / .startText(...) / .startOnPort(...) for a writable row,
-// .saved(...) when the configuration file holds it and .publish(...) with
-// its record); put its name in the description tree at its place
-// (description/DescriptionRows.cpp) and, when the start-up defaults write
-// it, in the default order (catalogue/DefaultOrder.h); bind its setter and
-// getter in its family's binding table. The build checks that every name in
-// the order lists has its row, that every published row stands once in the
-// tree of each deliverable that has it, that every writable row has a start
-// value on every port and that a binding fits its row.
+// Adding a parameter, each step with the check that catches its omission:
+//   1. Its row here, at its place in list order: row(name, SDK id,
+//      deliverables, write type, text[, read]), then for a writable row
+//      .start(...) / .startText(...) / .startOnPort(...), .saved(...) when
+//      the configuration file holds it, .publish(...) with its record, and
+//      .writtenAtStartup() when the start-up defaults write it (at its place
+//      in list order, which is the order of the defaults) or
+//      .notWrittenAtStartup(). Checks: a writable row without one of the
+//      two stops the build naming the row; a start value on every port
+//      (CatalogueSteps.cpp); a record and text for every published row
+//      (SdkCatalogue.cpp).
+//   2. Run forwarders/generate.py: it derives the id list (SdkParams.def)
+//      and the per-port write names (set_sdk_param_<NAME>_P0/_P1) from the
+//      rows. Checks: a name missing from the id list does not compile; a
+//      stale id or a writable row without per-port names stops the build
+//      naming the row; the test port_forwarders_up_to_date compares both
+//      files.
+//   3. Its name in the description tree at its place
+//      (description/DescriptionRows.cpp) when it publishes a record. Check:
+//      every published row stands once in the tree of each deliverable that
+//      has it.
+//   4. Its setter (and getter, if the read is not the cached value) in its
+//      family, and one line in the family's binding table. Checks: a
+//      writable row without a setter binding stops the build naming the
+//      row; a setter must take the type its row is written with.
+//   5. A new design parameter it writes: its line in
+//      catalogue/QorParams.def and the design image data (sim/designs,
+//      compose.py). The counts a deliverable publishes stand once in
+//      tests/support/PublishedCounts.h; the catalogue test (names, keys),
+//      design_images_test and compose.py check against it.
 #pragma once
 
 #include <cfloat>
@@ -58,10 +77,11 @@ inline constexpr KeyForm integer = KeyForm::integer;
 inline constexpr KeyForm real = KeyForm::real;
 inline constexpr KeyForm int64 = KeyForm::int64;
 
-constexpr SdkRow row(SdkParam param, DeliverableSet in, WriteType write, const char* description,
+constexpr SdkRow row(SdkParam param, int32_t id, DeliverableSet in, WriteType write, const char* description,
                      ReadKind read = ReadKind::implied) {
     SdkRow row{};
     row.param = param;
+    row.paramId = id;
     row.in = in;
     row.write = write;
     row.description = description;
@@ -179,759 +199,934 @@ inline constexpr const char kSelectFrontGpoSource[] = "Select the output source 
 
 // clang-format off
 inline constexpr SdkRow kSdkRows[] = {
-    row(FG_TIMEOUT, all, u32, "Time an acquisition waits for the next image before it reports a timeout.")
+    row(FG_TIMEOUT, 600, all, u32, "Time an acquisition waits for the next image before it reports a timeout.")
         .start(1000000).saved(applied)
-        .publish(uintValue("Timeout", 2, 2147483646, 1, 7, 1, "seconds")),
-    row(FG_APPLET_VERSION, all, readOnly, "Version number of the applet.")
+        .publish(uintValue("Timeout", 2, 2147483646, 1, 7, 1, "seconds"))
+        .writtenAtStartup(),
+    row(FG_APPLET_VERSION, 24020, all, readOnly, "Version number of the applet.")
         .publish(uintValue("Applet version", 0, 0, 0, 1, 1)),
-    row(FG_APPLET_REVISION, all, readOnly, "Revision number of the applet.")
+    row(FG_APPLET_REVISION, 24030, all, readOnly, "Revision number of the applet.")
         .publish(uintValue("Applet revision", 0, 0, 0, 1, 1)),
-    row(FG_APPLET_ID, all, readOnly, "Identification text of the loaded design.", textRead)
+    row(FG_APPLET_ID, 24010, all, readOnly, "Identification text of the loaded design.", textRead)
         .publish(textValue("Applet Id", "", 1, 1)),
-    row(FG_APPLET_BUILD_TIME, all, readOnly, "Date and time the loaded design was built.", textRead)
+    row(FG_APPLET_BUILD_TIME, 24011, all, readOnly, "Date and time the loaded design was built.", textRead)
         .publish(textValue("Build Time", "", 1, 1)),
-    row(FG_HAP_FILE, all, readOnly, "Name of the design file the applet runs.", textRead)
+    row(FG_HAP_FILE, 24108, all, readOnly, "Name of the design file the applet runs.", textRead)
         .publish(textValue("HAP file", "*.hap", 1, 1)),
-    row(FG_DMASTATUS, all, readOnly, "Status of the DMA channel of this port.", dmaStatusRead)
+    row(FG_DMASTATUS, 24092, all, readOnly, "Status of the DMA channel of this port.", dmaStatusRead)
         .publish(uintValue("DMA Status", 0, 0, 0, 1, 1)),
-    row(FG_CAMSTATUS, all, readOnly, "Camera status of this port: 1 when the status of the camera can be read.")
+    row(FG_CAMSTATUS, 2000, all, readOnly, "Camera status of this port: 1 when the status of the camera can be read.")
         .publish(uintValue("Camera Status", 0, 1, 1, 1, 1)),
-    row(FG_CAMSTATUS_EXTENDED, all, readOnly,
+    row(FG_CAMSTATUS_EXTENDED, 2050, all, readOnly,
         "Returns the extended status of the camera. Bit = meaning: 0 = CameraPixelClk, 1 = CameraLval, "
         "2 = CameraFval, 3 = Camera CC1 Signal, 4 = ExTrg / external trigger, 5 = BufferOverflow, "
         "6 = BufferStatus-LSB, 7 = BufferStatus-MSB")
         .publish(uintValue("Camera Status Extended", 0, 255, 1, 1, 1)),
-    row(FG_SYSTEMMONITOR_FPGA_TEMPERATURE, all, readOnly, "Current temperature of the FPGA in degrees Celsius.")
+    row(FG_SYSTEMMONITOR_FPGA_TEMPERATURE, 200341, all, readOnly, "Current temperature of the FPGA in degrees Celsius.")
         .publish(realValue("FGPA Temperature", 0, 1000, 0, 1, 1, "Celsius")),
-    row(FG_SYSTEMMONITOR_FPGA_VCC_INT, all, readOnly, "Current core supply voltage of the FPGA in volts.")
+    row(FG_SYSTEMMONITOR_FPGA_VCC_INT, 200342, all, readOnly, "Current core supply voltage of the FPGA in volts.")
         .publish(realValue("FGPA Vcc Int", -1000, 1000, 0, 1, 1, "V")),
-    row(FG_SYSTEMMONITOR_FPGA_VCC_AUX, all, readOnly, "Current auxiliary supply voltage of the FPGA in volts.")
+    row(FG_SYSTEMMONITOR_FPGA_VCC_AUX, 200343, all, readOnly, "Current auxiliary supply voltage of the FPGA in volts.")
         .publish(realValue("FGPA Vcc Aux", -1000, 1000, 0, 1, 1, "V")),
-    row(FG_SYSTEMMONITOR_FPGA_VCC_BRAM, all, readOnly, "Current block-RAM supply voltage of the FPGA in volts.")
+    row(FG_SYSTEMMONITOR_FPGA_VCC_BRAM, 200372, all, readOnly, "Current block-RAM supply voltage of the FPGA in volts.")
         .publish(realValue("FGPA Vcc BRAM", -1000, 1000, 0, 1, 1, "V")),
-    row(FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH, all, readOnly, "Number of PCI Express lanes the board is connected with.")
+    row(FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH, 200373, all, readOnly, "Number of PCI Express lanes the board is connected with.")
         .publish(uintValue("Current Link Width", 0, 15, 0, 1, 1, "lanes")),
-    row(FG_SYSTEMMONITOR_CURRENT_LINK_SPEED, all, readOnly,
+    row(FG_SYSTEMMONITOR_CURRENT_LINK_SPEED, 200374, all, readOnly,
         "Speed of the PCI Express link the board is connected with.")
         .publish(realValue("Current Link Speed", 0, 1000, 0, 1, 1, "GB/s")),
-    row(FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE, all, readOnly,
+    row(FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE, 200375, all, readOnly,
         "Tells whether the board supports PCI Express Gen2 speed.")
         .publish(choice("PCIe Link Gen 2 Capable", tables::YesNo, 1, 1)),
-    row(FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE, all, readOnly,
+    row(FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE, 200376, all, readOnly,
         "Tells whether the PCI Express slot of the host supports Gen2 speed.")
         .publish(choice("PCIe Link Partner Gen 2 Capable", tables::YesNo, 1, 1)),
-    row(FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE, all, readOnly,
+    row(FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE, 200377, all, readOnly,
         "Maximum PCI Express payload size negotiated with the host, in bytes.")
         .publish(uintValue("PCIe Trained Payload Size", 0, 15, 0, 1, 1, "byte")),
-    row(FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT, all, readOnly,
+    row(FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT, 200378, all, readOnly,
         "Tells whether an extension board is plugged into the extension connector.")
         .publish(choice("Extension Connector Present", tables::YesNo, 1, 1)),
-    row(FG_ALTERNATIVE_BOARD_DETECTION, all, readOnly, "Board variant detected by the design.")
+    row(FG_ALTERNATIVE_BOARD_DETECTION, 200381, all, readOnly, "Board variant detected by the design.")
         .publish(choice("Alternative Board Detection", tables::OnOff, 1, 1)),
-    row(FG_SYSTEMMONITOR_FPGA_DNA, all, readOnly, "Unique device identifier of the FPGA.")
+    row(FG_SYSTEMMONITOR_FPGA_DNA, 200349, all, readOnly, "Unique device identifier of the FPGA.")
         .publish(uint64Value("FPGA DNA", 0, kU64Max, 0, 1, 1)),
-    row(FG_SYSTEMMONITOR_CHANNEL_CURRENT, all, readOnly, "Current drawn on each CoaXPress channel, in amperes.")
+    row(FG_SYSTEMMONITOR_CHANNEL_CURRENT, 200350, all, readOnly, "Current drawn on each CoaXPress channel, in amperes.")
         .publish(realArray("Channel Current", 2, -100000, 100000, 0, 1, 1, "A")),
-    row(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, all, readOnly, "Supply voltage on each CoaXPress channel, in volts.")
+    row(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, 200351, all, readOnly, "Supply voltage on each CoaXPress channel, in volts.")
         .publish(realArray("Channel Voltage", 2, -100000, 100000, 0, 1, 1, "V")),
-    row(FG_SYSTEMMONITOR_CHANNEL_STATE, all, readOnly, "Power state of each CoaXPress channel.")
+    row(FG_SYSTEMMONITOR_CHANNEL_STATE, 200353, all, readOnly, "Power state of each CoaXPress channel.")
         .publish(uintArray("Channel State", 2, 0, 100000, 1, 1, 1)),
-    row(FG_TRANSFER_LEN, all, readOnly, kNoText, hostRead),
-    row(FG_NR_OF_PROCESSES, all, readOnly, kNoText),
-    row(FG_NR_OF_DMAS, all, readOnly, kNoText, hostRead),
-    row(FG_NR_OF_CAMS, all, readOnly, kNoText, hostRead),
-    row(FG_DMA_PORT, all, readOnly, kNoText, hostRead),
-    row(FG_CAM_PORT, all, readOnly, kNoText, hostRead),
-    row(FG_APC_STOP_TIMEOUT, all, readOnly, kNoText, hostRead),
+    row(FG_TRANSFER_LEN, 5210, all, readOnly, kNoText, hostRead),
+    row(FG_NR_OF_PROCESSES, 3070, all, readOnly, kNoText),
+    row(FG_NR_OF_DMAS, 3050, all, readOnly, kNoText, hostRead),
+    row(FG_NR_OF_CAMS, 3060, all, readOnly, kNoText, hostRead),
+    row(FG_DMA_PORT, 3080, all, readOnly, kNoText, hostRead),
+    row(FG_CAM_PORT, 3090, all, readOnly, kNoText, hostRead),
+    row(FG_APC_STOP_TIMEOUT, 601, all, readOnly, kNoText, hostRead),
     // The debug source is saved but not restored: a file is applied to the
     // debug entry selected when it is loaded.
-    row(FG_DEBUGSOURCE, all, u32, kDebugOnly)
+    row(FG_DEBUGSOURCE, 900001, all, u32, kDebugOnly)
         .start(0).saved(savedOnly)
-        .publish(uintValue("Debug Source", 0, 10, 1, 7, 2)),
-    row(FG_DEBUGSOURCENAME, all, readOnly, kDebugOnly, textRead)
+        .publish(uintValue("Debug Source", 0, 10, 1, 7, 2))
+        .notWrittenAtStartup(),
+    row(FG_DEBUGSOURCENAME, 900006, all, readOnly, kDebugOnly, textRead)
         .publish(textValue("Debug Source Name", "", 1, 1)),
-    row(FG_DEBUGINENABLE, all, i32, kDebugOnly, getterRead)
+    row(FG_DEBUGINENABLE, 900002, all, i32, kDebugOnly, getterRead)
         .start(0).saved(savedOnly)
-        .publish(choice("Debug Input Mode", tables::OnOff, 7, 1)),
-    row(FG_DEBUGFILE, all, text, kDebugOnly, textRead)
+        .publish(choice("Debug Input Mode", tables::OnOff, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_DEBUGFILE, 900000, all, text, kDebugOnly, textRead)
         .startText("").saved(applied)
-        .publish(textValue("Debug File", "", 7, 1)),
-    row(FG_DEBUGINSERT, all, i32, kDebugOnly)
+        .publish(textValue("Debug File", "", 7, 1))
+        .writtenAtStartup(),
+    row(FG_DEBUGINSERT, 900003, all, i32, kDebugOnly)
         .start(1)
-        .publish(choice("Debug Insert Image", tables::Apply, 7, 1)),
-    row(FG_DEBUGWRITEPIXEL, all, u64, kDebugOnly)
+        .publish(choice("Debug Insert Image", tables::Apply, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_DEBUGWRITEPIXEL, 900010, all, u64, kDebugOnly)
         .start(0)
-        .publish(uint64Value("Debug Write Pixel", 0, kU64Max, 1, 7, 2)),
-    row(FG_DEBUGWRITEFLAG, all, i32, kDebugOnly)
+        .publish(uint64Value("Debug Write Pixel", 0, kU64Max, 1, 7, 2))
+        .notWrittenAtStartup(),
+    row(FG_DEBUGWRITEFLAG, 900011, all, i32, kDebugOnly)
         .start(0)
-        .publish(choice("Debug Write Flag", tables::EnumWriteFlag, 7, 1)),
-    row(FG_DEBUGOUTENABLE, all, i32, kDebugOnly, getterRead)
+        .publish(choice("Debug Write Flag", tables::EnumWriteFlag, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_DEBUGOUTENABLE, 900004, all, i32, kDebugOnly, getterRead)
         .start(0).saved(savedOnly)
-        .publish(choice("Debug Output Mode", tables::OnOff, 7, 1)),
-    row(FG_DEBUGOUTXPOS, all, readOnly, kDebugOnly)
+        .publish(choice("Debug Output Mode", tables::OnOff, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_DEBUGOUTXPOS, 900007, all, readOnly, kDebugOnly)
         .publish(uintValue("Debug Output XPosition", minWidth, maxWidth, 1, 1, 1, "pixel")),
-    row(FG_DEBUGOUTYPOS, all, readOnly, kDebugOnly)
+    row(FG_DEBUGOUTYPOS, 900008, all, readOnly, kDebugOnly)
         .publish(uintValue("Debug Output YPosition", minHeight, maxHeight, 1, 1, 1, "pixel")),
-    row(FG_DEBUGOUTPIXEL, all, readOnly, kDebugOnly)
+    row(FG_DEBUGOUTPIXEL, 900009, all, readOnly, kDebugOnly)
         .publish(uintValue("Debug Output Pixel", 0, int64_t{4294967295}, 1, 1, 2, "pixel")),
-    row(FG_DEBUGREADY, all, readOnly, kDebugOnly)
+    row(FG_DEBUGREADY, 900012, all, readOnly, kDebugOnly)
         .publish(choice("Debug Write Ready", tables::YesNo, 1, 1)),
-    row(FG_DEBUGSAVECONFIG, all, text, kDebugOnly, textRead)
+    row(FG_DEBUGSAVECONFIG, 900013, all, text, kDebugOnly, textRead)
         .startText("")
-        .publish(textValue("Debug Save Config", "*.mcf", 7, 1)),
-    row(FG_PIXELFORMAT, all, i32, "Pixel format the camera sends.")
+        .publish(textValue("Debug Save Config", "*.mcf", 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_PIXELFORMAT, 200368, all, i32, "Pixel format the camera sends.")
         .start(785, mosaic).start(1025, color).start(257, mono).saved(applied)
-        .publish(choice("Pixel Format", TableRole::pixelFormats, 7, 1)),
-    row(FG_CXP_TRIGGER_PACKET_MODE, all, i32,
+        .publish(choice("Pixel Format", TableRole::pixelFormats, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CXP_TRIGGER_PACKET_MODE, 200369, all, i32,
         "Selects whether trigger packets are sent to the camera on both trigger edges or on the rising edge only.")
         .start(0).saved(applied)
-        .publish(choice("CXP Trigger Packet Mode", tables::CXPTriggerPacketMode, 7, 1)),
-    row(FG_VANTAGEPOINT, all, i32,
+        .publish(choice("CXP Trigger Packet Mode", tables::CXPTriggerPacketMode, 7, 1))
+        .writtenAtStartup(),
+    row(FG_VANTAGEPOINT, 300112, all, i32,
         "Corner of the sensor image that the output image starts with; mirrors the image horizontally, "
         "vertically or both.")
         .start(0).saved(applied)
-        .publish(choice("Vantage Point", tables::VantagPointsAll, 3, 1)),
-    row(FG_SENSORWIDTH, all, u32, "Width of the camera sensor in pixels.")
+        .publish(choice("Vantage Point", tables::VantagPointsAll, 3, 1))
+        .writtenAtStartup(),
+    row(FG_SENSORWIDTH, 200220, all, u32, "Width of the camera sensor in pixels.")
         .start(1024).saved(applied)
-        .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel")),
-    row(FG_SENSORHEIGHT, all, u32, "Height of the camera sensor in lines.")
+        .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel"))
+        .writtenAtStartup(),
+    row(FG_SENSORHEIGHT, 200221, all, u32, "Height of the camera sensor in lines.")
         .start(1024).saved(applied)
-        .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel")),
-    row(FG_WIDTH, all, u32, "Width of the transferred image region in pixels.")
+        .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
+        .writtenAtStartup(),
+    row(FG_WIDTH, 100, all, u32, "Width of the transferred image region in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Width", minWidth, maxWidth, widthStep, 3, 2, "pixel"))
         .maximumAndStepCheckedBySetter(all, "the width's maximum follows from the x offset and the memory, and is checked "
-                             "before the step"),
-    row(FG_HEIGHT, all, u32, "Height of the transferred image region in lines.")
+                             "before the step")
+        .writtenAtStartup(),
+    row(FG_HEIGHT, 200, all, u32, "Height of the transferred image region in lines.")
         .start(1024).saved(applied)
-        .publish(uintValue("Height", minHeight, maxHeight, 1, 3, 2, "pixel")),
-    row(FG_XOFFSET, all, u32, "Horizontal offset of the transferred image region in pixels.")
+        .publish(uintValue("Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
+        .writtenAtStartup(),
+    row(FG_XOFFSET, 300, all, u32, "Horizontal offset of the transferred image region in pixels.")
         .start(0).saved(applied)
         .publish(uintValue("XOffset", 0, maxXOffset, widthStep, 3, 2, "pixel"))
         .maximumAndStepCheckedBySetter(all, "the x offset's maximum follows from the width and the memory, and is checked "
-                             "before the step"),
-    row(FG_YOFFSET, all, u32, "Vertical offset of the transferred image region in lines.")
+                             "before the step")
+        .writtenAtStartup(),
+    row(FG_YOFFSET, 400, all, u32, "Vertical offset of the transferred image region in lines.")
         .start(0).saved(applied)
         .publish(uintValue("YOffset", 0, maxYOffset, 1, 3, 2, "pixel"))
         .maximumSetBySetter(scan, "a line-scan image has no buffer y offset, so the offset alone may reach "
-                            "Hmax; published is Hmax - 1"),
-    row(FG_FILLLEVEL, all, readOnly, "Fill level of the buffers.")
+                            "Hmax; published is Hmax - 1")
+        .writtenAtStartup(),
+    row(FG_FILLLEVEL, 110086, all, readOnly, "Fill level of the buffers.")
         .publish(uintValue("Buffer fill level", 0, 100, 1, 1, 1, "%")),
-    row(FG_OVERFLOW, all, readOnly, "Tells whether image data was lost because the frame buffer overflowed.")
+    row(FG_OVERFLOW, 110087, all, readOnly, "Tells whether image data was lost because the frame buffer overflowed.")
         .publish(uintValue("Buffer overflow", 0, 1, 1, 1, 1)),
-    row(FG_FORMAT, all, i32, "Output format of the image data transferred to the host.")
+    row(FG_FORMAT, 700, all, i32, "Output format of the image data transferred to the host.")
         .start(2, mosaic | color).start(3, mono).saved(applied)
-        .publish(choice("Output Format", TableRole::outputFormats, 3, 1)),
-    row(FG_BITALIGNMENT, all, i32,
+        .publish(choice("Output Format", TableRole::outputFormats, 3, 1))
+        .writtenAtStartup(),
+    row(FG_BITALIGNMENT, 4010, all, i32,
         "Alignment of the pixel bits within the output format: left, right or a custom shift.")
         .start(1).saved(applied)
-        .publish(choice("Alignment", tables::AlignmentModesBothWithCustom, 7, 1)),
-    row(FG_PIXELDEPTH, all, readOnly, "Bit depth of the pixel data processed by the applet.")
+        .publish(choice("Alignment", tables::AlignmentModesBothWithCustom, 7, 1))
+        .writtenAtStartup(),
+    row(FG_PIXELDEPTH, 4000, all, readOnly, "Bit depth of the pixel data processed by the applet.")
         .publish(uintValue("Pixel Depth", 0, 128, 1, 1, 1, "bit")),
-    row(FG_CUSTOM_BIT_SHIFT_RIGHT, all, u32,
+    row(FG_CUSTOM_BIT_SHIFT_RIGHT, 200396, all, u32,
         "Number of bits the pixel data is shifted to the right when the custom bit alignment is selected.")
         .start(0).saved(applied)
-        .publish(uintValue("Bit Shift Right", 0, 15, 1, 7, 2, "bit")),
-    row(FG_CAMERASIMULATOR_ENABLE, all, i32,
+        .publish(uintValue("Bit Shift Right", 0, 15, 1, 7, 2, "bit"))
+        .writtenAtStartup(),
+    row(FG_CAMERASIMULATOR_ENABLE, 30099, all, i32,
         "Selects the image source of this port: the camera or the built-in camera simulator.")
         .start(0).saved(applied)
-        .publish(choice("Image Source", tables::CameraSimulatorSource, 7, 1)),
+        .publish(choice("Image Source", tables::CameraSimulatorSource, 7, 1))
+        .writtenAtStartup(),
     // The simulator's sizes and rates are only cached by a load; they take
     // effect when its select mode is applied.
-    row(FG_CAMERASIMULATOR_WIDTH, all, u32, "Width of the simulated image in pixels.", getterRead)
+    row(FG_CAMERASIMULATOR_WIDTH, 30102, all, u32, "Width of the simulated image in pixels.", getterRead)
         .start(1024).saved(cacheOnly)
-        .publish(uintValue("Width", 1, simulatorMaxWidth, 1, 7, 2, "pixel")),
-    row(FG_CAMERASIMULATOR_LINE_GAP, all, u32, "Gap between two simulated lines in pixels.", getterRead)
+        .publish(uintValue("Width", 1, simulatorMaxWidth, 1, 7, 2, "pixel"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_LINE_GAP, 30105, all, u32, "Gap between two simulated lines in pixels.", getterRead)
         .start(0).saved(cacheOnly)
-        .publish(uintValue("Line Gap", 0, simulatorMaxWidth, 1, 7, 2, "pixel")),
-    row(FG_CAMERASIMULATOR_HEIGHT, all, u32, "Height of the simulated image in lines.")
+        .publish(uintValue("Line Gap", 0, simulatorMaxWidth, 1, 7, 2, "pixel"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_HEIGHT, 200322, all, u32, "Height of the simulated image in lines.")
         .start(1024).saved(cacheOnly)
-        .publish(uintValue("Height", 1, 65536, 1, 7, 2, "pixel")),
-    row(FG_CAMERASIMULATOR_FRAME_GAP, all, u32, "Gap between two simulated images in lines.", getterRead)
+        .publish(uintValue("Height", 1, 65536, 1, 7, 2, "pixel"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_FRAME_GAP, 200325, all, u32, "Gap between two simulated images in lines.", getterRead)
         .start(0).saved(cacheOnly)
-        .publish(uintValue("Frame Gap", 0, 65536, 1, 7, 2, "pixel")),
-    row(FG_CAMERASIMULATOR_PATTERN, all, i32, "Test pattern the camera simulator generates.")
+        .publish(uintValue("Frame Gap", 0, 65536, 1, 7, 2, "pixel"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_PATTERN, 200326, all, i32, "Test pattern the camera simulator generates.")
         .start(3).saved(applied)
-        .publish(choice("Pattern", tables::CameraSimulatorPattern, 7, 1)),
-    row(FG_CAMERASIMULATOR_PATTERN_OFFSET, all, u32, "Pixel value the simulated test pattern starts with.")
+        .publish(choice("Pattern", tables::CameraSimulatorPattern, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CAMERASIMULATOR_PATTERN_OFFSET, 200356, all, u32, "Pixel value the simulated test pattern starts with.")
         .start(0).saved(applied)
-        .publish(uintValue("Pattern Offset", 0, 255, 1, 7, 2, "pixel value")),
-    row(FG_CAMERASIMULATOR_ROLL, all, i32, "When on, the simulated test pattern moves by one step from image to image.")
+        .publish(uintValue("Pattern Offset", 0, 255, 1, 7, 2, "pixel value"))
+        .writtenAtStartup(),
+    row(FG_CAMERASIMULATOR_ROLL, 200327, all, i32, "When on, the simulated test pattern moves by one step from image to image.")
         .start(1).saved(applied)
-        .publish(choice("Roll", tables::OnOff, 7, 1)),
-    row(FG_CAMERASIMULATOR_SELECT_MODE, all, i32,
+        .publish(choice("Roll", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CAMERASIMULATOR_SELECT_MODE, 200328, all, i32,
         "Selects how the speed of the camera simulator is given: by pixel frequency, line rate or frame rate.")
         .start(2, frame).start(1, scan).saved(applied)
-        .publish(choice("Speed Mode", tables::CameraSimulatorMode, 7, 1)),
-    row(FG_CAMERASIMULATOR_PIXEL_FREQUENCY, all, f64, "Pixel frequency of the camera simulator in MHz.", getterRead)
+        .publish(choice("Speed Mode", tables::CameraSimulatorMode, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 30106, all, f64, "Pixel frequency of the camera simulator in MHz.", getterRead)
         .start(40.0).saved(cacheOnly)
-        .publish(realValue("Pixel Frequency", 0, 4000, kContinuous, 7, 2, "MHz")),
-    row(FG_CAMERASIMULATOR_LINERATE, all, f64, "Line rate of the camera simulator in Hz.", getterRead)
+        .publish(realValue("Pixel Frequency", 0, 4000, kContinuous, 7, 2, "MHz"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_LINERATE, 200329, all, f64, "Line rate of the camera simulator in Hz.", getterRead)
         .start(10240.0).saved(cacheOnly)
-        .publish(realValue("Line Rate", 0.1, 10000000, kContinuous, 7, 2, "Hz")),
-    row(FG_CAMERASIMULATOR_FRAMERATE, all, f64, "Frame rate of the camera simulator in Hz.", getterRead)
+        .publish(realValue("Line Rate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_FRAMERATE, 200352, all, f64, "Frame rate of the camera simulator in Hz.", getterRead)
         .start(10.0).saved(cacheOnly)
-        .publish(realValue("Framerate", 0.1, 10000000, kContinuous, 7, 2, "Hz")),
-    row(FG_CAMERASIMULATOR_TRIGGER_MODE, all, i32,
+        .publish(realValue("Framerate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
+        .notWrittenAtStartup(),
+    row(FG_CAMERASIMULATOR_TRIGGER_MODE, 200355, all, i32,
         "Selects whether the camera simulator runs freely or each rising trigger edge starts a line or an image.")
         .start(0).saved(applied)
-        .publish(choice("Trigger Mode", tables::CameraSimulatorTriggerMode, 7, 1)),
-    row(FG_CAMERASIMULATOR_ACTIVE, all, readOnly, "Number of clock cycles of a simulated line that carry pixel data.")
+        .publish(choice("Trigger Mode", tables::CameraSimulatorTriggerMode, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CAMERASIMULATOR_ACTIVE, 30101, all, readOnly, "Number of clock cycles of a simulated line that carry pixel data.")
         .saved(savedOnly, integer)
         .publish(uintValue("Active Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel")),
-    row(FG_CAMERASIMULATOR_PASSIVE, all, readOnly,
+    row(FG_CAMERASIMULATOR_PASSIVE, 30100, all, readOnly,
         "Number of clock cycles of a simulated line that carry no pixel data.")
         .saved(savedOnly, integer)
         .publish(uintValue("Passive Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel")),
-    row(FG_IMG_SELECT_PERIOD, all, u32, "Only one image out of each period of this many images is transferred.")
+    row(FG_IMG_SELECT_PERIOD, 25110, all, u32, "Only one image out of each period of this many images is transferred.")
         .start(1).saved(applied)
-        .publish(uintValue("Image select period", 1, 256, 1, 7, 1, "image")),
-    row(FG_IMG_SELECT, all, u32, "Position, within each image select period, of the image that is transferred.")
+        .publish(uintValue("Image select period", 1, 256, 1, 7, 1, "image"))
+        .writtenAtStartup(),
+    row(FG_IMG_SELECT, 25111, all, u32, "Position, within each image select period, of the image that is transferred.")
         .start(0).saved(applied)
-        .publish(uintValue("Image select", 0, 255, 1, 7, 1, "image")),
-    row(FG_SCALINGFACTOR_RED, scanColor, f64, kRedGainRgb)
+        .publish(uintValue("Image select", 0, 255, 1, 7, 1, "image"))
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_RED, 13000, scanColor, f64, kRedGainRgb)
         .start(1.0).saved(applied)
-        .publish(kRedGain),
-    row(FG_SCALINGFACTOR_BLUE, scanColor, f64, kBlueGainRgb)
+        .publish(kRedGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_BLUE, 13010, scanColor, f64, kBlueGainRgb)
         .start(1.0).saved(applied)
-        .publish(kBlueGain),
-    row(FG_SCALINGFACTOR_GREEN, scanColor, f64, kGreenGainRgb)
+        .publish(kBlueGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_GREEN, 13030, scanColor, f64, kGreenGainRgb)
         .start(1.0).saved(applied)
-        .publish(kGreenGain),
-    row(FG_LUT_ENABLE, lutEnable, i32, "Switches the lookup table on or off.")
+        .publish(kGreenGain)
+        .writtenAtStartup(),
+    row(FG_LUT_ENABLE, 12030, lutEnable, i32, "Switches the lookup table on or off.")
         .start(0).saved(applied)
-        .publish(choice("Enabled", tables::OnOff, 7, 1)),
-    row(FG_LUT_TYPE, all, i32,
+        .publish(choice("Enabled", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_LUT_TYPE, 110017, all, i32,
         "Selects whether the lookup table is computed from the processing parameters or loaded from a user file.")
         .start(3).saved(applied)
-        .publish(choice("Type", tables::AcqLutTypes, 7, 1)),
-    row(FG_LUT_IMPLEMENTATION_TYPE, all, readOnly, "Kind of lookup table the design implements.")
+        .publish(choice("Type", tables::AcqLutTypes, 7, 1))
+        .writtenAtStartup(),
+    row(FG_LUT_IMPLEMENTATION_TYPE, 300006, all, readOnly, "Kind of lookup table the design implements.")
         .publish(choice("LUT Implementation Type", tables::LookupTableImplementations, 1, 1)),
-    row(FG_LUT_IN_BITS, all, readOnly, "Number of input bits of the lookup table.")
+    row(FG_LUT_IN_BITS, 300007, all, readOnly, "Number of input bits of the lookup table.")
         .publish(uintValue("LUT In Bits", 0, 0, 0, 1, 1, "bit")),
-    row(FG_LUT_OUT_BITS, all, readOnly, "Number of output bits of the lookup table.")
+    row(FG_LUT_OUT_BITS, 300008, all, readOnly, "Number of output bits of the lookup table.")
         .publish(uintValue("LUT Out Bits", 0, 0, 0, 1, 1, "bit")),
-    row(FG_LUT_VALUE_RED, mosaic | color, lutField, "Entries of the lookup table of the red component.", lutRead)
-        .publish(uintArray("Red LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
-    row(FG_LUT_VALUE_GREEN, mosaic | color, lutField, "Entries of the lookup table of the green component.", lutRead)
-        .publish(uintArray("Green LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
-    row(FG_LUT_VALUE_BLUE, mosaic | color, lutField, "Entries of the lookup table of the blue component.", lutRead)
-        .publish(uintArray("Blue LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
-    row(FG_LUT_VALUE, mono, lutField, "Entries of the lookup table.", lutRead)
-        .publish(uintArray("LUT Values", lutElements, 0, lutMaximum, 1, 7, 1)),
+    row(FG_LUT_VALUE_RED, 300009, mosaic | color, lutField, "Entries of the lookup table of the red component.", lutRead)
+        .publish(uintArray("Red LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_LUT_VALUE_GREEN, 300010, mosaic | color, lutField, "Entries of the lookup table of the green component.", lutRead)
+        .publish(uintArray("Green LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_LUT_VALUE_BLUE, 300011, mosaic | color, lutField, "Entries of the lookup table of the blue component.", lutRead)
+        .publish(uintArray("Blue LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_LUT_VALUE, 300001, mono, lutField, "Entries of the lookup table.", lutRead)
+        .publish(uintArray("LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
+        .notWrittenAtStartup(),
     // The lookup-table file and the processing values are only cached by a
     // load; they take effect when the lookup-table type is applied.
-    row(FG_LUT_CUSTOM_FILE, all, text,
+    row(FG_LUT_CUSTOM_FILE, 300000, all, text,
         "Lookup-table file loaded when the lookup-table type is the user file.", textRead)
         .startText("").saved(cacheOnly)
-        .publish(textValue("Load File", "*.lut", 7, 1)),
-    row(FG_LUT_SAVE_FILE, all, text, "Writes the current lookup table to the file of this name.", textRead)
+        .publish(textValue("Load File", "*.lut", 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_LUT_SAVE_FILE, 110021, all, text, "Writes the current lookup table to the file of this name.", textRead)
         .startText("")
-        .publish(textValue("Save File", "*.lut", 7, 1)),
-    row(FG_PROCESSING_OFFSET, all, f64, "Offset the lookup-table processor adds to the pixel values.")
+        .publish(textValue("Save File", "*.lut", 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_PROCESSING_OFFSET, 300004, all, f64, "Offset the lookup-table processor adds to the pixel values.")
         .start(0.0).saved(cacheOnly)
-        .publish(realValue("Offset", -1, 1, kContinuous, 7, 1)),
-    row(FG_PROCESSING_GAIN, all, f64, "Gain the lookup-table processor applies to the pixel values.")
+        .publish(realValue("Offset", -1, 1, kContinuous, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_PROCESSING_GAIN, 300002, all, f64, "Gain the lookup-table processor applies to the pixel values.")
         .start(1.0).saved(cacheOnly)
-        .publish(realValue("Gain", 0, gainMaximum, kContinuous, 7, 1)),
-    row(FG_PROCESSING_GAMMA, all, f64, "Gamma correction the lookup-table processor applies to the pixel values.")
+        .publish(realValue("Gain", 0, gainMaximum, kContinuous, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_PROCESSING_GAMMA, 300003, all, f64, "Gamma correction the lookup-table processor applies to the pixel values.")
         .start(1.0).saved(cacheOnly)
-        .publish(realValue("Gamma", -1000, 1000, kContinuous, 7, 1)),
-    row(FG_PROCESSING_INVERT, all, i32, "When on, the lookup-table processor inverts the pixel values.")
+        .publish(realValue("Gamma", -1000, 1000, kContinuous, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_PROCESSING_INVERT, 300005, all, i32, "When on, the lookup-table processor inverts the pixel values.")
         .start(0).saved(cacheOnly)
-        .publish(choice("Invert", tables::OnOff, 7, 1)),
-    row(FG_SCALINGFACTOR_GREEN, mosaic, f64, "Green gain of the Bayer white balancing.")
+        .publish(choice("Invert", tables::OnOff, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_SCALINGFACTOR_GREEN, 13030, mosaic, f64, "Green gain of the Bayer white balancing.")
         .start(1.0).saved(applied)
-        .publish(kGreenGain),
-    row(FG_SCALINGFACTOR_RED, mosaic, f64, "Red gain of the Bayer white balancing.")
+        .publish(kGreenGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_RED, 13000, mosaic, f64, "Red gain of the Bayer white balancing.")
         .start(1.0).saved(applied)
-        .publish(kRedGain),
-    row(FG_SCALINGFACTOR_BLUE, mosaic, f64, "Blue gain of the Bayer white balancing.")
+        .publish(kRedGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_BLUE, 13010, mosaic, f64, "Blue gain of the Bayer white balancing.")
         .start(1.0).saved(applied)
-        .publish(kBlueGain),
-    row(FG_SCALINGFACTOR_RED, frameColor, f64, kRedGainRgb)
+        .publish(kBlueGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_RED, 13000, frameColor, f64, kRedGainRgb)
         .start(1.0).saved(applied)
-        .publish(kRedGain),
-    row(FG_SCALINGFACTOR_BLUE, frameColor, f64, kBlueGainRgb)
+        .publish(kRedGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_BLUE, 13010, frameColor, f64, kBlueGainRgb)
         .start(1.0).saved(applied)
-        .publish(kBlueGain),
-    row(FG_SCALINGFACTOR_GREEN, frameColor, f64, kGreenGainRgb)
+        .publish(kBlueGain)
+        .writtenAtStartup(),
+    row(FG_SCALINGFACTOR_GREEN, 13030, frameColor, f64, kGreenGainRgb)
         .start(1.0).saved(applied)
-        .publish(kGreenGain),
+        .publish(kGreenGain)
+        .writtenAtStartup(),
 
     // Area trigger. Mode and state are applied at their turn in a load
     // without being cached first.
-    row(FG_AREATRIGGERMODE, frame, i32,
+    row(FG_AREATRIGGERMODE, 300200, frame, i32,
         "Trigger mode of the camera: pulses from the frequency generator, from an external input or from software.")
         .start(1).saved(appliedOnly)
-        .publish(choice("Area Trigger Mode", TableRole::areaTriggerModes, 7, 1)),
-    row(FG_TRIGGERSTATE, frame, i32, "State of the trigger system: active, asynchronous stop or synchronous stop.")
+        .publish(choice("Area Trigger Mode", TableRole::areaTriggerModes, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERSTATE, 300201, frame, i32, "State of the trigger system: active, asynchronous stop or synchronous stop.")
         .start(2).saved(appliedOnly)
-        .publish(choice("Trigger State", tables::TriggerStates, 7, 1)),
-    row(FG_TRIGGER_FRAMESPERSECOND, frame, f64,
+        .publish(choice("Trigger State", tables::TriggerStates, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGER_FRAMESPERSECOND, 90, frame, f64,
         "Frequency of the generated trigger pulses in Hz; in the external modes the highest accepted input frequency.",
         getterRead)
         .start(8.0).saved(applied)
-        .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz")),
-    row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, frame, readOnly,
+        .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz"))
+        .writtenAtStartup(),
+    row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, 300202, frame, readOnly,
         "Tells whether input trigger pulses came faster than the trigger system can forward them.")
         .publish(choice("Trigger Exceeded Period Limits", tables::YesNo, 1, 1)),
-    row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, frame, i32, "Clears the exceeded period limits flag.")
+    row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, 300203, frame, i32, "Clears the exceeded period limits flag.")
         .start(1)
-        .publish(choice("Clear Exceeded Period Limits Register", tables::Apply, 7, 1)),
-    row(FG_TRIGGERIN_DEBOUNCE, frame, f64, "Debounce time of the trigger inputs in microseconds.", getterRead)
+        .publish(choice("Clear Exceeded Period Limits Register", tables::Apply, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_TRIGGERIN_DEBOUNCE, 300204, frame, f64, "Debounce time of the trigger inputs in microseconds.", getterRead)
         .start(1.0).saved(applied)
-        .publish(realValue("Input Debounce", 0.048, 1.512, 0.024, 7, 1, kMicroseconds)),
-    row(FG_GPI, frame, readOnly, "Current levels of the trigger inputs, one bit per input.")
+        .publish(realValue("Input Debounce", 0.048, 1.512, 0.024, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
+    row(FG_GPI, 140100, frame, readOnly, "Current levels of the trigger inputs, one bit per input.")
         .publish(uintValue("Digital Input at GPI", 0, 255, 1, 1, 1)),
-    row(FG_FRONT_GPI, frame, readOnly, "Current levels of the front trigger inputs, one bit per input.")
+    row(FG_FRONT_GPI, 200382, frame, readOnly, "Current levels of the front trigger inputs, one bit per input.")
         .publish(uintValue("Digital Input at Front GPI", 0, 15, 1, 1, 1)),
-    row(FG_TRIGGERIN_SRC, frame, i32, "Input that delivers the external trigger pulses.")
+    row(FG_TRIGGERIN_SRC, 8110, frame, i32, "Input that delivers the external trigger pulses.")
         .start(0).saved(applied)
-        .publish(choice("Source", tables::TriggerInSource8Plus4, 7, 1)),
-    row(FG_TRIGGERIN_POLARITY, frame, i32, "Active level of the external trigger input.")
+        .publish(choice("Source", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERIN_POLARITY, 8116, frame, i32, "Active level of the external trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Polarity", tables::TriggerPolarity, 7, 1)),
-    row(FG_TRIGGERIN_DOWNSCALE, frame, u32, "Only one external trigger pulse out of this many is used.")
+        .publish(choice("Polarity", tables::TriggerPolarity, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERIN_DOWNSCALE, 300205, frame, u32, "Only one external trigger pulse out of this many is used.")
         .start(1).saved(applied)
-        .publish(uintValue("Input Downscale", 1, 2147483647, 1, 7, 2)),
-    row(FG_TRIGGERIN_DOWNSCALE_PHASE, frame, u32,
+        .publish(uintValue("Input Downscale", 1, 2147483647, 1, 7, 2))
+        .writtenAtStartup(),
+    row(FG_TRIGGERIN_DOWNSCALE_PHASE, 300206, frame, u32,
         "Position, within each downscale period, of the external trigger pulse that is used.")
         .start(0).saved(applied)
-        .publish(uintValue("Downscale Phase", 0, int64_t{4294967294}, 1, 7, 2)),
-    row(FG_SENDSOFTWARETRIGGER, frame, u32, "Add pulses to trigger queue.")
+        .publish(uintValue("Downscale Phase", 0, int64_t{4294967294}, 1, 7, 2))
+        .writtenAtStartup(),
+    row(FG_SENDSOFTWARETRIGGER, 8800, frame, u32, "Add pulses to trigger queue.")
         .start(1)
         .publish(uintValue("Send Pulses", 1, 1, 1, 7, 2, "pulses"))
         .maximumSetBySetter(frame, "the maximum follows the trigger queue: 2040 pulses with the queue on, 1 "
-                            "without; published at start is 1"),
-    row(FG_SOFTWARETRIGGER_IS_BUSY, frame, readOnly, "Tells whether software trigger pulses are still being processed.")
+                            "without; published at start is 1")
+        .notWrittenAtStartup(),
+    row(FG_SOFTWARETRIGGER_IS_BUSY, 110075, frame, readOnly, "Tells whether software trigger pulses are still being processed.")
         .publish(choice("Software Trigger Busy", tables::BusyFlag, 1, 1)),
-    row(FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL, frame, readOnly,
+    row(FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL, 8802, frame, readOnly,
         "Number of software trigger pulses waiting in the trigger queue.")
         .publish(uintValue("Software Trigger Queue Filllevel", 0, 2040, 1, 1, 2, "pulses")),
-    row(FG_TRIGGERIN_STATS_SOURCE, frame, i32, "Input whose pulses the trigger input statistics measure.")
+    row(FG_TRIGGERIN_STATS_SOURCE, 200398, frame, i32, "Input whose pulses the trigger input statistics measure.")
         .start(0).saved(applied)
-        .publish(choice("Statistics Source", tables::TriggerInSource8Plus4, 7, 1)),
-    row(FG_TRIGGERIN_STATS_POLARITY, frame, i32, "Active level of the input the trigger input statistics measure.")
+        .publish(choice("Statistics Source", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERIN_STATS_POLARITY, 200399, frame, i32, "Active level of the input the trigger input statistics measure.")
         .start(0).saved(applied)
-        .publish(choice("Statistics Polarity", tables::TriggerPolarity, 7, 1)),
-    row(FG_TRIGGERIN_STATS_PULSECOUNT, frame, readOnly, "Number of pulses counted on the measured input.")
+        .publish(choice("Statistics Polarity", tables::TriggerPolarity, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERIN_STATS_PULSECOUNT, 300207, frame, readOnly, "Number of pulses counted on the measured input.")
         .publish(uintValue("Input Pulses", 0, 65535, 1, 1, 1, "pulses")),
-    row(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, frame, i32, "Resets the pulse counter of the trigger input statistics.")
+    row(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 300208, frame, i32, "Resets the pulse counter of the trigger input statistics.")
         .start(1)
-        .publish(choice("Clear Pulse Count", tables::Apply, 7, 1)),
-    row(FG_TRIGGERIN_STATS_FREQUENCY, frame, readOnly, "Frequency of the pulses on the measured input in Hz.")
+        .publish(choice("Clear Pulse Count", tables::Apply, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERIN_STATS_FREQUENCY, 300209, frame, readOnly, "Frequency of the pulses on the measured input in Hz.")
         .publish(realValue("Current Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
-    row(FG_TRIGGERIN_STATS_MINFREQUENCY, frame, readOnly,
+    row(FG_TRIGGERIN_STATS_MINFREQUENCY, 300210, frame, readOnly,
         "Lowest pulse frequency measured since the last clear, in Hz.")
         .publish(realValue("Minimum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
-    row(FG_TRIGGERIN_STATS_MAXFREQUENCY, frame, readOnly,
+    row(FG_TRIGGERIN_STATS_MAXFREQUENCY, 300211, frame, readOnly,
         "Highest pulse frequency measured since the last clear, in Hz.")
         .publish(realValue("Maximum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
-    row(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, frame, i32, "Resets the lowest and highest measured frequency.")
+    row(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, 300212, frame, i32, "Resets the lowest and highest measured frequency.")
         .start(1)
-        .publish(choice("Clear MinMax Frequency", tables::Apply, 7, 1)),
-    row(FG_TRIGGER_MULTIPLY_PULSES, frame, u32, "Number of trigger pulses generated for each input pulse.")
+        .publish(choice("Clear MinMax Frequency", tables::Apply, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_TRIGGER_MULTIPLY_PULSES, 300213, frame, u32, "Number of trigger pulses generated for each input pulse.")
         .start(1).saved(applied)
-        .publish(uintValue("Upscale Trigger Pulses", 1, 65535, 1, 7, 1)),
-    row(FG_TRIGGERQUEUE_MODE, frame, i32,
+        .publish(uintValue("Upscale Trigger Pulses", 1, 65535, 1, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERQUEUE_MODE, 300214, frame, i32,
         "When on, trigger pulses that come too fast are queued and sent later instead of being dropped.")
         .start(0).saved(applied)
-        .publish(choice("Queue Mode", tables::OnOff, 7, 1)),
-    row(FG_TRIGGERQUEUE_FILLLEVEL, frame, readOnly, "Number of trigger pulses waiting in the trigger queue.")
+        .publish(choice("Queue Mode", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERQUEUE_FILLLEVEL, 300215, frame, readOnly, "Number of trigger pulses waiting in the trigger queue.")
         .publish(uintValue("Filllevel", 0, 2040, 1, 1, 1, "pulses")),
-    row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, frame, u32,
+    row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 300240, frame, u32,
         "Trigger queue fill level at which the fill-level-on event is raised.")
         .start(2047).saved(applied)
-        .publish(uintValue("Queue Fill Level Event On Threshold", 2, 2047, 1, 7, 1, "pulses")),
-    row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, frame, u32,
+        .publish(uintValue("Queue Fill Level Event On Threshold", 2, 2047, 1, 7, 1, "pulses"))
+        .writtenAtStartup(),
+    row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, 300241, frame, u32,
         "Trigger queue fill level at which the fill-level-off event is raised.")
         .start(2).saved(applied)
-        .publish(uintValue("Queue Fill Level Event Off Threshold", 2, 2047, 1, 7, 1, "pulses")),
-    row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, frame, u32,
+        .publish(uintValue("Queue Fill Level Event Off Threshold", 2, 2047, 1, 7, 1, "pulses"))
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, 300216, frame, u32,
         "Pulse form generator 0 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
-    row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, frame, u32,
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, 300217, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 0 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
-    row(FG_TRIGGER_PULSEFORMGEN0_DELAY, frame, f64,
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN0_DELAY, 300218, frame, f64,
         "Delay of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
-    row(FG_TRIGGER_PULSEFORMGEN0_WIDTH, frame, f64,
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN0_WIDTH, 300219, frame, f64,
         "Width of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
-    row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE, frame, u32,
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE, 300220, frame, u32,
         "Pulse form generator 1 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
-    row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE, frame, u32,
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE_PHASE, 300221, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 1 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
-    row(FG_TRIGGER_PULSEFORMGEN1_DELAY, frame, f64,
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN1_DELAY, 300222, frame, f64,
         "Delay of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
-    row(FG_TRIGGER_PULSEFORMGEN1_WIDTH, frame, f64,
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN1_WIDTH, 300223, frame, f64,
         "Width of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
-    row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE, frame, u32,
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE, 300224, frame, u32,
         "Pulse form generator 2 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
-    row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE, frame, u32,
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE_PHASE, 300225, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 2 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
-    row(FG_TRIGGER_PULSEFORMGEN2_DELAY, frame, f64,
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN2_DELAY, 300226, frame, f64,
         "Delay of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
-    row(FG_TRIGGER_PULSEFORMGEN2_WIDTH, frame, f64,
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN2_WIDTH, 300227, frame, f64,
         "Width of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
-    row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, frame, u32,
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, 300228, frame, u32,
         "Pulse form generator 3 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
-        .publish(kGeneratorDownscale),
-    row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE, frame, u32,
+        .publish(kGeneratorDownscale)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE, 300229, frame, u32,
         "Which trigger pulse of each downscale period pulse form generator 3 uses.")
         .start(0).saved(applied)
-        .publish(kGeneratorPhase),
-    row(FG_TRIGGER_PULSEFORMGEN3_DELAY, frame, f64,
+        .publish(kGeneratorPhase)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN3_DELAY, 300230, frame, f64,
         "Delay of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(0.0).saved(applied)
-        .publish(kGeneratorDelay),
-    row(FG_TRIGGER_PULSEFORMGEN3_WIDTH, frame, f64,
+        .publish(kGeneratorDelay)
+        .writtenAtStartup(),
+    row(FG_TRIGGER_PULSEFORMGEN3_WIDTH, 300231, frame, f64,
         "Width of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(4.0).saved(applied)
-        .publish(kGeneratorWidth),
-    row(FG_TRIGGERCAMERA_OUT_SELECT, frame, i32, kSelectOutputSource)
+        .publish(kGeneratorWidth)
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_OUT_SELECT, 200338, frame, i32, kSelectOutputSource)
         .start(0).saved(applied)
-        .publish(choice("Camera Trigger Out Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO0, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera Trigger Out Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO0, 200330, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO0 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO1, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO0 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO1, 200331, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO1 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO2, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO1 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO2, 200332, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO2 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO3, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO2 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO3, 200333, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO3 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO4, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO3 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO4, 200334, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO4 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO5, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO4 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO5, 200335, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO5 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO6, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO5 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO6, 200336, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO6 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_GPO7, frame, i32, kSelectOutputSource)
+        .publish(choice("Camera GPO6 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_GPO7, 200337, frame, i32, kSelectOutputSource)
         .start(4).saved(applied)
-        .publish(choice("Camera GPO7 Mapping", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_0, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Camera GPO7 Mapping", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_0, 200384, frame, i32, kSelectGpoSource, routingRead)
         .start(60).saved(applied)
-        .publish(choice("Output GPO 0", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_1, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 0", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_1, 200385, frame, i32, kSelectGpoSource, routingRead)
         .start(61).saved(applied)
-        .publish(choice("Output GPO 1", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_2, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 1", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_2, 200386, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 2", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_3, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 2", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_3, 200387, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 3", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_4, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 3", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_4, 200388, frame, i32, kSelectGpoSource, routingRead)
         .start(6, twin).start(5, solo).saved(applied)
-        .publish(choice("Output GPO 4 (not available on Glintway)", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_5, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 4 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_5, 200389, frame, i32, kSelectGpoSource, routingRead)
         .start(7, twin).start(5, solo).saved(applied)
-        .publish(choice("Output GPO 5 (not available on Glintway)", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_6, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 5 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_6, 200390, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 6 (not available on Glintway)", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_GPO_7, frame, i32, kSelectGpoSource, routingRead)
+        .publish(choice("Output GPO 6 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_GPO_7, 200391, frame, i32, kSelectGpoSource, routingRead)
         .start(5).saved(applied)
-        .publish(choice("Output GPO 7 (not available on Glintway)", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_FRONT_GPO_0, frame, i32, kSelectFrontGpoSource, routingRead)
+        .publish(choice("Output GPO 7 (not available on Glintway)", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_FRONT_GPO_0, 200392, frame, i32, kSelectFrontGpoSource, routingRead)
         .start(60).saved(applied)
-        .publish(choice("Output Front GPO 0", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_SELECT_FRONT_GPO_1, frame, i32, kSelectFrontGpoSource, routingRead)
+        .publish(choice("Output Front GPO 0", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_SELECT_FRONT_GPO_1, 200393, frame, i32, kSelectFrontGpoSource, routingRead)
         .start(64, twin).start(61, solo).saved(applied)
-        .publish(choice("Output Front GPO 1", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_STATS_SOURCE, frame, i32,
+        .publish(choice("Output Front GPO 1", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_STATS_SOURCE, 300236, frame, i32,
         "Pulse form generator whose output pulses the trigger output statistics count.")
         .start(0).saved(applied)
-        .publish(choice("Source", tables::TriggerOutStatsSources_Gen4, 7, 1)),
-    row(FG_TRIGGEROUT_STATS_PULSECOUNT, frame, readOnly, "Number of output pulses counted.")
+        .publish(choice("Source", tables::TriggerOutStatsSources_Gen4, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_STATS_PULSECOUNT, 300237, frame, readOnly, "Number of output pulses counted.")
         .publish(uintValue("Pulse Count", 0, 65535, 1, 1, 1, "pulses")),
-    row(FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, frame, i32, "Resets the output pulse counter.")
+    row(FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, 300238, frame, i32, "Resets the output pulse counter.")
         .start(1)
-        .publish(choice("Clear pulse counter", tables::Apply, 7, 1)),
-    row(FG_MISSING_CAMERA_FRAME_RESPONSE, frame, readOnly,
+        .publish(choice("Clear pulse counter", tables::Apply, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_MISSING_CAMERA_FRAME_RESPONSE, 300248, frame, readOnly,
         "Tells whether the camera left a trigger pulse without an image.")
         .publish(choice("Missing Camera Frame Response", tables::YesNo, 1, 1)),
-    row(FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, frame, i32, "Clears the missing camera frame flag.")
+    row(FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, 300249, frame, i32, "Clears the missing camera frame flag.")
         .start(1)
-        .publish(choice("Clear Frame Response Register", tables::Apply, 7, 1)),
-    row(FG_TRIGGER_OUTPUT_EVENT_SELECT, frame, i32,
+        .publish(choice("Clear Frame Response Register", tables::Apply, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_TRIGGER_OUTPUT_EVENT_SELECT, 300242, frame, i32,
         "Pulse form generator whose output pulses raise the trigger output event.")
         .start(0).saved(applied)
-        .publish(choice("Output Event Select", tables::TriggerOutStatsSources_Gen4, 7, 1)),
+        .publish(choice("Output Event Select", tables::TriggerOutStatsSources_Gen4, 7, 1))
+        .writtenAtStartup(),
 
     // Line-scan trigger, encoder and I/O. The measurements are saved for the
     // reader's information only.
-    row(FG_LINETRIGGERMODE, scan, i32,
+    row(FG_LINETRIGGERMODE, 8102, scan, i32,
         "Line trigger mode: lines started by the grabber or by an external input, free running or gated by "
         "the image trigger.")
         .start(1).saved(applied)
-        .publish(choice("Line Trigger Mode", tables::LineTriggerModes, 3, 1)),
-    row(FG_EXSYNCON, scan, i32, "Switches the ExSync signal to the camera on or off.")
+        .publish(choice("Line Trigger Mode", tables::LineTriggerModes, 3, 1))
+        .writtenAtStartup(),
+    row(FG_EXSYNCON, 8300, scan, i32, "Switches the ExSync signal to the camera on or off.")
         .start(1).saved(applied)
-        .publish(choice("Exsync Enable", tables::OnOff, 7, 1)),
-    row(FG_LINETRIGGERINSRC, scan, i32,
+        .publish(choice("Exsync Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_LINETRIGGERINSRC, 8112, scan, i32,
         "Input that delivers the external line trigger; with the shaft encoder on, its first track.")
         .start(1).saved(applied)
-        .publish(choice("Source A", tables::TriggerInSource8Plus4, 7, 1)),
-    row(FG_LINETRIGGERINPOLARITY, scan, i32, "Active level of the line trigger input.")
+        .publish(choice("Source A", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
+    row(FG_LINETRIGGERINPOLARITY, 8115, scan, i32, "Active level of the line trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Input Polarity", tables::HighOnZero, 7, 1)),
-    row(FG_LINETRIGGERDEBOUNCING, scan, f64, "Debounce time of the line trigger input in microseconds.")
+        .publish(choice("Input Polarity", tables::HighOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_LINETRIGGERDEBOUNCING, 110063, scan, f64, "Debounce time of the line trigger input in microseconds.")
         .start(0.112).saved(applied)
-        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds)),
-    row(FG_LINE_DOWNSCALE, scan, u32, "Only one line trigger pulse out of this many starts a line.")
+        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
+    row(FG_LINE_DOWNSCALE, 24040, scan, u32, "Only one line trigger pulse out of this many starts a line.")
         .start(1).saved(applied)
-        .publish(uintValue("Downscale", 1, 255, 1, 3, 1, "pulses")),
-    row(FG_LINE_DOWNSCALEINIT, scan, u32,
+        .publish(uintValue("Downscale", 1, 255, 1, 3, 1, "pulses"))
+        .writtenAtStartup(),
+    row(FG_LINE_DOWNSCALEINIT, 24050, scan, u32,
         "Position, within each line downscale period, of the pulse that starts a line.")
         .start(1).saved(applied)
-        .publish(uintValue("Phase", 1, 255, 1, 3, 1, "pulses")),
-    row(FG_SHAFTENCODERON, scan, i32, "Switches the shaft encoder evaluation of the line trigger inputs on or off.")
+        .publish(uintValue("Phase", 1, 255, 1, 3, 1, "pulses"))
+        .writtenAtStartup(),
+    row(FG_SHAFTENCODERON, 9110, scan, i32, "Switches the shaft encoder evaluation of the line trigger inputs on or off.")
         .start(0).saved(applied)
-        .publish(choice("Enable", tables::OnOff, 7, 1)),
-    row(FG_SHAFTENCODERMODE, scan, i32, "Filter of the shaft encoder: one, two or four line pulses per encoder period.")
+        .publish(choice("Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SHAFTENCODERMODE, 110065, scan, i32, "Filter of the shaft encoder: one, two or four line pulses per encoder period.")
         .start(1).saved(applied)
-        .publish(choice("Shaft Encoder Mode", tables::ShaftEncoderMode, 7, 1)),
-    row(FG_SHAFTENCODERINSRC, scan, i32, "Input that delivers the second track of the shaft encoder.")
+        .publish(choice("Shaft Encoder Mode", tables::ShaftEncoderMode, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SHAFTENCODERINSRC, 9100, scan, i32, "Input that delivers the second track of the shaft encoder.")
         .start(2).saved(applied)
-        .publish(choice("Source B", tables::TriggerInSource8Plus4, 7, 1)),
-    row(FG_SHAFTENCODERLEADING, scan, i32, "Encoder track that leads when the encoder moves forward.")
+        .publish(choice("Source B", tables::TriggerInSource8Plus4, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SHAFTENCODERLEADING, 9120, scan, i32, "Encoder track that leads when the encoder moves forward.")
         .start(0).saved(applied)
-        .publish(choice("Leading Signal", tables::ShaftEncoderLeadSource, 7, 1)),
-    row(FG_SHAFTENCODER_COMPENSATION_ENABLE, scan, i32,
+        .publish(choice("Leading Signal", tables::ShaftEncoderLeadSource, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SHAFTENCODER_COMPENSATION_ENABLE, 200370, scan, i32,
         "When on, encoder steps backwards are counted and as many forward steps are skipped.")
         .start(1).saved(applied)
-        .publish(choice("Compensation Enable", tables::OnOff, 7, 1)),
-    row(FG_SHAFTENCODER_COMPENSATION_COUNT, scan, u32,
+        .publish(choice("Compensation Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SHAFTENCODER_COMPENSATION_COUNT, 200371, scan, u32,
         "Number of backward encoder steps that are still to be compensated.", getterRead)
         .start(0).saved(applied)
-        .publish(uintValue("Compensation Count", 0, 1048575, 1, 7, 1, "pulses")),
-    row(FG_LINEPERIODE, scan, f64, "Period of the lines the grabber generates, in microseconds.")
+        .publish(uintValue("Compensation Count", 0, 1048575, 1, 7, 1, "pulses"))
+        .writtenAtStartup(),
+    row(FG_LINEPERIODE, 96, scan, f64, "Period of the lines the grabber generates, in microseconds.")
         .start(200.0).saved(applied)
-        .publish(realValue("Period", 0.512, 2097.144, 0.008, 7, 1, kMicroseconds)),
-    row(FG_LINEEXPOSURE, scan, f64, "Width of the ExSync pulse, the exposure time of a line, in microseconds.")
+        .publish(realValue("Period", 0.512, 2097.144, 0.008, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
+    row(FG_LINEEXPOSURE, 10030, scan, f64, "Width of the ExSync pulse, the exposure time of a line, in microseconds.")
         .start(19.0).saved(applied)
         .publish(realValue("Exposure Time", 0.512, 1048.0, 0.008, 7, 2, kMicroseconds))
         .maximumSetBySetter(scan, "the line trigger mode and the line period bound the exposure; the setters "
-                            "republish it", 1048.568),
-    row(FG_EXSYNCPOLARITY, scan, i32, "Active level of the ExSync signal.")
+                            "republish it", 1048.568)
+        .writtenAtStartup(),
+    row(FG_EXSYNCPOLARITY, 8420, scan, i32, "Active level of the ExSync signal.")
         .start(1).saved(applied)
-        .publish(choice("Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_LINETRIGGERDELAY, scan, f64, "Delay of the ExSync2 signal after the ExSync signal in microseconds.")
+        .publish(choice("Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_LINETRIGGERDELAY, 8900, scan, f64, "Delay of the ExSync2 signal after the ExSync signal in microseconds.")
         .start(0.0).saved(applied)
         .publish(realValue("Delay->Exsync", 0.0, 1048.568, 0.008, 7, 2, kMicroseconds))
-        .maximumSetBySetter(scan, "the delay may reach the line period; the setters republish it", 2097.144),
-    row(FG_IMGTRIGGERMODE, scan, i32,
+        .maximumSetBySetter(scan, "the delay may reach the line period; the setters republish it", 2097.144)
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGERMODE, 8104, scan, i32,
         "Image trigger mode: free run, one or several images per external trigger, or images gated by the "
         "trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Mode", tables::ImageTriggerModesWithMultiBuffer, 3, 1)),
-    row(FG_IMGTRIGGERON, scan, i32, "Switches the image trigger on or off.")
+        .publish(choice("Mode", tables::ImageTriggerModesWithMultiBuffer, 3, 1))
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGERON, 8106, scan, i32, "Switches the image trigger on or off.")
         .start(1).saved(applied)
-        .publish(choice("Image Trigger Enable", tables::OnOff, 7, 1)),
-    row(FG_FLASHON, scan, i32, "Switches the flash signal on or off.")
+        .publish(choice("Image Trigger Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_FLASHON, 8600, scan, i32, "Switches the flash signal on or off.")
         .start(1).saved(applied)
-        .publish(choice("Flash Enable", tables::OnOff, 7, 1)),
-    row(FG_IMGTRIGGER_ASYNC_HEIGHT, scan, u32, "Largest number of lines of an image in the gated image trigger modes.")
+        .publish(choice("Flash Enable", tables::OnOff, 7, 1))
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGER_ASYNC_HEIGHT, 110067, scan, u32, "Largest number of lines of an image in the gated image trigger modes.")
         .start(1024).saved(applied)
-        .publish(uintValue("Async Image Trigger Height", 1, 16777216, 1, 3, 1, "lines")),
-    row(FG_IMGTRIGGER_IS_BUSY, scan, readOnly, "Tells whether an image trigger is still being processed.")
+        .publish(uintValue("Async Image Trigger Height", 1, 16777216, 1, 3, 1, "lines"))
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGER_IS_BUSY, 110066, scan, readOnly, "Tells whether an image trigger is still being processed.")
         .publish(choice("Image Trigger is Busy", tables::BusyFlag, 1, 1)),
-    row(FG_IMGTRIGGERINSRC, scan, i32, "Input that delivers the image trigger, or the software trigger.")
+    row(FG_IMGTRIGGERINSRC, 8113, scan, i32, "Input that delivers the image trigger, or the software trigger.")
         .start(0).saved(applied)
-        .publish(choice("Source", tables::TriggerInSource8Plus4Software, 7, 1)),
-    row(FG_IMGTRIGGERINPOLARITY, scan, i32, "Active level of the image trigger input.")
+        .publish(choice("Source", tables::TriggerInSource8Plus4Software, 7, 1))
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGERINPOLARITY, 8116, scan, i32, "Active level of the image trigger input.")
         .start(0).saved(applied)
-        .publish(choice("Polarity", tables::HighOnZero, 7, 1)),
-    row(FG_IMGTRIGGERGATEDELAY, scan, u32, "Number of lines the image start is delayed after the image trigger.")
+        .publish(choice("Polarity", tables::HighOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGERGATEDELAY, 8118, scan, u32, "Number of lines the image start is delayed after the image trigger.")
         .start(0).saved(applied)
-        .publish(uintValue("Gate Delay", 0, 65535, 1, 3, 1, "lines")),
-    row(FG_IMGTRIGGERDEBOUNCING, scan, f64, "Debounce time of the image trigger input in microseconds.")
+        .publish(uintValue("Gate Delay", 0, 65535, 1, 3, 1, "lines"))
+        .writtenAtStartup(),
+    row(FG_IMGTRIGGERDEBOUNCING, 110064, scan, f64, "Debounce time of the image trigger input in microseconds.")
         .start(0.112).saved(applied)
-        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds)),
-    row(FG_FLASH_POLARITY, scan, i32, "Active level of the flash signal.")
+        .publish(realValue("Debouncing Time", 0.008, 30, 0.008, 7, 1, kMicroseconds))
+        .writtenAtStartup(),
+    row(FG_FLASH_POLARITY, 24060, scan, i32, "Active level of the flash signal.")
         .start(1).saved(applied)
-        .publish(choice("Flash Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_STROBEPULSEDELAY, scan, u32, "Delay of the flash signal in lines.")
+        .publish(choice("Flash Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_STROBEPULSEDELAY, 8700, scan, u32, "Delay of the flash signal in lines.")
         .start(0).saved(applied)
-        .publish(uintValue("Flash Delay->Image Trigger", 0, 65535, 1, 3, 1, "lines")),
-    row(FG_SENDSOFTWARETRIGGER, scan, i32,
+        .publish(uintValue("Flash Delay->Image Trigger", 0, 65535, 1, 3, 1, "lines"))
+        .writtenAtStartup(),
+    row(FG_SENDSOFTWARETRIGGER, 8800, scan, i32,
         "Generates a software trigger pulse when applied (=1). Setting this parameter to 1 will generate a software "
         "trigger. This is only relevant if the TriggerMode is set to an external trigger mode and Image Trigger "
         "Source is set to SoftwareTrigger.")
         .start(1)
-        .publish(choice("Software Trigger Pulse", tables::Apply, 7, 1)),
-    row(FG_SETSOFTWARETRIGGER, scan, i32, "Level of the software trigger signal; sets and holds the software gate.")
+        .publish(choice("Software Trigger Pulse", tables::Apply, 7, 1))
+        .notWrittenAtStartup(),
+    row(FG_SETSOFTWARETRIGGER, 8801, scan, i32, "Level of the software trigger signal; sets and holds the software gate.")
         .start(0).saved(applied)
-        .publish(choice("Software Trigger State", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGERCAMERA_SOURCE, scan, i32, "Signal sent to the camera as its trigger.")
+        .publish(choice("Software Trigger State", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_SOURCE, 200338, scan, i32, "Signal sent to the camera as its trigger.")
         .startOnPort(0, 2000).startOnPort(1, 2010).saved(applied)
-        .publish(choice("Camera Trigger Source", kSignals, 7, 1)),
-    row(FG_TRIGGERCAMERA_POLARITY, scan, i32, "Polarity of the trigger signal sent to the camera.")
+        .publish(choice("Camera Trigger Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGERCAMERA_POLARITY, 200354, scan, i32, "Polarity of the trigger signal sent to the camera.")
         .start(1).saved(applied)
-        .publish(choice("Camera Trigger Output Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_0_SOURCE, scan, i32, "Signal driven on GPO 0.", routingRead)
+        .publish(choice("Camera Trigger Output Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_0_SOURCE, 200384, scan, i32, "Signal driven on GPO 0.", routingRead)
         .start(2002).saved(applied)
-        .publish(choice("GPO 0" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_0_POLARITY, scan, i32, "Polarity of the signal driven on GPO 0.", routingRead)
+        .publish(choice("GPO 0" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_0_POLARITY, 200410, scan, i32, "Polarity of the signal driven on GPO 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 0" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_1_SOURCE, scan, i32, "Signal driven on GPO 1.", routingRead)
+        .publish(choice("GPO 0" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_1_SOURCE, 200385, scan, i32, "Signal driven on GPO 1.", routingRead)
         .start(2001).saved(applied)
-        .publish(choice("GPO 1" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_1_POLARITY, scan, i32, "Polarity of the signal driven on GPO 1.", routingRead)
+        .publish(choice("GPO 1" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_1_POLARITY, 200411, scan, i32, "Polarity of the signal driven on GPO 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 1" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_2_SOURCE, scan, i32, "Signal driven on GPO 2.", routingRead)
+        .publish(choice("GPO 1" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_2_SOURCE, 200386, scan, i32, "Signal driven on GPO 2.", routingRead)
         .start(2000).saved(applied)
-        .publish(choice("GPO 2" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_2_POLARITY, scan, i32, "Polarity of the signal driven on GPO 2.", routingRead)
+        .publish(choice("GPO 2" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_2_POLARITY, 200412, scan, i32, "Polarity of the signal driven on GPO 2.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 2" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_3_SOURCE, scan, i32, "Signal driven on GPO 3.", routingRead)
+        .publish(choice("GPO 2" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_3_SOURCE, 200387, scan, i32, "Signal driven on GPO 3.", routingRead)
         .start(5).saved(applied)
-        .publish(choice("GPO 3" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_3_POLARITY, scan, i32, "Polarity of the signal driven on GPO 3.", routingRead)
+        .publish(choice("GPO 3" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_3_POLARITY, 200413, scan, i32, "Polarity of the signal driven on GPO 3.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 3" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_4_SOURCE, scan, i32, "Signal driven on GPO 4.", routingRead)
+        .publish(choice("GPO 3" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_4_SOURCE, 200388, scan, i32, "Signal driven on GPO 4.", routingRead)
         .start(2012, twin).start(5, solo).saved(applied)
-        .publish(choice("GPO 4" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_4_POLARITY, scan, i32, "Polarity of the signal driven on GPO 4.", routingRead)
+        .publish(choice("GPO 4" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_4_POLARITY, 200414, scan, i32, "Polarity of the signal driven on GPO 4.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 4" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_5_SOURCE, scan, i32, "Signal driven on GPO 5.", routingRead)
+        .publish(choice("GPO 4" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_5_SOURCE, 200389, scan, i32, "Signal driven on GPO 5.", routingRead)
         .start(2011, twin).start(5, solo).saved(applied)
-        .publish(choice("GPO 5" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_5_POLARITY, scan, i32, "Polarity of the signal driven on GPO 5.", routingRead)
+        .publish(choice("GPO 5" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_5_POLARITY, 200415, scan, i32, "Polarity of the signal driven on GPO 5.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 5" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_6_SOURCE, scan, i32, "Signal driven on GPO 6.", routingRead)
+        .publish(choice("GPO 5" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_6_SOURCE, 200390, scan, i32, "Signal driven on GPO 6.", routingRead)
         .start(2010, twin).start(5, solo).saved(applied)
-        .publish(choice("GPO 6" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_6_POLARITY, scan, i32, "Polarity of the signal driven on GPO 6.", routingRead)
+        .publish(choice("GPO 6" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_6_POLARITY, 200416, scan, i32, "Polarity of the signal driven on GPO 6.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 6" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_7_SOURCE, scan, i32, "Signal driven on GPO 7.", routingRead)
+        .publish(choice("GPO 6" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_7_SOURCE, 200391, scan, i32, "Signal driven on GPO 7.", routingRead)
         .start(5).saved(applied)
-        .publish(choice("GPO 7" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_GPO_7_POLARITY, scan, i32, "Polarity of the signal driven on GPO 7.", routingRead)
+        .publish(choice("GPO 7" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_GPO_7_POLARITY, 200417, scan, i32, "Polarity of the signal driven on GPO 7.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("GPO 7" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_FRONT_GPO_0_SOURCE, scan, i32, "Signal driven on front GPO 0.", routingRead)
+        .publish(choice("GPO 7" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_FRONT_GPO_0_SOURCE, 200392, scan, i32, "Signal driven on front GPO 0.", routingRead)
         .start(2002).saved(applied)
-        .publish(choice("Front GPO 0" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_FRONT_GPO_0_POLARITY, scan, i32, "Polarity of the signal driven on front GPO 0.", routingRead)
+        .publish(choice("Front GPO 0" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_FRONT_GPO_0_POLARITY, 200418, scan, i32, "Polarity of the signal driven on front GPO 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Front GPO 0" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_TRIGGEROUT_FRONT_GPO_1_SOURCE, scan, i32, "Signal driven on front GPO 1.", routingRead)
+        .publish(choice("Front GPO 0" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_FRONT_GPO_1_SOURCE, 200393, scan, i32, "Signal driven on front GPO 1.", routingRead)
         .start(2001).saved(applied)
-        .publish(choice("Front GPO 1" " Source", kSignals, 7, 1)),
-    row(FG_TRIGGEROUT_FRONT_GPO_1_POLARITY, scan, i32, "Polarity of the signal driven on front GPO 1.", routingRead)
+        .publish(choice("Front GPO 1" " Source", kSignals, 7, 1))
+        .writtenAtStartup(),
+    row(FG_TRIGGEROUT_FRONT_GPO_1_POLARITY, 200419, scan, i32, "Polarity of the signal driven on front GPO 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Front GPO 1" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_DIGIO_OUTPUT, scan, i32,
+        .publish(choice("Front GPO 1" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_DIGIO_OUTPUT, 14020, scan, i32,
         "Levels of GPO 3 and GPO 7 while both are driven to a constant level (bit 0: GPO 3, bit 1: GPO 7); "
         "-1 otherwise.", getterRead)
         .start(3).saved(applied)
-        .publish(intValue("Legacy Digital Output", -1, 3, 1, 7, 1)),
-    row(FG_DIGIO_INPUT, scan, readOnly, "Current levels of the trigger inputs, one bit per input.")
+        .publish(intValue("Legacy Digital Output", -1, 3, 1, 7, 1))
+        .writtenAtStartup(),
+    row(FG_DIGIO_INPUT, 14010, scan, readOnly, "Current levels of the trigger inputs, one bit per input.")
         .saved(savedOnly, integer)
         .publish(uintValue("Digital Input", 0, 4095, 1, 1, 1)),
-    row(FG_SIGNAL_ANALYZER_0_SOURCE, scan, i32, "Signal measured by signal analyzer 0.", routingRead)
+    row(FG_SIGNAL_ANALYZER_0_SOURCE, 200420, scan, i32, "Signal measured by signal analyzer 0.", routingRead)
         .start(2000).saved(applied)
-        .publish(choice("Signal Analyzer " "0" " Source", kAnalyzer, 7, 1)),
-    row(FG_SIGNAL_ANALYZER_0_POLARITY, scan, i32, "Polarity of the signal measured by signal analyzer 0.", routingRead)
+        .publish(choice("Signal Analyzer " "0" " Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SIGNAL_ANALYZER_0_POLARITY, 200421, scan, i32, "Polarity of the signal measured by signal analyzer 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Signal Analyzer " "0" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, scan, readOnly, "Last period measured by signal analyzer 0.")
+        .publish(choice("Signal Analyzer " "0" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 200422, scan, readOnly, "Last period measured by signal analyzer 0.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 0 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
-    row(FG_SIGNAL_ANALYZER_0_PERIOD_MAX, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_0_PERIOD_MAX, 200423, scan, readOnly,
         "Longest period measured by signal analyzer 0 since the last clear.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 0 Max Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
-    row(FG_SIGNAL_ANALYZER_0_PERIOD_MIN, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_0_PERIOD_MIN, 200424, scan, readOnly,
         "Shortest period measured by signal analyzer 0 since the last clear.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 0 Min Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
-    row(FG_SIGNAL_ANALYZER_0_PULSE_COUNT, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_0_PULSE_COUNT, 200425, scan, readOnly,
         "Number of pulses counted by signal analyzer 0 since the last clear.")
         .saved(savedOnly, integer)
         .publish(uintValue("Signal Analyzer 0 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses")),
-    row(FG_SIGNAL_ANALYZER_1_SOURCE, scan, i32, "Signal measured by signal analyzer 1.", routingRead)
+    row(FG_SIGNAL_ANALYZER_1_SOURCE, 200430, scan, i32, "Signal measured by signal analyzer 1.", routingRead)
         .start(2100).saved(applied)
-        .publish(choice("Signal Analyzer " "1" " Source", kAnalyzer, 7, 1)),
-    row(FG_SIGNAL_ANALYZER_1_POLARITY, scan, i32, "Polarity of the signal measured by signal analyzer 1.", routingRead)
+        .publish(choice("Signal Analyzer " "1" " Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SIGNAL_ANALYZER_1_POLARITY, 200431, scan, i32, "Polarity of the signal measured by signal analyzer 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Signal Analyzer " "1" " Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT, scan, readOnly, "Last period measured by signal analyzer 1.")
+        .publish(choice("Signal Analyzer " "1" " Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT, 200432, scan, readOnly, "Last period measured by signal analyzer 1.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 1 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
-    row(FG_SIGNAL_ANALYZER_1_PERIOD_MAX, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_1_PERIOD_MAX, 200433, scan, readOnly,
         "Longest period measured by signal analyzer 1 since the last clear.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 1 Max Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
-    row(FG_SIGNAL_ANALYZER_1_PERIOD_MIN, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_1_PERIOD_MIN, 200434, scan, readOnly,
         "Shortest period measured by signal analyzer 1 since the last clear.")
         .saved(savedOnly, real)
         .publish(realValue("Signal Analyzer 1 Min Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
-    row(FG_SIGNAL_ANALYZER_1_PULSE_COUNT, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_1_PULSE_COUNT, 200435, scan, readOnly,
         "Number of pulses counted by signal analyzer 1 since the last clear.")
         .saved(savedOnly, integer)
         .publish(uintValue("Signal Analyzer 1 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses")),
-    row(FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, scan, readOnly,
+    row(FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, 200439, scan, readOnly,
         "Difference between the pulse counts of signal analyzer 0 and signal analyzer 1.")
         .saved(savedOnly, int64)
         .publish(int64Value("Signal Analyzer Pulse Count Difference", int64_t{-4294967296}, int64_t{4294967295}, 1, 1,
             1, "pulses")),
-    row(FG_SIGNAL_ANALYZER_CLEAR, scan, i32, "Resets the measurements of both signal analyzers.")
+    row(FG_SIGNAL_ANALYZER_CLEAR, 200438, scan, i32, "Resets the measurements of both signal analyzers.")
         .start(1).saved(applied)
-        .publish(choice("Signal Analyzer Clear", tables::Apply, 7, 1)),
-    row(FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, scan, i32, "Signal whose edges raise custom signal event 0.", routingRead)
+        .publish(choice("Signal Analyzer Clear", tables::Apply, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, 200440, scan, i32, "Signal whose edges raise custom signal event 0.", routingRead)
         .start(2000).saved(applied)
-        .publish(choice("Custom Signal Event 0 Source", kAnalyzer, 7, 1)),
-    row(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, scan, i32,
+        .publish(choice("Custom Signal Event 0 Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CUSTOM_SIGNAL_EVENT_0_POLARITY, 200441, scan, i32,
         "Edge of the signal that raises custom signal event 0.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Custom Signal Event 0 Polarity", tables::LowOnZero, 7, 1)),
-    row(FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, scan, i32, "Signal whose edges raise custom signal event 1.", routingRead)
+        .publish(choice("Custom Signal Event 0 Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CUSTOM_SIGNAL_EVENT_1_SOURCE, 200442, scan, i32, "Signal whose edges raise custom signal event 1.", routingRead)
         .start(2002).saved(applied)
-        .publish(choice("Custom Signal Event 1 Source", kAnalyzer, 7, 1)),
-    row(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, scan, i32,
+        .publish(choice("Custom Signal Event 1 Source", kAnalyzer, 7, 1))
+        .writtenAtStartup(),
+    row(FG_CUSTOM_SIGNAL_EVENT_1_POLARITY, 200443, scan, i32,
         "Edge of the signal that raises custom signal event 1.", routingRead)
         .start(1).saved(applied)
-        .publish(choice("Custom Signal Event 1 Polarity", tables::LowOnZero, 7, 1)),
+        .publish(choice("Custom Signal Event 1 Polarity", tables::LowOnZero, 7, 1))
+        .writtenAtStartup(),
 };
 // clang-format on
 }  // namespace sdk_rows

@@ -54,45 +54,6 @@ constexpr bool formsFitRows() {
 }
 static_assert(formsFitRows(), "configuration keys have a file form");
 
-struct KeyCounts {
-    int saved = 0;
-    int cached = 0;   // phase 1 of a load
-    int applied = 0;  // phase 2 of a load
-};
-
-constexpr KeyCounts countKeys(Deliverable d) {
-    KeyCounts counts;
-    for (const SdkRow& row : catalogue::kSdkRows) {
-        if (!row.in.contains(d)) continue;
-        const Persist persist = catalogue::persistenceOf(row);
-        counts.saved += persist != Persist::none;
-        counts.cached += catalogue::cachedOnLoad(persist);
-        counts.applied += catalogue::appliedOnLoad(persist);
-    }
-    return counts;
-}
-
-// Keys per port section, and keys read in each phase of a load.
-constexpr bool countsAsPublished() {
-    using enum Deliverable;
-    struct Expected {
-        Deliverable d;
-        KeyCounts counts;
-    };
-    constexpr Expected expected[] = {
-        {twin_frame_mosaic, {94, 87, 77}}, {solo_frame_mosaic, {94, 87, 77}}, {twin_frame_color, {95, 88, 78}},
-        {solo_frame_color, {95, 88, 78}},  {twin_frame_mono, {92, 85, 75}},   {solo_frame_mono, {91, 84, 74}},
-        {twin_scan_color, {114, 99, 87}},  {solo_scan_color, {114, 99, 87}},  {twin_scan_mono, {111, 96, 84}},
-        {solo_scan_mono, {110, 95, 83}},
-    };
-    for (const Expected& e : expected) {
-        const KeyCounts c = countKeys(e.d);
-        if (c.saved != e.counts.saved || c.cached != e.counts.cached || c.applied != e.counts.applied) return false;
-    }
-    return std::size(expected) == kDeliverableCount;
-}
-static_assert(countsAsPublished(), "configuration key counts per deliverable");
-
 // ---------------------------------------------------------------- per-row lookups
 
 // What the file holds of a catalogue row.

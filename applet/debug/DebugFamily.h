@@ -3,18 +3,21 @@
 // every access.
 #pragma once
 
+#include <span>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 
 namespace kelo::applet {
 
 class DebugFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::debug;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     // Reads the port's debug insertion points from the design.
@@ -53,7 +56,7 @@ namespace bindings {
 using D = DebugFamily;
 
 // clang-format off
-inline constexpr dispatch::Binding kDebugBindings[] = {
+inline constexpr family::Binding kDebugBindings[] = {
     {FG_DEBUGSOURCE, all, setter<&D::setDebugSource>()},
     {FG_DEBUGSOURCENAME, all, {}, getter<&D::getDebugSourceName>()},
     {FG_DEBUGINENABLE, all, setter<&D::setDebugEnable>(), getter<&D::getDebugEnable>()},
@@ -66,10 +69,12 @@ inline constexpr dispatch::Binding kDebugBindings[] = {
     {FG_DEBUGOUTYPOS, all, {}, getter<&D::getDebugMonitor>()},
     {FG_DEBUGOUTPIXEL, all, {}, getter<&D::getDebugMonitor>()},
     {FG_DEBUGREADY, all, {}, getter<&D::getDebugReady>()},
-    {FG_DEBUGSAVECONFIG, all, setter<&D::setDebugSaveConfig>(), &dispatch::cachedText},
+    {FG_DEBUGSAVECONFIG, all, setter<&D::setDebugSaveConfig>(), &family::cachedText},
 };
 // clang-format on
 }  // namespace bindings
 using bindings::kDebugBindings;
+
+constexpr std::span<const family::Binding> DebugFamily::bindingTable() { return kDebugBindings; }
 
 }  // namespace kelo::applet

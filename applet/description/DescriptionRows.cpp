@@ -24,7 +24,7 @@ using Table = std::span<const catalogue::EnumTableEntry>;
 // An entry opens a group, closes the innermost open group or names a
 // parameter, which the deliverables that have its row describe with the
 // row's record.
-struct Entry {
+struct TreeEntry {
     enum class Kind : uint8_t { group, end, parameter };
     Kind kind = Kind::end;
     const char* label = nullptr;  // groups
@@ -33,21 +33,21 @@ struct Entry {
     // least one parameter.
     DeliverableSet only = deliverables::all;
 
-    constexpr Entry(Kind k) : kind(k) {}
-    constexpr Entry(SdkParam p) : kind(Kind::parameter), param(p) {}
+    constexpr TreeEntry(Kind k) : kind(k) {}
+    constexpr TreeEntry(SdkParam p) : kind(Kind::parameter), param(p) {}
 };
 
-constexpr Entry group(const char* label, DeliverableSet only = deliverables::all) {
-    Entry entry(Entry::Kind::group);
+constexpr TreeEntry group(const char* label, DeliverableSet only = deliverables::all) {
+    TreeEntry entry(TreeEntry::Kind::group);
     entry.label = label;
     entry.only = only;
     return entry;
 }
 
-constexpr Entry end() { return Entry(Entry::Kind::end); }
+constexpr TreeEntry end() { return TreeEntry(TreeEntry::Kind::end); }
 
-constexpr Entry only(SdkParam param, DeliverableSet set) {
-    Entry entry(param);
+constexpr TreeEntry only(SdkParam param, DeliverableSet set) {
+    TreeEntry entry(param);
     entry.only = set;
     return entry;
 }
@@ -57,7 +57,7 @@ constexpr Entry only(SdkParam param, DeliverableSet set) {
 // listings of the description is written here as the remainder of the
 // still-open group, which creates the same tree.
 // clang-format off
-constexpr Entry kTree[] = {
+constexpr TreeEntry kTree[] = {
     group("CoaXPress"),
         FG_PIXELFORMAT,
         FG_CXP_TRIGGER_PACKET_MODE,
@@ -393,9 +393,9 @@ constexpr Entry kTree[] = {
 // parameter stands inside a group.
 constexpr bool balanced() {
     int depth = 0;
-    for (const Entry& entry : kTree) {
-        depth += entry.kind == Entry::Kind::group ? 1 : entry.kind == Entry::Kind::end ? -1 : 0;
-        if (depth < 0 || (depth == 0 && entry.kind != Entry::Kind::end)) return false;
+    for (const TreeEntry& entry : kTree) {
+        depth += entry.kind == TreeEntry::Kind::group ? 1 : entry.kind == TreeEntry::Kind::end ? -1 : 0;
+        if (depth < 0 || (depth == 0 && entry.kind != TreeEntry::Kind::end)) return false;
     }
     return depth == 0;
 }
@@ -410,10 +410,10 @@ constexpr std::array<DeliverableSet, std::size(kTree)> kPlaced = [] {
     DeliverableSet around = deliverables::all;
     for (size_t i = 0; i < std::size(kTree); ++i) {
         placed[i] = kTree[i].only & around;
-        if (kTree[i].kind == Entry::Kind::group) {
+        if (kTree[i].kind == TreeEntry::Kind::group) {
             open[depth++] = around;
             around = placed[i];
-        } else if (kTree[i].kind == Entry::Kind::end) {
+        } else if (kTree[i].kind == TreeEntry::Kind::end) {
             around = open[--depth];
         }
     }
@@ -425,7 +425,7 @@ constexpr std::array<DeliverableSet, std::size(kTree)> kPlaced = [] {
 // exactly once in each deliverable that has it.
 constexpr bool treeMatchesRows() {
     for (size_t i = 0; i < std::size(kTree); ++i) {
-        if (kTree[i].kind != Entry::Kind::parameter) continue;
+        if (kTree[i].kind != TreeEntry::Kind::parameter) continue;
         bool described = false;
         for (const SdkRow& row : catalogue::kSdkRows) {
             if (row.param != kTree[i].param || (row.in & kPlaced[i]).empty()) continue;
@@ -440,8 +440,8 @@ constexpr bool treeMatchesRows() {
             if (!row.in.contains(d)) continue;
             int places = 0;
             for (size_t i = 0; i < std::size(kTree); ++i)
-                places +=
-                    kTree[i].kind == Entry::Kind::parameter && kTree[i].param == row.param && kPlaced[i].contains(d);
+                places += kTree[i].kind == TreeEntry::Kind::parameter && kTree[i].param == row.param &&
+                          kPlaced[i].contains(d);
             if (places != 1) return false;
         }
     }
@@ -455,7 +455,7 @@ static_assert(treeMatchesRows(), "each published row stands once in the tree of 
 size_t closingEntry(size_t open) {
     int depth = 0;
     for (size_t i = open; i < std::size(kTree); ++i) {
-        depth += kTree[i].kind == Entry::Kind::group ? 1 : kTree[i].kind == Entry::Kind::end ? -1 : 0;
+        depth += kTree[i].kind == TreeEntry::Kind::group ? 1 : kTree[i].kind == TreeEntry::Kind::end ? -1 : 0;
         if (depth == 0) return i;
     }
     return std::size(kTree);
@@ -473,7 +473,7 @@ bool hasGroup(size_t open, Deliverable d) {
     if (!kPlaced[open].contains(d)) return false;
     const size_t close = closingEntry(open);
     for (size_t i = open + 1; i < close; ++i)
-        if (kTree[i].kind == Entry::Kind::parameter && describedRow(i, d) != nullptr) return true;
+        if (kTree[i].kind == TreeEntry::Kind::parameter && describedRow(i, d) != nullptr) return true;
     return false;
 }
 
@@ -487,43 +487,54 @@ RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const S
     const auto real = [&](const Limit& limit) { return realLimit(limit, limits); };
     constexpr int32_t kPublished = 1;
 
+    // The record's kind and value part, then the one builder.
+    RegisterInfoValue value{};
+    int32_t type = RI_UINT;
+    Table table;
     switch (r.kind) {
     case RecordKind::u32:
-        return info.addInfoUInt(parent, r.label, name, uint32_t(integer(r.min)), uint32_t(integer(r.max)),
-                                uint32_t(integer(r.step)), r.access, r.level, kPublished, r.unit, id, port);
+        value.u32 = {uint32_t(integer(r.min)), uint32_t(integer(r.max)), uint32_t(integer(r.step))};
+        break;
     case RecordKind::i32:
-        return info.addInfoInt(parent, r.label, name, int32_t(integer(r.min)), int32_t(integer(r.max)),
-                               int32_t(integer(r.step)), r.access, r.level, kPublished, r.unit, id, port);
+        type = RI_INT;
+        value.i32 = {int32_t(integer(r.min)), int32_t(integer(r.max)), int32_t(integer(r.step))};
+        break;
     case RecordKind::u64:
-        return info.addInfoUInt64(parent, r.label, name, uint64_t(integer(r.min)), uint64_t(integer(r.max)),
-                                  uint64_t(integer(r.step)), r.access, r.level, kPublished, r.unit, id, port);
+        type = RI_UINT64;
+        value.u64 = {uint64_t(integer(r.min)), uint64_t(integer(r.max)), uint64_t(integer(r.step))};
+        break;
     case RecordKind::i64:
-        return info.addInfoInt64(parent, r.label, name, integer(r.min), integer(r.max), integer(r.step), r.access,
-                                 r.level, kPublished, r.unit, id, port);
+        type = RI_INT64;
+        value.i64 = {integer(r.min), integer(r.max), integer(r.step)};
+        break;
     case RecordKind::f64:
-        return info.addInfoDouble(parent, r.label, name, real(r.min), real(r.max), real(r.step), r.access, r.level,
-                                  kPublished, r.unit, id, port);
+        type = RI_DOUBLE;
+        value.dbl = {real(r.min), real(r.max), real(r.step)};
+        break;
     case RecordKind::u32Array:
-        return info.addInfoUIntField(parent, r.label, name, int32_t(integer(r.count)), uint32_t(integer(r.min)),
-                                     uint32_t(integer(r.max)), uint32_t(integer(r.step)), r.access, r.level, kPublished,
-                                     r.unit, id, port);
+        type = RI_UINT_FIELD;
+        value.u32Field = {uint32_t(integer(r.min)), uint32_t(integer(r.max)), int32_t(integer(r.count)), 0, 0};
+        break;
     case RecordKind::f64Array:
-        return info.addInfoDoubleField(parent, r.label, name, int32_t(integer(r.count)), real(r.min), real(r.max),
-                                       real(r.step), r.access, r.level, kPublished, r.unit, id, port);
+        type = RI_DOUBLE_FIELD;
+        value.dblField = {real(r.min), real(r.max), int32_t(integer(r.count)), 0, 0};
+        break;
     case RecordKind::text:
-        return info.addInfoString(parent, r.label, name, r.defaultText, r.access, r.level, kPublished, r.unit, id,
-                                  port);
-    case RecordKind::enumeration: {
-        const Table table = recordTable(r, profile, port);
-        RegisterInfo* record = info.addInfoEnum(parent, r.label, name, int32_t(table.size()), r.access, r.level,
-                                                kPublished, r.unit, id, port);
-        for (size_t i = 0; i < table.size(); ++i)
-            info.addEnumNameValue(record, int32_t(i), table[i].text, table[i].value, table[i].symbol);
-        return record;
+        type = RI_STRING;
+        value.string.defaultText = const_cast<char*>(r.defaultText);
+        break;
+    case RecordKind::enumeration:
+        type = RI_ENUM;
+        table = recordTable(r, profile, port);
+        value.enumeration.entryCount = int32_t(table.size());
+        break;
+    case RecordKind::none: return nullptr;
     }
-    case RecordKind::none: break;
-    }
-    return nullptr;
+    RegisterInfo* record =
+        info.addInfo(type, parent, r.label, name, value, r.access, r.level, kPublished, r.unit, id, port);
+    for (size_t i = 0; i < table.size(); ++i)
+        info.addEnumNameValue(record, int32_t(i), table[i].text, table[i].value, table[i].symbol);
+    return record;
 }
 
 }  // namespace
@@ -574,17 +585,17 @@ void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int
     const Deliverable d = profile.deliverable;
     std::vector<RegisterInfo*> open;  // the groups being filled, innermost last
     for (size_t i = 0; i < std::size(kTree); ++i) {
-        const Entry& entry = kTree[i];
+        const TreeEntry& entry = kTree[i];
         switch (entry.kind) {
-        case Entry::Kind::group:
+        case TreeEntry::Kind::group:
             if (!hasGroup(i, d)) {
                 i = closingEntry(i);  // skip the group with its content
                 break;
             }
             open.push_back(info.addGroupInfo(port, open.empty() ? nullptr : open.back(), entry.label));
             break;
-        case Entry::Kind::end: open.pop_back(); break;
-        case Entry::Kind::parameter:
+        case TreeEntry::Kind::end: open.pop_back(); break;
+        case TreeEntry::Kind::parameter:
             if (const SdkRow* row = describedRow(i, d))
                 records[row->id()] = addParameter(info, open.back(), *row, profile, port);
             break;

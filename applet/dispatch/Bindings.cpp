@@ -10,16 +10,14 @@
 #include <type_traits>
 
 #include "FgQorWrapperImpl.h"
-#include "areatrigger/AreaTriggerFamily.h"
 #include "catalogue/SdkRows.h"
-#include "linescan/LineScanFamily.h"
-#include "setter/SetterSupport.h"
-#include "timeout/TimeoutFamily.h"
+#include "dispatch/Families.h"
 
 namespace kelo::applet::dispatch {
 namespace {
 
 using catalogue::WriteType;
+using family::getter;
 using Applet = FgQorWrapperImpl;
 
 using enum SdkParam;
@@ -33,18 +31,14 @@ constexpr Binding kAppletBindings[] = {
 };
 // clang-format on
 
-// The tables joined in one array.
-template <size_t... N>
-constexpr auto joined(const Binding (&... tables)[N]) {
-    std::array<Binding, (N + ...)> all{};
-    size_t next = 0;
-    ((std::copy(std::begin(tables), std::end(tables), all.begin() + next), next += N), ...);
+// The tables of the family list and the applet's own, joined in one array.
+constexpr auto kBindings = [] {
+    constexpr auto families = Families::joinedBindings();
+    std::array<Binding, families.size() + std::size(kAppletBindings)> all{};
+    std::ranges::copy(families, all.begin());
+    std::ranges::copy(kAppletBindings, all.begin() + families.size());
     return all;
-}
-
-constexpr auto kBindings =
-    joined(kTimeoutBindings, kGeometryBindings, kSimulatorBindings, kLutBindings, kStatusBindings, kDebugBindings,
-           kAreaTriggerBindings, kLineScanBindings, kAppletBindings);
+}();
 
 constexpr size_t kRowCount = std::size(catalogue::kSdkRows);
 
@@ -82,6 +76,32 @@ constexpr bool bindingsFitTheirRows() {
     return true;
 }
 static_assert(bindingsFitTheirRows());
+
+// Every writable row has a setter: the first one without, or kNoRow. (A
+// setter binding names the type it takes; the thunk's address is no
+// constant expression in every configuration.)
+constexpr SdkParam firstWritableRowWithoutBinding() {
+    for (size_t r = 0; r < kRowCount; ++r) {
+        const catalogue::SdkRow& row = catalogue::kSdkRows[r];
+        if (row.write != WriteType::readOnly &&
+            (kRowBindings[r] < 0 || kBindings[size_t(kRowBindings[r])].set.write == WriteType::readOnly))
+            return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::writableRowHasBinding<firstWritableRowWithoutBinding()>());
+
+// Every writable row has its per-port write names, generated from the rows
+// (forwarders/generate.py): the first one without, or kNoRow.
+constexpr SdkParam firstWritableRowWithoutPortNames() {
+    for (const catalogue::SdkRow& row : catalogue::kSdkRows) {
+        if (row.write == WriteType::readOnly) continue;
+        if (std::ranges::find(Applet::kPortWriteNames, row.param) == std::end(Applet::kPortWriteNames))
+            return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::writableRowHasPortNames<firstWritableRowWithoutPortNames()>());
 
 // Per deliverable, the table of its rows by id (see IdIndex).
 constexpr unsigned kIdTableBits = [] {
@@ -135,10 +155,6 @@ constinit const std::array<IdIndex, kDeliverableCount> kIdIndexes = [] {
         all[size_t(d)] = {kIdTables[size_t(d)].data(), kIdTableBits, std::data(catalogue::kSdkRows), kBindings.data()};
     return all;
 }();
-
-void cachedText(family::Services& applet, int port, SdkParam param, void* out, FgParamTypes, size_t capacity) {
-    setter::copyText(applet.cache(port).text(param), static_cast<char*>(out), capacity);
-}
 
 const Binding* bindingOf(const catalogue::SdkRow& row) {
     const catalogue::SdkRow* first = std::data(catalogue::kSdkRows);

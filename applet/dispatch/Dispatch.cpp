@@ -30,7 +30,7 @@ constexpr size_t kUnbounded = SIZE_MAX;
 
 // A row of the dispatch table: a catalogue row and its binding, or
 // FG_PARAM_DESCR (no row).
-struct Entry {
+struct DispatchRow {
     const SdkRow* row = nullptr;
     const dispatch::Binding* binding = nullptr;
     bool parameterDescription = false;
@@ -40,7 +40,7 @@ struct Entry {
     bool writable() const { return row != nullptr && row->write != WriteType::readOnly; }
 };
 
-Entry findEntry(Deliverable d, int id) {
+DispatchRow findDispatchRow(Deliverable d, int id) {
     if (id == kParameterDescriptionId) return {nullptr, nullptr, true};
     const dispatch::BoundRow bound = dispatch::findBoundRow(d, id);
     return {bound.row, bound.binding, false};
@@ -60,8 +60,8 @@ Entry findEntry(Deliverable d, int id) {
 // The entry of `id` on a process of the applet (see mapDmaToProcess) for a
 // typed call; an unknown id is logged and refused. Inlined into both typed
 // calls, which run it on every call.
-[[gnu::always_inline]] inline Entry resolve(FgQorWrapperImpl& applet, int process, int id, const char* verb) {
-    const Entry entry = findEntry(applet.profile().deliverable, id);
+[[gnu::always_inline]] inline DispatchRow resolve(FgQorWrapperImpl& applet, int process, int id, const char* verb) {
+    const DispatchRow entry = findDispatchRow(applet.profile().deliverable, id);
     if (!entry) refuseUnknownId(applet, id, process, verb);
     return entry;
 }
@@ -78,7 +78,7 @@ size_t widthOf(WriteType write) { return write == WriteType::f64 || write == Wri
 
 void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
     const int process = mapDmaToProcess(int(dmaIndex));
-    const Entry entry = resolve(*this, process, id, "set");
+    const DispatchRow entry = resolve(*this, process, id, "set");
     if (!entry.writable()) {
         logMessage(getDefaultLogger(), kRefusalLevel, [&] {
             return std::string("trying to set read-only SDK parameter '") + entry.name() + "' on process " +
@@ -134,7 +134,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     // The process count is answered for any port, also one the applet lacks.
     const bool anyPort = id == catalogue::sdkId(SdkParam::FG_NR_OF_PROCESSES);
     const int process = anyPort ? 0 : mapDmaToProcess(int(dmaIndex));
-    const Entry entry = resolve(*this, process, id, "get");
+    const DispatchRow entry = resolve(*this, process, id, "get");
     if (entry.parameterDescription) return answerParameterDescription(process, value, type);
 
     const SdkRow& row = *entry.row;

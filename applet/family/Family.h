@@ -11,30 +11,19 @@
 // the services.
 //
 // Adding a family:
-//   1. Add its id to FamilyId below (at the end).
-//   2. Write applet/<family>/<Name>Family.h and .cpp: a class deriving from
-//      family::Family, `static constexpr FamilyId kId`, a constructor taking
+//   1. Write applet/<family>/<Name>Family.h and <Name>Family.cpp: a class
+//      deriving from family::Family, a constructor taking
 //      `family::Services&`, its setters and getters (shapes in
-//      dispatch/Bindings.h), and after the class its binding table
-//      `inline constexpr dispatch::Binding k<Name>Bindings[]`.
-//   3. In FgQorWrapperImpl.h add the member `<Name>Family <name>{*this};`
-//      and register it in the constructor (FgQorWrapperImpl.cpp); add the
-//      table to the list in dispatch/Bindings.cpp.
-//   4. Override the hooks the family needs (start-up of a port, the image
+//      family/Binding.h), after the class its binding table
+//      `inline constexpr family::Binding k<Name>Bindings[]` and the
+//      definition of its static member bindingTable(), which answers it.
+//   2. Add the class to the family list (dispatch/Families.h): that one
+//      list gives the applet object its member, the order in which the
+//      hooks run and the binding index.
+//   3. Override the hooks the family needs (start-up of a port, the image
 //      geometry of a port changed, end of a port's configuration load).
-//   5. The per-port names of its parameters (set_sdk_param_<NAME>_P0/_P1,
-//      get_sdk_param_..., update_dynamic_range_...) are lines of
-//      forwarders/PortForwarders.txt; run forwarders/generate.py.
 //
-// Adding a parameter:
-//   1. Its catalogue row (catalogue/SdkRows.h): write type, text, read,
-//      start values, configuration key and published record in one row.
-//   2. Its setter (and getter, if the read is not the cached value) in the
-//      family; the setter checks only what depends on other values.
-//   3. One line in the family's binding table; its name in the order lists
-//      (description tree, default order; the row's place is the key order).
-//      The build checks that every setter takes the type its row is written
-//      with and that a binding covers whole rows.
+// Adding a parameter: see the recipe at the head of catalogue/SdkRows.h.
 //
 // A setter raises failures as int codes (see setter/SetterSupport.h for
 // runSetter, storeThenApply and the value rules); a hook raises them too,
@@ -58,18 +47,17 @@ class Logger;
 
 namespace kelo::applet::family {
 
-// The families of the applet, in the order their hooks run.
-enum class FamilyId : uint8_t {
-    timeout,  // acquisition timeout and image selector
-    debug,
-    geometry,
-    simulator,
-    lut,
-    status,
-    areaTrigger,
-    lineScan,
-};
-inline constexpr size_t kFamilyCount = 8;
+// A family class's key: the address of a variable of its own, the same in
+// every translation unit. Another family is reached by its class
+// (Services::family<F>()); the list of families (dispatch/Families.h)
+// answers the key.
+using FamilyKey = const void*;
+template <class F>
+inline constexpr char kFamilyTag = 0;
+template <class F>
+constexpr FamilyKey familyKey() {
+    return &kFamilyTag<F>;
+}
 
 class Family;
 
@@ -120,11 +108,11 @@ public:
     virtual const DeliverableProfile& profile() const = 0;
     virtual kelo::tools::logging::Logger* logger() = 0;
 
-    // Another family of the applet object.
-    virtual Family& family(FamilyId id) = 0;
+    // Another family of the applet object, by its key.
+    virtual Family& family(FamilyKey key) = 0;
     template <class F>
     F& family() {
-        return static_cast<F&>(family(F::kId));
+        return static_cast<F&>(family(familyKey<F>()));
     }
 
     // Runs every family's imageGeometryChanged hook for the port; a failure

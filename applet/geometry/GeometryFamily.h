@@ -3,10 +3,12 @@
 // start pattern.
 #pragma once
 
+#include <span>
+
 #include <array>
 #include <cstdint>
 
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 
 namespace kelo::applet {
@@ -17,7 +19,8 @@ struct State;
 
 class GeometryFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::geometry;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     // Reads the port's output-format selector inputs from the design and
@@ -63,7 +66,7 @@ namespace bindings {
 using G = GeometryFamily;
 
 // clang-format off
-inline constexpr dispatch::Binding kGeometryBindings[] = {
+inline constexpr family::Binding kGeometryBindings[] = {
     {FG_PIXELFORMAT, all, setter<&G::setPixelFormat>()},
     {FG_VANTAGEPOINT, all, setter<&G::setVantagePoint>()},
     {FG_SENSORWIDTH, all, setter<&G::setSizeOrOffset>()},
@@ -83,5 +86,7 @@ inline constexpr dispatch::Binding kGeometryBindings[] = {
 // clang-format on
 }  // namespace bindings
 using bindings::kGeometryBindings;
+
+constexpr std::span<const family::Binding> GeometryFamily::bindingTable() { return kGeometryBindings; }
 
 }  // namespace kelo::applet

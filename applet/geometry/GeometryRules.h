@@ -120,7 +120,7 @@ struct State {
 };
 
 // The frame buffer's DRAM bank and link as the design reports them.
-struct Memory {
+struct FrameBufferMemory {
     uint32_t addressWidth;  // A: the bank holds 2^A words
     uint32_t dataWidth;     // D: bits per word
     uint32_t parallelism;   // P: pixels per link clock (sensor width only)
@@ -132,7 +132,7 @@ struct Memory {
 // has no meaning, a divisor of 0 from the cached values with -6000. Exact for
 // any 32-bit inputs: the quotient is formed bit by bit, so 2^A * D never has
 // to fit 64 bits.
-constexpr uint64_t memoryLimit(const Memory& m, uint32_t bits, uint32_t other) {
+constexpr uint64_t memoryLimit(const FrameBufferMemory& m, uint32_t bits, uint32_t other) {
     if (m.addressWidth < 1 || m.addressWidth > 40 || m.dataWidth == 0) throw kErrAccessRefused;
     const uint64_t divisor = uint64_t(bits) * (uint64_t(other) + m.dataWidth - 1);
     if (divisor == 0) throw kErrValueRefused;
@@ -169,7 +169,7 @@ constexpr MemoryNeed memoryNeedOf(SdkParam param, const State& s) {
 // The largest value `param` (one of the six sizes and offsets) may take in
 // state `s`; below 0 when none fits. `memory` holds what memoryNeedOf asked
 // for.
-constexpr int64_t maximumOf(SdkParam param, const State& s, const Limits& l, const Memory& memory) {
+constexpr int64_t maximumOf(SdkParam param, const State& s, const Limits& l, const FrameBufferMemory& memory) {
     using enum SdkParam;
     const bool right = isRight(s.vantagePoint);
     const bool bottom = isBottom(s.vantagePoint);

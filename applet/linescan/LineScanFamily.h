@@ -12,11 +12,13 @@
 // written stay). With throwOnError false a failure is silent.
 #pragma once
 
+#include <span>
+
 #include <cstddef>
 #include <cstdint>
 
 #include "catalogue/SdkCatalogue.h"
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 #include "linescan/LineScanRules.h"
 
@@ -24,7 +26,8 @@ namespace kelo::applet {
 
 class LineScanFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::lineScan;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     // FG_HEIGHT or FG_YOFFSET of a line-scan port changed: the window follows.
@@ -96,12 +99,12 @@ private:
 namespace linescan_bindings {
 using enum catalogue::SdkParam;
 using deliverables::scan;
-using dispatch::getter;
-using dispatch::setter;
+using family::getter;
+using family::setter;
 using F = LineScanFamily;
 
 // clang-format off
-inline constexpr dispatch::Binding kLineScanBindings[] = {
+inline constexpr family::Binding kLineScanBindings[] = {
     // Line trigger and ExSync.
     {FG_LINETRIGGERMODE, scan, setter<&F::setLineTriggerMode>()},
     {FG_EXSYNCON, scan, setter<&F::setPlain<int32_t>>()},
@@ -187,5 +190,7 @@ inline constexpr dispatch::Binding kLineScanBindings[] = {
 // clang-format on
 }  // namespace linescan_bindings
 using linescan_bindings::kLineScanBindings;
+
+constexpr std::span<const family::Binding> LineScanFamily::bindingTable() { return kLineScanBindings; }
 
 }  // namespace kelo::applet

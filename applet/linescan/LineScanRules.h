@@ -154,6 +154,8 @@ inline constexpr SdkParam kImageInputParams[] = {
 
 inline constexpr int32_t kAsyncMultiBufferMode = catalogue::enum_tables::symbolValue(
     catalogue::enum_tables::ImageTriggerModesWithMultiBuffer, "ASYNC_TRIGGER_MULTIFRAME");
+inline constexpr int32_t kGatedMultiBufferMode = catalogue::enum_tables::symbolValue(
+    catalogue::enum_tables::ImageTriggerModesWithMultiBuffer, "ASYNC_GATED_MULTIFRAME");
 inline constexpr uint32_t kGatedMultiBufferLength = 0x7FFFFF;
 
 // What decides the image-trigger window of a port.
@@ -166,7 +168,7 @@ struct WindowInputs {
 
 // The number of lines an image may take in a mode.
 constexpr uint32_t windowLength(const WindowInputs& w) {
-    if (w.mode == 6) return kGatedMultiBufferLength;
+    if (w.mode == kGatedMultiBufferMode) return kGatedMultiBufferLength;
     if (w.mode == kAsyncMultiBufferMode) return w.asyncHeight;
     return w.height;
 }

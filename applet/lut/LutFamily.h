@@ -2,16 +2,19 @@
 // and the lookup-table files.
 #pragma once
 
+#include <span>
+
 #include <cstdint>
 
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 
 namespace kelo::applet {
 
 class LutFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::lut;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     void setLutType(int port, int32_t type, bool throwOnError);
@@ -20,7 +23,7 @@ public:
     void setProcessingValue(int port, catalogue::SdkParam param, double value, bool throwOnError);
     void setProcessingInvert(int port, int32_t invert, bool throwOnError);
     // FG_LUT_VALUE_RED, _GREEN, _BLUE and FG_LUT_VALUE: one element or a run.
-    void setLutValues(int port, catalogue::SdkParam param, dispatch::LutFieldValue value, bool throwOnError);
+    void setLutValues(int port, catalogue::SdkParam param, family::LutFieldValue value, bool throwOnError);
     void setLutCustomFile(int port, const char* path, bool throwOnError);
     void setLutSaveFile(int port, const char* path, bool throwOnError);
     // FG_LUT_IMPLEMENTATION_TYPE, FG_LUT_IN_BITS and FG_LUT_OUT_BITS, from the
@@ -47,7 +50,7 @@ namespace bindings {
 using L = LutFamily;
 
 // clang-format off
-inline constexpr dispatch::Binding kLutBindings[] = {
+inline constexpr family::Binding kLutBindings[] = {
     {FG_LUT_ENABLE, lutEnable, setter<&L::setLutEnable>()},
     {FG_LUT_TYPE, all, setter<&L::setLutType>()},
     {FG_LUT_IMPLEMENTATION_TYPE, all, {}, getter<&L::getLutProperty>()},
@@ -57,8 +60,8 @@ inline constexpr dispatch::Binding kLutBindings[] = {
     {FG_LUT_VALUE_GREEN, mosaic | color, setter<&L::setLutValues>()},
     {FG_LUT_VALUE_BLUE, mosaic | color, setter<&L::setLutValues>()},
     {FG_LUT_VALUE, mono, setter<&L::setLutValues>()},
-    {FG_LUT_CUSTOM_FILE, all, setter<&L::setLutCustomFile>(), &dispatch::cachedText},
-    {FG_LUT_SAVE_FILE, all, setter<&L::setLutSaveFile>(), &dispatch::cachedText},
+    {FG_LUT_CUSTOM_FILE, all, setter<&L::setLutCustomFile>(), &family::cachedText},
+    {FG_LUT_SAVE_FILE, all, setter<&L::setLutSaveFile>(), &family::cachedText},
     {FG_PROCESSING_OFFSET, all, setter<&L::setProcessingValue>()},
     {FG_PROCESSING_GAIN, all, setter<&L::setProcessingValue>()},
     {FG_PROCESSING_GAMMA, all, setter<&L::setProcessingValue>()},
@@ -67,5 +70,7 @@ inline constexpr dispatch::Binding kLutBindings[] = {
 // clang-format on
 }  // namespace bindings
 using bindings::kLutBindings;
+
+constexpr std::span<const family::Binding> LutFamily::bindingTable() { return kLutBindings; }
 
 }  // namespace kelo::applet

@@ -2,17 +2,20 @@
 // one of three modes.
 #pragma once
 
+#include <span>
+
 #include <array>
 #include <cstdint>
 
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 
 namespace kelo::applet {
 
 class SimulatorFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::simulator;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     explicit SimulatorFamily(family::Services& services);
 
     // Presets the port's simulator state and publishes its pixel-rate limit.
@@ -60,7 +63,7 @@ namespace bindings {
 using S = SimulatorFamily;
 
 // clang-format off
-inline constexpr dispatch::Binding kSimulatorBindings[] = {
+inline constexpr family::Binding kSimulatorBindings[] = {
     {FG_CAMERASIMULATOR_ENABLE, all, setter<&S::setSimulatorSwitch>()},
     {FG_CAMERASIMULATOR_WIDTH, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorWidth>()},
     {FG_CAMERASIMULATOR_LINE_GAP, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorGap>()},
@@ -80,5 +83,7 @@ inline constexpr dispatch::Binding kSimulatorBindings[] = {
 // clang-format on
 }  // namespace bindings
 using bindings::kSimulatorBindings;
+
+constexpr std::span<const family::Binding> SimulatorFamily::bindingTable() { return kSimulatorBindings; }
 
 }  // namespace kelo::applet

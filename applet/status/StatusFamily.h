@@ -3,17 +3,20 @@
 // cached; a getter has no side effect on the applet object.
 #pragma once
 
+#include <span>
+
 #include <cstddef>
 #include <cstdint>
 
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 
 namespace kelo::applet {
 
 class StatusFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::status;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     // Reads of one design value into `out`, in the row's type.
@@ -40,7 +43,7 @@ namespace bindings {
 using St = StatusFamily;
 
 // clang-format off
-inline constexpr dispatch::Binding kStatusBindings[] = {
+inline constexpr family::Binding kStatusBindings[] = {
     {FG_APPLET_VERSION, all, {}, getter<&St::getAppletVersion>()},
     {FG_APPLET_REVISION, all, {}, getter<&St::getAppletVersion>()},
     {FG_APPLET_ID, all, {}, getter<&St::getDesignText>()},
@@ -68,5 +71,7 @@ inline constexpr dispatch::Binding kStatusBindings[] = {
 // clang-format on
 }  // namespace bindings
 using bindings::kStatusBindings;
+
+constexpr std::span<const family::Binding> StatusFamily::bindingTable() { return kStatusBindings; }
 
 }  // namespace kelo::applet

@@ -3,16 +3,19 @@
 // the phase always below the period.
 #pragma once
 
+#include <span>
+
 #include <cstdint>
 
-#include "dispatch/Bindings.h"
+#include "family/Binding.h"
 #include "family/Family.h"
 
 namespace kelo::applet {
 
 class TimeoutFamily : public family::Family {
 public:
-    static constexpr family::FamilyId kId = family::FamilyId::timeout;
+    // Its binding table, after the class.
+    static constexpr std::span<const family::Binding> bindingTable();
     using Family::Family;
 
     void setTimeout(int port, uint32_t value, bool throwOnError);
@@ -23,12 +26,14 @@ public:
 namespace bindings {
 using T = TimeoutFamily;
 
-inline constexpr dispatch::Binding kTimeoutBindings[] = {
+inline constexpr family::Binding kTimeoutBindings[] = {
     {FG_TIMEOUT, all, setter<&T::setTimeout>()},
     {FG_IMG_SELECT_PERIOD, all, setter<&T::setImageSelectPeriod>()},
     {FG_IMG_SELECT, all, setter<&T::setImageSelect>()},
 };
 }  // namespace bindings
 using bindings::kTimeoutBindings;
+
+constexpr std::span<const family::Binding> TimeoutFamily::bindingTable() { return kTimeoutBindings; }
 
 }  // namespace kelo::applet

@@ -160,95 +160,131 @@ RegisterInfo* Fg_ParameterInfo::addParameter(int32_t type, RegisterInfo* parent,
     return record;
 }
 
+RegisterInfo* Fg_ParameterInfo::addInfo(int32_t type, RegisterInfo* parent, const char* label, const char* name,
+                                        const RegisterInfoValue& value, int32_t access, int32_t level,
+                                        int32_t published, const char* unit, int32_t id, int32_t port) {
+    if (type == RI_ENUM && value.enumeration.entryCount < 0) return nullptr;
+    RegisterInfo* r = addParameter(type, parent, label, name, access, level, published, unit, id, port);
+    if (r == nullptr) return nullptr;
+    Arena& arena = ports[port].arena;
+    auto& v = r->value;
+    switch (type) {
+    case RI_UINT: v.u32 = value.u32; break;
+    case RI_INT: v.i32 = value.i32; break;
+    case RI_UINT64: v.u64 = value.u64; break;
+    case RI_INT64: v.i64 = value.i64; break;
+    case RI_DOUBLE: v.dbl = value.dbl; break;
+    case RI_UINT_FIELD:
+        v.u32Field = {value.u32Field.min, value.u32Field.max, value.u32Field.elementCount, 0, value.u32Field.min};
+        break;
+    case RI_INT_FIELD:
+        v.i32Field = {value.i32Field.min, value.i32Field.max, value.i32Field.elementCount, 0, value.i32Field.min};
+        break;
+    case RI_DOUBLE_FIELD:
+        v.dblField = {value.dblField.min, value.dblField.max, value.dblField.elementCount, 0, value.dblField.min};
+        break;
+    case RI_STRING: v.string.defaultText = copyText(arena, value.string.defaultText); break;
+    case RI_ENUM: {
+        const int32_t count = value.enumeration.entryCount;
+        v.enumeration.entryCount = count;
+        v.enumeration.entryLabels = newArray<char*>(arena, std::size_t(count));
+        v.enumeration.entryValues = newArray<int32_t>(arena, std::size_t(count));
+        v.enumeration.entryNames = newArray<char*>(arena, std::size_t(count));
+        break;
+    }
+    default: break;
+    }
+    return r;
+}
+
+namespace {
+
+// A value part with one member set, the rest zero.
+template <auto Member, class... T>
+RegisterInfoValue valueWith(T... parts) {
+    RegisterInfoValue value{};
+    value.*Member = {parts...};
+    return value;
+}
+
+}  // namespace
+
 RegisterInfo* Fg_ParameterInfo::addInfoUInt(RegisterInfo* parent, const char* label, const char* name, uint32_t min,
                                             uint32_t max, uint32_t inc, int32_t access, int32_t level,
                                             int32_t published, const char* unit, int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_UINT, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.u32 = {min, max, inc};
-    return r;
+    return addInfo(RI_UINT, parent, label, name, valueWith<&RegisterInfoValue::u32>(min, max, inc), access, level,
+                   published, unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoInt(RegisterInfo* parent, const char* label, const char* name, int32_t min,
                                            int32_t max, int32_t inc, int32_t access, int32_t level, int32_t published,
                                            const char* unit, int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_INT, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.i32 = {min, max, inc};
-    return r;
+    return addInfo(RI_INT, parent, label, name, valueWith<&RegisterInfoValue::i32>(min, max, inc), access, level,
+                   published, unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoUInt64(RegisterInfo* parent, const char* label, const char* name, uint64_t min,
                                               uint64_t max, uint64_t inc, int32_t access, int32_t level,
                                               int32_t published, const char* unit, int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_UINT64, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.u64 = {min, max, inc};
-    return r;
+    return addInfo(RI_UINT64, parent, label, name, valueWith<&RegisterInfoValue::u64>(min, max, inc), access, level,
+                   published, unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoInt64(RegisterInfo* parent, const char* label, const char* name, int64_t min,
                                              int64_t max, int64_t inc, int32_t access, int32_t level, int32_t published,
                                              const char* unit, int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_INT64, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.i64 = {min, max, inc};
-    return r;
+    return addInfo(RI_INT64, parent, label, name, valueWith<&RegisterInfoValue::i64>(min, max, inc), access, level,
+                   published, unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoDouble(RegisterInfo* parent, const char* label, const char* name, double min,
                                               double max, double inc, int32_t access, int32_t level, int32_t published,
                                               const char* unit, int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_DOUBLE, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.dbl = {min, max, inc};
-    return r;
+    return addInfo(RI_DOUBLE, parent, label, name, valueWith<&RegisterInfoValue::dbl>(min, max, inc), access, level,
+                   published, unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoUIntField(RegisterInfo* parent, const char* label, const char* name,
                                                  int32_t elementCount, uint32_t min, uint32_t max, uint32_t,
                                                  int32_t access, int32_t level, int32_t published, const char* unit,
                                                  int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_UINT_FIELD, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.u32Field = {min, max, elementCount, 0, min};
-    return r;
+    return addInfo(RI_UINT_FIELD, parent, label, name,
+                   valueWith<&RegisterInfoValue::u32Field>(min, max, elementCount, 0, min), access, level, published,
+                   unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoIntField(RegisterInfo* parent, const char* label, const char* name,
                                                 int32_t elementCount, int32_t min, int32_t max, int32_t, int32_t access,
                                                 int32_t level, int32_t published, const char* unit, int32_t id,
                                                 int32_t port) {
-    RegisterInfo* r = addParameter(RI_INT_FIELD, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.i32Field = {min, max, elementCount, 0, min};
-    return r;
+    return addInfo(RI_INT_FIELD, parent, label, name,
+                   valueWith<&RegisterInfoValue::i32Field>(min, max, elementCount, 0, min), access, level, published,
+                   unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoDoubleField(RegisterInfo* parent, const char* label, const char* name,
                                                    int32_t elementCount, double min, double max, double, int32_t access,
                                                    int32_t level, int32_t published, const char* unit, int32_t id,
                                                    int32_t port) {
-    RegisterInfo* r = addParameter(RI_DOUBLE_FIELD, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.dblField = {min, max, elementCount, 0, min};
-    return r;
+    return addInfo(RI_DOUBLE_FIELD, parent, label, name,
+                   valueWith<&RegisterInfoValue::dblField>(min, max, elementCount, 0, min), access, level, published,
+                   unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoString(RegisterInfo* parent, const char* label, const char* name,
                                               const char* defaultText, int32_t access, int32_t level, int32_t published,
                                               const char* unit, int32_t id, int32_t port) {
-    RegisterInfo* r = addParameter(RI_STRING, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) r->value.string.defaultText = copyText(ports[port].arena, defaultText);
-    return r;
+    RegisterInfoValue value{};
+    value.string.defaultText = const_cast<char*>(defaultText);
+    return addInfo(RI_STRING, parent, label, name, value, access, level, published, unit, id, port);
 }
 
 RegisterInfo* Fg_ParameterInfo::addInfoEnum(RegisterInfo* parent, const char* label, const char* name,
                                             int32_t entryCount, int32_t access, int32_t level, int32_t published,
                                             const char* unit, int32_t id, int32_t port) {
-    if (entryCount < 0) return nullptr;
-    RegisterInfo* r = addParameter(RI_ENUM, parent, label, name, access, level, published, unit, id, port);
-    if (r != nullptr) {
-        Arena& arena = ports[port].arena;
-        auto& e = r->value.enumeration;
-        e.entryCount = entryCount;
-        e.entryLabels = newArray<char*>(arena, std::size_t(entryCount));
-        e.entryValues = newArray<int32_t>(arena, std::size_t(entryCount));
-        e.entryNames = newArray<char*>(arena, std::size_t(entryCount));
-    }
-    return r;
+    RegisterInfoValue value{};
+    value.enumeration.entryCount = entryCount;
+    return addInfo(RI_ENUM, parent, label, name, value, access, level, published, unit, id, port);
 }
 
 int Fg_ParameterInfo::addEnumNameValue(RegisterInfo* record, int32_t i, const char* label, int32_t value,

@@ -40,6 +40,15 @@ public:
     // parent: its last child.
     RegisterInfo* addGroupInfo(int32_t port, RegisterInfo* parent, const char* label);
 
+    // The one builder of parameter records: a record of `type` under a
+    // group, its value part taken from `value` as the type reads it (limits;
+    // arrays: element count, with `initial` a copy of min; a text's default,
+    // copied, may be null; an enumeration's entryCount empty slots, refused
+    // when negative). The addInfo* entry points below call it.
+    RegisterInfo* addInfo(int32_t type, RegisterInfo* parent, const char* label, const char* name,
+                          const RegisterInfoValue& value, int32_t access, int32_t level, int32_t published,
+                          const char* unit, int32_t id, int32_t port);
+
     RegisterInfo* addInfoUInt(RegisterInfo* parent, const char* label, const char* name, uint32_t min, uint32_t max,
                               uint32_t inc, int32_t access, int32_t level, int32_t published, const char* unit,
                               int32_t id, int32_t port);

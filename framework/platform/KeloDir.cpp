@@ -44,27 +44,26 @@ std::size_t backOverSlashes(std::string_view path, std::size_t at) {
 
 std::optional<std::string> rootOfPluginFile() {
     Dl_info info{};
-    if (dladdr(static_cast<const void*>(Cache::gmKeloDir), &info) == 0 || info.dli_fname == nullptr)
-        return std::nullopt;
+    if (dladdr(static_cast<const void*>(Cache::rootPath), &info) == 0 || info.dli_fname == nullptr) return std::nullopt;
     return installationRootFromPath(info.dli_fname);
 }
 
 bool storeRoot(const std::string& root) {
     if (root.size() > maxRootLength) return false;
-    std::memcpy(Cache::gmKeloDir, root.c_str(), root.size() + 1);
-    Cache::gmIsInitialized = true;
+    std::memcpy(Cache::rootPath, root.c_str(), root.size() + 1);
+    Cache::rootFound = true;
     return true;
 }
 
 // The cached root, locating it first when needed; false when there is none.
 bool cachedRoot(std::string& root) {
-    SpinLockVariableGuard guard(&Cache::gmInitLock, nullptr);
-    if (!Cache::gmIsInitialized) {
+    SpinLockVariableGuard guard(&Cache::rootLock, nullptr);
+    if (!Cache::rootFound) {
         std::optional<std::string> located = rootOfPluginFile();
         if (!located) located = installationRootFromEnvironment(std::getenv("KELODIR5_32"), std::getenv("KELODIR5"));
         if (!located || !storeRoot(*located)) return false;
     }
-    root = Cache::gmKeloDir;
+    root = Cache::rootPath;
     return true;
 }
 

@@ -29,9 +29,9 @@ struct RuntimeLibrary {
 template <int Instance = 0>
 struct KeloLibStatic {
     static constexpr std::size_t bufferSize = 1024;
-    static inline char gmKeloDir[bufferSize] = {};
-    static inline bool gmIsInitialized = false;
-    static inline SpinLockWord gmInitLock{0};
+    static inline char rootPath[bufferSize] = {};
+    static inline bool rootFound = false;
+    static inline SpinLockWord rootLock{0};
 };
 
 class KeloDir {

@@ -12,6 +12,7 @@ shuffled order. The build reads the committed images and never runs this script.
 
 import hashlib
 import math
+import re
 import pathlib
 import sys
 import zlib
@@ -19,22 +20,37 @@ import zlib
 HERE = pathlib.Path(__file__).resolve().parent
 MODULES = HERE / "modules"
 
-# Design-parameter names the applet resolves once at start-up (one id member each), and the
-# design events its event pairs name, per deliverable. compose.py refuses to write a design
-# that does not hold exactly these numbers.
-#  name, ports, scan type, colour processing, start-up names, events
+# The deliverables: name, ports, scan type, colour processing.
 DELIVERABLES = [
-    ("twin_frame_mosaic", 2, "frame", "mosaic", 265, 40),
-    ("twin_frame_color", 2, "frame", "color", 263, 40),
-    ("twin_frame_mono", 2, "frame", "mono", 253, 40),
-    ("twin_scan_color", 2, "scan", "color", 210, 36),
-    ("twin_scan_mono", 2, "scan", "mono", 200, 36),
-    ("solo_frame_mosaic", 1, "frame", "mosaic", 153, 32),
-    ("solo_scan_color", 1, "scan", "color", 134, 31),
-    ("solo_frame_color", 1, "frame", "color", 152, 32),
-    ("solo_scan_mono", 1, "scan", "mono", 128, 31),
-    ("solo_frame_mono", 1, "frame", "mono", 146, 32),
+    ("twin_frame_mosaic", 2, "frame", "mosaic"),
+    ("twin_frame_color", 2, "frame", "color"),
+    ("twin_frame_mono", 2, "frame", "mono"),
+    ("twin_scan_color", 2, "scan", "color"),
+    ("twin_scan_mono", 2, "scan", "mono"),
+    ("solo_frame_mosaic", 1, "frame", "mosaic"),
+    ("solo_scan_color", 1, "scan", "color"),
+    ("solo_frame_color", 1, "frame", "color"),
+    ("solo_scan_mono", 1, "scan", "mono"),
+    ("solo_frame_mono", 1, "frame", "mono"),
 ]
+
+# How many design-parameter names the applet resolves once at start-up (one id member each)
+# and how many design events its event pairs name, per deliverable: the table of published
+# counts the tests share. compose.py refuses to write a design that does not hold exactly these
+# numbers.
+COUNTS = HERE.parent.parent / "tests" / "support" / "PublishedCounts.h"
+
+
+def published_counts():
+    """{deliverable: (start-up names, events)} from the lines {"name", fixedNames, writable,
+    events, qorImage, qorTrigger, ...} of the table."""
+    counts = {}
+    for line in COUNTS.read_text().splitlines():
+        m = re.match(r'\s*\{"(\w+)",\s*([\d,\s]+)\},', line)
+        if m:
+            numbers = [int(n) for n in m.group(2).replace(",", " ").split()]
+            counts[m.group(1)] = (numbers[3] + numbers[4], numbers[2])
+    return counts
 
 # Pixels the camera link delivers per clock; the frame buffer's width step follows it.
 LINK_PARALLELISM = {
@@ -62,9 +78,9 @@ CATALOGUE, COMPOSED = "catalogue", "composed"
 
 
 class Deliverable:
-    def __init__(self, name, ports, scan, colour, names, events):
+    def __init__(self, name, ports, scan, colour, counts):
         self.name, self.ports, self.scan, self.colour = name, ports, scan, colour
-        self.expected_names, self.expected_events = names, events
+        self.expected_names, self.expected_events = counts[name]
         sim_parallelism = SIMULATOR_PARALLELISM.get(name, 8)
         self.formats = FORMATS["gray" if colour == "mono" else "colour"]
         self.values = {
@@ -266,8 +282,9 @@ def main(argv):
     if argv[1:] and not check:
         raise SystemExit(__doc__)
     stale = []
+    published = published_counts()
     for row in DELIVERABLES:
-        d = Deliverable(*row)
+        d = Deliverable(*row, published)
         text, counts = compose(d)
         path = HERE / f"{d.name}.hap"
         if check:

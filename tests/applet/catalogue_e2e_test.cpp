@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PublishedCounts.h"
 #include "ScopedEnvironment.h"
 #include "TestErrorCodes.h"
 #include "TestHost.h"
@@ -136,7 +137,6 @@ std::string triggerInput0Rising(const DeliverableProfile& p) {
 
 struct CatalogueCase {
     const char* deliverable;
-    int fixedNames;
     const char* lastName;
 };
 
@@ -144,10 +144,10 @@ constexpr const char* kAreaLast = "FG_TRIGGER_OUTPUT_EVENT_SELECT";
 constexpr const char* kLineLast = "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY";
 
 const CatalogueCase kCatalogueCases[] = {
-    {"twin_frame_mosaic", 161, kAreaLast}, {"twin_frame_color", 162, kAreaLast}, {"twin_frame_mono", 157, kAreaLast},
-    {"twin_scan_color", 165, kLineLast},   {"twin_scan_mono", 160, kLineLast},   {"solo_frame_mosaic", 161, kAreaLast},
-    {"solo_scan_color", 165, kLineLast},   {"solo_frame_color", 162, kAreaLast}, {"solo_scan_mono", 159, kLineLast},
-    {"solo_frame_mono", 156, kAreaLast},
+    {"twin_frame_mosaic", kAreaLast}, {"twin_frame_color", kAreaLast}, {"twin_frame_mono", kAreaLast},
+    {"twin_scan_color", kLineLast},   {"twin_scan_mono", kLineLast},   {"solo_frame_mosaic", kAreaLast},
+    {"solo_scan_color", kLineLast},   {"solo_frame_color", kAreaLast}, {"solo_scan_mono", kLineLast},
+    {"solo_frame_mono", kAreaLast},
 };
 
 class Catalogue : public ::testing::TestWithParam<CatalogueCase> {};
@@ -162,7 +162,7 @@ TEST_P(Catalogue, NamesIdsAndOrdinals) {
     Fg_Struct_s* fg = applet.fg();
 
     const int count = x.Fg_getNrOfParameter(fg);
-    EXPECT_EQ(count, c.fixedNames);
+    EXPECT_EQ(count, kelo::test::publishedCounts(c.deliverable).fixedNames);
     EXPECT_STREQ(x.Fg_getParameterName(fg, 0), "FG_TIMEOUT");
     EXPECT_STREQ(x.Fg_getParameterName(fg, count - 1), c.lastName);
     EXPECT_EQ(applet.lastError(), 0);

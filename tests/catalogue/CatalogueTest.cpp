@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "PublishedCounts.h"
+#include "catalogue/ConfigKeys.h"
 #include "catalogue/EnumTables.h"
 #include "catalogue/Events.h"
 #include "catalogue/QorParams.h"
@@ -25,14 +27,9 @@ const char* nameOf(Deliverable d) { return profileOf(d).name; }
 
 struct Expected {
     Deliverable d;
-    int fixedNames;
-    int writable;  // fixed names a typed write accepts
     std::vector<std::string> colourBlock;
-    int sdkEvents;
-    int qorImage;
-    int qorTrigger;
-    int enumTables;
-    int enumSymbols;
+
+    const test::PublishedCounts& counts() const { return test::publishedCounts(profileOf(d).name); }
 };
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << nameOf(e.d); }
@@ -65,16 +62,10 @@ std::vector<std::string> twinMonoBlock() {
 }
 
 const Expected kExpected[] = {
-    {twin_frame_mosaic, 161, 106, kMosaicBlock, 40, 100, 165, 24, 125},
-    {twin_frame_color, 162, 107, kFrameColourBlock, 40, 98, 165, 24, 114},
-    {twin_frame_mono, 157, 102, twinMonoBlock(), 40, 88, 165, 24, 114},
-    {twin_scan_color, 165, 111, kScanColourBlock, 36, 166, 44, 26, 104},
-    {twin_scan_mono, 160, 106, twinMonoBlock(), 36, 156, 44, 26, 104},
-    {solo_frame_mosaic, 161, 106, kMosaicBlock, 32, 59, 94, 22, 116},
-    {solo_scan_color, 165, 111, kScanColourBlock, 31, 92, 42, 26, 95},
-    {solo_frame_color, 162, 107, kFrameColourBlock, 32, 58, 94, 22, 105},
-    {solo_scan_mono, 159, 105, kSoloMonoBlock, 31, 86, 42, 26, 95},
-    {solo_frame_mono, 156, 101, kSoloMonoBlock, 32, 52, 94, 22, 105},
+    {twin_frame_mosaic, kMosaicBlock},   {twin_frame_color, kFrameColourBlock}, {twin_frame_mono, twinMonoBlock()},
+    {twin_scan_color, kScanColourBlock}, {twin_scan_mono, twinMonoBlock()},     {solo_frame_mosaic, kMosaicBlock},
+    {solo_scan_color, kScanColourBlock}, {solo_frame_color, kFrameColourBlock}, {solo_scan_mono, kSoloMonoBlock},
+    {solo_frame_mono, kSoloMonoBlock},
 };
 
 class RecordingSink : public WarningSink {
@@ -98,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PerDeliverable, testing::ValuesIn(kExpected)
 TEST_P(PerDeliverable, FixedNamesRunInListOrder) {
     const Expected& e = GetParam();
     const SdkCatalogue& cat = sdkCatalogue(e.d);
-    ASSERT_EQ(cat.count(), e.fixedNames);
+    ASSERT_EQ(cat.count(), e.counts().fixedNames);
 
     EXPECT_STREQ(cat.atOrdinal(0)->name(), "FG_TIMEOUT");
     EXPECT_STREQ(cat.atOrdinal(75)->name(), "FG_IMG_SELECT");
@@ -121,7 +112,19 @@ TEST_P(PerDeliverable, FixedNamesRunInListOrder) {
         EXPECT_EQ(cat.findId(row->id()), row) << row->name();
         writable += row->write != WriteType::readOnly;
     }
-    EXPECT_EQ(writable, e.writable);
+    EXPECT_EQ(writable, e.counts().writable);
+
+    // The keys of a port section, and those each phase of a load reads.
+    int saved = 0, cached = 0, applied = 0;
+    for (const SdkRow* row : cat.rows()) {
+        const Persist persist = persistenceOf(*row);
+        saved += persist != Persist::none;
+        cached += cachedOnLoad(persist);
+        applied += appliedOnLoad(persist);
+    }
+    EXPECT_EQ(saved, e.counts().savedKeys);
+    EXPECT_EQ(cached, e.counts().cachedKeys);
+    EXPECT_EQ(applied, e.counts().appliedKeys);
 
     EXPECT_EQ(cat.find("FG_WIDTH")->id(), 100);
     EXPECT_EQ(cat.find("fg_width"), nullptr);
@@ -270,8 +273,8 @@ TEST_P(PerDeliverable, EventPairsPublishTheirSdkNames) {
     const EventMaps maps = buildEventMaps(e.d, sourceOf(design), sink);
 
     EXPECT_TRUE(sink.texts.empty());
-    EXPECT_EQ(maps.nameToMask.size(), size_t(e.sdkEvents));
-    EXPECT_EQ(maps.maskToName.size(), size_t(e.sdkEvents));
+    EXPECT_EQ(maps.nameToMask.size(), size_t(e.counts().events));
+    EXPECT_EQ(maps.maskToName.size(), size_t(e.counts().events));
     for (const auto& [name, mask] : maps.nameToMask)
         EXPECT_EQ(maps.maskToName.at(mask), name);
 
@@ -385,7 +388,7 @@ TEST(Events, NamesCaseAndRepeats) {
 TEST_P(PerDeliverable, DesignParameterNames) {
     const Expected& e = GetParam();
     const std::span<const QorName> names = qorNames(e.d);
-    ASSERT_EQ(int(names.size()), e.qorImage + e.qorTrigger);
+    ASSERT_EQ(int(names.size()), e.counts().qorImage + e.counts().qorTrigger);
 
     const std::string triggerPrefix = "Device1_Process" + std::to_string(portCount(e.d)) + "_";
     int trigger = 0;
@@ -397,7 +400,7 @@ TEST_P(PerDeliverable, DesignParameterNames) {
         EXPECT_TRUE(seenSlots.insert(name.slot).second) << name.name;
         EXPECT_TRUE(name.slot >= 0 && name.slot < kQorSlotCount);
     }
-    EXPECT_EQ(trigger, e.qorTrigger);
+    EXPECT_EQ(trigger, e.counts().qorTrigger);
 
     // A name that exists for both ports comes first in its port-0 form.
     const auto position = [&](const std::string& full) {
@@ -492,8 +495,8 @@ TEST_P(PerDeliverable, EnumerationTablesAndSymbols) {
     int carried = 0;
     for (const EnumTableInfo& table : kEnumTables)
         carried += table.in.contains(e.d);
-    EXPECT_EQ(carried, e.enumTables);
-    EXPECT_EQ(int(enumSymbols(e.d).size()), e.enumSymbols);
+    EXPECT_EQ(carried, e.counts().enumTables);
+    EXPECT_EQ(int(enumSymbols(e.d).size()), e.counts().enumSymbols);
 
     EXPECT_EQ(enumSymbolValue(e.d, "FG_VANTAGEPOINT_BOTTOM_RIGHT"), 3);
     EXPECT_EQ(enumSymbolValue(e.d, "fg_vantagepoint_bottom_right"), std::nullopt);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DescriptionTrees.h"
+#include "PublishedCounts.h"
 #include "catalogue/EnumTables.h"
 #include "profile/DeliverableProfile.h"
 
@@ -27,14 +28,12 @@ constexpr int kCatalogueOnlyNames = 7;  // described by the host, not in the tre
 struct Shape {
     const char* deliverable;
     int groups;
-    int parameters;
 };
 
 const Shape kShapes[] = {
-    {"twin_frame_mosaic", 30, 154}, {"twin_frame_color", 30, 155}, {"twin_frame_mono", 29, 150},
-    {"twin_scan_color", 30, 158},   {"twin_scan_mono", 29, 153},   {"solo_frame_mosaic", 30, 154},
-    {"solo_scan_color", 30, 158},   {"solo_frame_color", 30, 155}, {"solo_scan_mono", 29, 152},
-    {"solo_frame_mono", 29, 149},
+    {"twin_frame_mosaic", 30}, {"twin_frame_color", 30},  {"twin_frame_mono", 29}, {"twin_scan_color", 30},
+    {"twin_scan_mono", 29},    {"solo_frame_mosaic", 30}, {"solo_scan_color", 30}, {"solo_frame_color", 30},
+    {"solo_scan_mono", 29},    {"solo_frame_mono", 29},
 };
 
 class TreeShape : public ::testing::TestWithParam<Shape> {};
@@ -66,7 +65,7 @@ TEST_P(TreeShape, GroupsAndParametersOfEveryPort) {
             ASSERT_NE(r->unit, nullptr) << r->name;
         });
         EXPECT_EQ(groups, shape.groups);
-        EXPECT_EQ(parameters, shape.parameters);
+        EXPECT_EQ(fixedNames, kelo::test::publishedCounts(shape.deliverable).fixedNames);
         EXPECT_EQ(parameters, fixedNames - kCatalogueOnlyNames);
     }
     EXPECT_EQ(treeOf(applet, profile->portCount), nullptr);

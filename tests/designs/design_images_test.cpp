@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PublishedCounts.h"
 #include "kelo/dsgnrt.h"
 #include "kelo_sim/design.h"
 
@@ -28,17 +29,20 @@ using kelo::sim::ValueType;
 struct Deliverable {
     const char* name;
     int ports;
-    bool colour;          // colour output formats, else gray
-    size_t startupNames;  // names resolved once at start-up
-    size_t events;        // design events named by the event pairs
+    bool colour;  // colour output formats, else gray
+
+    const kelo::test::PublishedCounts& counts() const { return kelo::test::publishedCounts(name); }
+    // Names resolved once at start-up, and the design events the event
+    // pairs name.
+    size_t startupNames() const { return size_t(counts().qorImage + counts().qorTrigger); }
+    size_t events() const { return size_t(counts().events); }
 };
 
 constexpr Deliverable kDeliverables[] = {
-    {"twin_frame_mosaic", 2, true, 265, 40}, {"twin_frame_color", 2, true, 263, 40},
-    {"twin_frame_mono", 2, false, 253, 40},  {"twin_scan_color", 2, true, 210, 36},
-    {"twin_scan_mono", 2, false, 200, 36},   {"solo_frame_mosaic", 1, true, 153, 32},
-    {"solo_scan_color", 1, true, 134, 31},   {"solo_frame_color", 1, true, 152, 32},
-    {"solo_scan_mono", 1, false, 128, 31},   {"solo_frame_mono", 1, false, 146, 32},
+    {"twin_frame_mosaic", 2, true}, {"twin_frame_color", 2, true}, {"twin_frame_mono", 2, false},
+    {"twin_scan_color", 2, true},   {"twin_scan_mono", 2, false},  {"solo_frame_mosaic", 1, true},
+    {"solo_scan_color", 1, true},   {"solo_frame_color", 1, true}, {"solo_scan_mono", 1, false},
+    {"solo_frame_mono", 1, false},
 };
 
 // Output formats a selector input may deliver: its text, format code and bits per component.
@@ -198,7 +202,7 @@ TEST_P(DesignImage, ComposedNamesExistAndTheRestAreTheStartupNames) {
         expectComposed(board + "VoltagePort_" + channel, ValueType::Double);
         expectComposed(board + "StatePort_" + channel, ValueType::UInt32);
     }
-    EXPECT_EQ(design_->parameters.size() - composed_.size(), d.startupNames);
+    EXPECT_EQ(design_->parameters.size() - composed_.size(), d.startupNames());
     for (const DesignParameter& p : design_->parameters) {
         EXPECT_EQ(p.name.rfind("Device1_Process", 0), 0u) << p.name;
         EXPECT_EQ(p.group.rfind("Process", 0), 0u) << p.name << " in " << p.group;
@@ -207,7 +211,7 @@ TEST_P(DesignImage, ComposedNamesExistAndTheRestAreTheStartupNames) {
 
 TEST_P(DesignImage, EventsAreDistinctAndAllPublishable) {
     const auto& events = design_->events;
-    EXPECT_EQ(events.size(), GetParam().events);
+    EXPECT_EQ(events.size(), GetParam().events());
     EXPECT_LE(events.size(), 64u);
     std::set<std::string> names;
     std::set<int> kinds;

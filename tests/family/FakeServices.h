@@ -72,7 +72,7 @@ public:
         return false;
     }
     int saveHostConfiguration(const char*) override { return unexpected("host save"); }
-    applet::family::Family& family(applet::family::FamilyId) override {
+    applet::family::Family& family(applet::family::FamilyKey) override {
         throw std::logic_error("a family under test reached another family");
     }
     void imageGeometryChanged(int) override { unexpected("geometry hooks"); }

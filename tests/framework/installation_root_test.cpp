@@ -71,9 +71,9 @@ TEST(InstallationRootTest, PathsAndValuesAreBoundedBy1023Characters) {
 TEST(InstallationRootTest, ThisProgramsRootIsTheBuildFolder) {
     // The program lies in <build>/bin: the located root is <build>.
     EXPECT_EQ(nullptr, KeloDir::LoadRuntimeLibrary("no-such-library"));
-    ASSERT_TRUE(KeloLibStatic<>::gmIsInitialized);
+    ASSERT_TRUE(KeloLibStatic<>::rootFound);
     char real[PATH_MAX];
-    ASSERT_NE(nullptr, realpath(KeloLibStatic<>::gmKeloDir, real));
+    ASSERT_NE(nullptr, realpath(KeloLibStatic<>::rootPath, real));
     char expected[PATH_MAX];
     ASSERT_NE(nullptr, realpath(KELO_TEST_BUILD_DIR, expected));
     EXPECT_STREQ(expected, real);
@@ -116,7 +116,7 @@ TEST(RuntimeLibraryTest, LoadsFromAGivenRootWithoutCachingIt) {
     EXPECT_EQ(staged.libraryPath("shared-trace-relay"), library->path);
     EXPECT_EQ("", library->error);
     EXPECT_NE(nullptr, dlsym(library->handle, TRACE_RELAY_DESCRIPTOR_SYMBOL));
-    EXPECT_NE(staged.root, std::string(KeloLibStatic<>::gmKeloDir));
+    EXPECT_NE(staged.root, std::string(KeloLibStatic<>::rootPath));
 
     EXPECT_EQ(nullptr, KeloDir::LoadRuntimeLibrary("missing", staged.root.c_str()));
     EXPECT_EQ(nullptr, KeloDir::LoadRuntimeLibrary(nullptr, staged.root.c_str()));

@@ -21,8 +21,8 @@ namespace {
 
 using catalogue::Qor;
 using catalogue::SdkParam;
+using geometry::FrameBufferMemory;
 using geometry::kErrValueRefused;
-using geometry::Memory;
 using geometry::MemoryNeed;
 using geometry::State;
 using setter::storeThenApply;
@@ -52,8 +52,8 @@ std::span<const SdkParam> refreshedBy(SdkParam param) {
 bool isHorizontal(SdkParam param) { return param == FG_SENSORWIDTH || param == FG_WIDTH || param == FG_XOFFSET; }
 
 // The design's DRAM and link values a maximum needs, read afresh each time.
-Memory readMemory(family::Services& applet, int port, MemoryNeed need) {
-    Memory m{};
+FrameBufferMemory readMemory(family::Services& applet, int port, MemoryNeed need) {
+    FrameBufferMemory m{};
     if (need == MemoryNeed::all)
         applet.getQorParam(Qor::Buffer_0_LinkPixelSpace_Parallelism, port, &m.parallelism, FG_PARAM_TYPE_UINT32_T);
     if (need != MemoryNeed::none) {
@@ -65,7 +65,7 @@ Memory readMemory(family::Services& applet, int port, MemoryNeed need) {
 
 int64_t currentMaximum(family::Services& applet, int port, SdkParam param, const State& s,
                        const geometry::Limits& limits) {
-    const Memory memory = readMemory(applet, port, geometry::memoryNeedOf(param, s));
+    const FrameBufferMemory memory = readMemory(applet, port, geometry::memoryNeedOf(param, s));
     return geometry::maximumOf(param, s, limits, memory);
 }
 

@@ -239,7 +239,7 @@ void LutFamily::setLutEnable(int port, int32_t enable, bool throwOnError) {
 // One element (FieldParameterInt_s) or a run (FieldParameterAccess) of a
 // channel: the cache takes the new values, the caller's record goes to the
 // design unchanged, and a refused write puts the old entries back.
-void LutFamily::setLutValues(int port, SdkParam param, dispatch::LutFieldValue value, bool throwOnError) {
+void LutFamily::setLutValues(int port, SdkParam param, family::LutFieldValue value, bool throwOnError) {
     setter::runSetter(throwOnError, [&] {
         std::vector<int32_t>& table = services.cache(port).lut(cache::lutChannelOf(param));
         const uint32_t n = uint32_t(table.size());
