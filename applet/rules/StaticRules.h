@@ -3,8 +3,8 @@
 // within KELO_TEXT_MAX_LENGTH bytes), checked in the one place every write
 // passes before a setter sees the value: the typed write, the start-up
 // defaults and both phases of a configuration load. Setters check only what
-// depends on other values, and the step of a row whose setter orders it
-// after those checks (checkStep).
+// depends on other values, and the maximum and step of a row whose setter
+// orders its own checks (checksBySetter, checkStep).
 #pragma once
 
 #include <cstdint>
