@@ -1,25 +1,32 @@
 // The applet class: one for all ten deliverables, configured by the
 // deliverable's profile. One instance per opened board.
+//
+// Its members are defined in three files: FgQorWrapperImpl.cpp (construction,
+// the start-up steps, the name and info queries, the services the families
+// reach), dispatch/TypedDispatch.cpp (the typed entries and their dispatch)
+// and config/ConfigSections.cpp (configuration save and load). What is not
+// the object's own lives in classes it owns: the name lookups
+// (names/NameLookup.h), the design access (design/DesignPort.h), the cache,
+// the families.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cache/ParameterCache.h"
-#include "catalogue/QorParams.h"
+#include "design/DesignPort.h"
 #include "dispatch/Bindings.h"
 #include "dispatch/Families.h"
 #include "family/Family.h"
+#include "names/NameLookup.h"
 #include "platform/CriticalSection.h"
 #include "platform/PropertiesFile.h"
 #include "profile/DeliverableProfile.h"
@@ -106,11 +113,8 @@ public:
     void setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type);
     void getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type);
 
-    // ---- design parameters, start-up hooks and the setters and getters
-    // bound to the dispatch (applet/dispatch) ----
-    // Design parameter `q` of a port, written or read with the port's DMA
-    // index. A null value gives -2070; with throwOnError a nonzero result
-    // is raised, else returned.
+    // ---- design parameters (forwarded to design/DesignPort.h), texts the
+    // object holds and the typed writes and reads of the per-port names ----
     int setQorParam(catalogue::Qor q, int port, const void* value, FgParamTypes type,
                     bool throwOnError = true) override;
     int getQorParam(catalogue::Qor q, int port, void* value, FgParamTypes type, bool throwOnError = true) override;
@@ -123,35 +127,21 @@ public:
     // names forward to them.
     void setSdkParam(int port, catalogue::SdkParam param, const void* value, FgParamTypes type, bool throwOnError);
     void getSdkParam(int port, catalogue::SdkParam param, void* out, FgParamTypes type);
-    // Design parameter `q` of `slotPort`'s slot, written or read with the
-    // given DMA index; null value and throwOnError as setQorParam.
-    int setQorParamAt(catalogue::Qor q, int slotPort, const void* value, int dmaIndex, FgParamTypes type,
-                      bool throwOnError);
-    int getQorParamAt(catalogue::Qor q, int slotPort, void* value, int dmaIndex, FgParamTypes type, bool throwOnError);
-
     // The per-port names (set_sdk_param_<NAME>_P0, get_sdk_param_..._P1,
     // update_dynamic_range_..., set_qor_param_...), generated.
-#include "forwarders/PortForwarders.inc"
+#include "generated/PortNames.inc"
 
 private:
-    // Parts of the typed read and of the start-up routines (applet/dispatch).
+    // Parts of the typed read (dispatch/TypedDispatch.cpp).
     void answerText(dispatch::GetThunk getter, int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void answerParameterDescription(int port, void* value, FgParamTypes type);
     void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void handOutString(const char* text, void* value);
-    // A parameter read through the host; unsigned 32-bit values through a
-    // 64-bit buffer. The host's result.
-    int readDesignParameter(int id, void* value, unsigned dmaIndex, FgParamTypes type);
-    // Direct register and design-parameter access (applet/description).
+    // Direct register and design-parameter access: the names and the
+    // description groups.
     void markDirectDesignParameters();
     void addDirectAccessNames();
     void appendDirectAccessOrdinals();
-    // The id of a parameter name the catalogue or the design's registers
-    // give, if either knows the name.
-    std::optional<int> idOfParameterName(std::string_view name) const;
-    // The name of a parameter ordinal: the catalogue's, then the appended
-    // ones; null past the last.
-    const char* parameterNameAt(int index) const;
     void describeDirectRegisters(int port);
     void describeDirectQorParameters(int port);
 
@@ -165,8 +155,6 @@ private:
     // the entry's answer and the new last error.
     template <class Call>
     int lockedTypedCall(Call&& call);
-    int writeDesignRegister(int registerId, const void* value, FgParamTypes type);
-    int readDesignRegister(int registerId, void* value, FgParamTypes type);
 
     const DeliverableProfile& deliverable;
 
@@ -180,21 +168,13 @@ private:
     std::set<char*> ownedStrings;
     std::mutex ownedStringsLock;
 
-    // Catalogue maps.
-    // The catalogue's own names and ordinals are answered by the catalogue
-    // itself; only the names the design adds at start-up are kept here.
-    std::map<std::string, int, std::less<>> directRegisterNameToId;
-    std::map<std::string, int> directQorNameToId;
-    // Names of the ordinals after the catalogue's, in ordinal order.
-    std::vector<std::string> appendedParameterNames;
-    // No per-port description maps: every port has the catalogue's constant
-    // texts of the fixed names and nothing else, so parameterDescription
-    // answers from the catalogue itself.
-    std::map<std::string, uint64_t, std::less<>> eventNameToMask;
-    std::map<uint64_t, std::string> eventMaskToName;
-    // Design-parameter ids, one slot per name the applet drives (see
-    // catalogue::qorSlot); below 1 where the design lacks the name.
-    catalogue::QorIds qorParamIds{};
+    // Parameter and event names, ordinals and ids. No per-port description
+    // maps: every port has the catalogue's constant texts of the fixed names
+    // and nothing else, so parameterDescription answers from the catalogue
+    // itself.
+    names::NameLookup names{deliverable.deliverable};
+    // Design parameters by slot and id, design registers.
+    design::DesignPort designPort{*this};
 
     // Cached values and the values both ports share.
     cache::SdkParamCache sdkParamCache{deliverable.deliverable};

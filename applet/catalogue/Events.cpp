@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -155,8 +156,50 @@ std::span<const EventPair> eventPairs(Deliverable d, int port) {
     return pairTables()[size_t(d)][size_t(port)];
 }
 
-EventMaps buildEventMaps(Deliverable d, const DesignEventSource& eventAt, WarningSink& warnings) {
-    // The names are views of the design's own texts, which outlive this call.
+EventTable EventTable::fromPublished(std::span<const Entry> published) {
+    EventTable table;
+    // By name, the later of equal names last; each run of equal names keeps
+    // its last entry.
+    std::vector<Entry> sorted(published.begin(), published.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+        return std::string_view(a.name) < std::string_view(b.name);
+    });
+    size_t unique = 0;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        unique += i + 1 == sorted.size() || std::string_view(sorted[i].name) != sorted[i + 1].name;
+    table.names.reserve(unique);
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i + 1 == sorted.size() || std::string_view(sorted[i].name) != sorted[i + 1].name)
+            table.names.push_back(sorted[i]);
+    }
+    // By mask, the name written last.
+    std::array<const char*, kMaxPublishedEvents> last{};
+    for (const Entry& entry : published)
+        last[entry.bit] = entry.name;
+    table.masks.reserve(size_t(std::count_if(last.begin(), last.end(), [](const char* n) { return n != nullptr; })));
+    for (size_t bit = 0; bit < last.size(); ++bit) {
+        if (last[bit] != nullptr) table.masks.push_back({last[bit], uint8_t(bit)});
+    }
+    return table;
+}
+
+std::optional<uint64_t> EventTable::maskOf(std::string_view name) const {
+    const auto it = std::lower_bound(names.begin(), names.end(), name,
+                                     [](const Entry& entry, std::string_view key) { return entry.name < key; });
+    if (it == names.end() || it->name != name) return std::nullopt;
+    return it->mask();
+}
+
+const char* EventTable::nameOf(uint64_t mask) const {
+    if (!std::has_single_bit(mask)) return nullptr;
+    const auto bit = uint8_t(std::countr_zero(mask));
+    const auto it = std::lower_bound(masks.begin(), masks.end(), bit,
+                                     [](const Entry& entry, uint8_t key) { return entry.bit < key; });
+    return it != masks.end() && it->bit == bit ? it->name : nullptr;
+}
+
+EventTable buildEventTable(Deliverable d, const DesignEventSource& eventAt, WarningSink& warnings) {
+    // The names are the design's own texts, which outlive the table.
     struct Event {
         const char* name;  // null for an event without one
         int32_t kind;
@@ -189,28 +232,20 @@ EventMaps buildEventMaps(Deliverable d, const DesignEventSource& eventAt, Warnin
         return it->index;
     };
 
-    EventMaps maps;
-    const auto publish = [&maps](std::string_view name, uint64_t mask) {
-        const auto it = maps.nameToMask.lower_bound(name);
-        if (it != maps.nameToMask.end() && it->first == name)
-            it->second = mask;
-        else
-            maps.nameToMask.emplace_hint(it, std::string(name), mask);
-        maps.maskToName.insert_or_assign(mask, std::string(name));
-    };
+    std::vector<EventTable::Entry> published;
     for (int port = 0; port < portCount(d); ++port) {
         for (size_t i = 0; i < events.size(); ++i) {
-            if (events[i].name && events[i].kind == 1) publish(events[i].name, uint64_t(1) << i);
+            if (events[i].name && events[i].kind == 1) published.push_back({events[i].name, uint8_t(i)});
         }
         for (const EventPair& pair : eventPairs(d, port)) {
             if (const std::optional<size_t> found = indexOf(pair.design)) {
-                publish(pair.sdk, uint64_t(1) << *found);
+                published.push_back({pair.sdk.c_str(), uint8_t(*found)});
             } else if (warnings.enabled()) {
                 warnings.warn("cannot retrieve event id for internal event: '" + pair.design + "'");
             }
         }
     }
-    return maps;
+    return EventTable::fromPublished(published);
 }
 
 }  // namespace kelo::applet::catalogue

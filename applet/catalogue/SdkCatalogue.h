@@ -19,7 +19,7 @@
 namespace kelo::applet::catalogue {
 
 // One enumerator per SDK parameter name (SdkParams.def, generated from the
-// rows by forwarders/generate.py).
+// rows by generated/generate.py).
 enum class SdkParam : uint16_t {
 #define KELO_SDK_PARAM(name, id) name,
 #include "catalogue/SdkParams.def"
@@ -296,7 +296,7 @@ inline constexpr SdkParam kNoRow = SdkParam(kSdkParamCount);
 // assertion names the row ("with SdkParam Row = ...::FG_WIDTH").
 template <SdkParam Row>
 constexpr bool rowIdIsInSdkParams() {
-    static_assert(Row == kNoRow, "a row's id differs from SdkParams.def: run forwarders/generate.py");
+    static_assert(Row == kNoRow, "a row's id differs from SdkParams.def: run generated/generate.py");
     return true;
 }
 template <SdkParam Row>
@@ -314,7 +314,7 @@ constexpr bool writableRowHasStartupDecision() {
 template <SdkParam Row>
 constexpr bool writableRowHasPortNames() {
     static_assert(Row == kNoRow,
-                  "a writable row has no per-port names set_sdk_param_<NAME>_P0/_P1: run forwarders/generate.py");
+                  "a writable row has no per-port names set_sdk_param_<NAME>_P0/_P1: run generated/generate.py");
     return true;
 }
 

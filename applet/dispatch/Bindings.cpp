@@ -92,7 +92,7 @@ constexpr SdkParam firstWritableRowWithoutBinding() {
 static_assert(catalogue::writableRowHasBinding<firstWritableRowWithoutBinding()>());
 
 // Every writable row has its per-port write names, generated from the rows
-// (forwarders/generate.py): the first one without, or kNoRow.
+// (generated/generate.py): the first one without, or kNoRow.
 constexpr SdkParam firstWritableRowWithoutPortNames() {
     for (const catalogue::SdkRow& row : catalogue::kSdkRows) {
         if (row.write == WriteType::readOnly) continue;

@@ -270,33 +270,33 @@ TEST_P(PerDeliverable, EventPairsPublishTheirSdkNames) {
     const Expected& e = GetParam();
     const std::vector<std::string> design = pairedDesignEvents(e.d);
     RecordingSink sink;
-    const EventMaps maps = buildEventMaps(e.d, sourceOf(design), sink);
+    const EventTable table = buildEventTable(e.d, sourceOf(design), sink);
 
     EXPECT_TRUE(sink.texts.empty());
-    EXPECT_EQ(maps.nameToMask.size(), size_t(e.counts().events));
-    EXPECT_EQ(maps.maskToName.size(), size_t(e.counts().events));
-    for (const auto& [name, mask] : maps.nameToMask)
-        EXPECT_EQ(maps.maskToName.at(mask), name);
+    EXPECT_EQ(table.byName().size(), size_t(e.counts().events));
+    EXPECT_EQ(table.byMask().size(), size_t(e.counts().events));
+    for (const EventTable::Entry& entry : table.byName())
+        EXPECT_STREQ(table.nameOf(entry.mask()), entry.name);
 
     const std::string trigger = isTwin(e.d) ? "Device1_Process2_Trigger_" : "Device1_Process1_Trigger_";
     const std::string input0 =
         trigger + (isScan(e.d) ? "Inputs_InputEvents_InputEvents_Pin0" : "TriggerInput_InputEvents_InputEvents_Pin0");
-    EXPECT_EQ(maps.nameToMask.at("FG_TRIGGER_INPUT0_RISING"), maskOf(design, input0));
-    EXPECT_EQ(maps.nameToMask.at("FG_OVERFLOW_CAM0"), maskOf(design, "Device1_Process0_Overflow_Overflow"));
+    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT0_RISING"), maskOf(design, input0));
+    EXPECT_EQ(table.maskOf("FG_OVERFLOW_CAM0"), maskOf(design, "Device1_Process0_Overflow_Overflow"));
     if (isTwin(e.d)) {
         const uint64_t overflow1 = maskOf(design, "Device1_Process1_Overflow_Overflow");
-        EXPECT_EQ(maps.maskToName.at(overflow1), "FG_OVERFLOW_CAM1");
-        EXPECT_EQ(maps.nameToMask.at("FG_START_OF_FRAME_CAM_PORT_1"),
+        EXPECT_STREQ(table.nameOf(overflow1), "FG_OVERFLOW_CAM1");
+        EXPECT_EQ(table.maskOf("FG_START_OF_FRAME_CAM_PORT_1"),
                   maskOf(design, isScan(e.d) ? trigger + "Events_Events_LVAL_FVAL_Cam1FrameStart"
                                              : trigger + "Monitoring_FVALEvents_Cam1_FrameStart"));
     } else {
-        EXPECT_EQ(maps.nameToMask.count("FG_OVERFLOW_CAM1"), 0u);
+        EXPECT_EQ(table.maskOf("FG_OVERFLOW_CAM1"), std::nullopt);
     }
     if (isScan(e.d)) {
-        EXPECT_EQ(maps.nameToMask.at("FG_CUSTOM_SIGNAL_EVENT_1"),
+        EXPECT_EQ(table.maskOf("FG_CUSTOM_SIGNAL_EVENT_1"),
                   maskOf(design, trigger + "Events_Events_LVAL_FVAL_CustomSignalEvent1"));
     } else {
-        EXPECT_EQ(maps.nameToMask.at("FG_TRIGGER_QUEUE_FILLLEVEL_THRESHOLD_CAM0_ON"),
+        EXPECT_EQ(table.maskOf("FG_TRIGGER_QUEUE_FILLLEVEL_THRESHOLD_CAM0_ON"),
                   maskOf(design, trigger + "Monitoring_MonitoringEvents_Cam0HysteresisOn"));
     }
 }
@@ -304,34 +304,34 @@ TEST_P(PerDeliverable, EventPairsPublishTheirSdkNames) {
 TEST(Events, DesignWithoutEventsLogsEveryPair) {
     const std::vector<std::string> none;
     RecordingSink sink;
-    const EventMaps maps = buildEventMaps(twin_frame_mosaic, sourceOf(none), sink);
-    EXPECT_TRUE(maps.nameToMask.empty());
-    EXPECT_TRUE(maps.maskToName.empty());
+    const EventTable table = buildEventTable(twin_frame_mosaic, sourceOf(none), sink);
+    EXPECT_TRUE(table.byName().empty());
+    EXPECT_TRUE(table.byMask().empty());
     ASSERT_EQ(sink.texts.size(), 64u);
     EXPECT_EQ(sink.texts[0], "cannot retrieve event id for internal event: 'Device1_Process0_Overflow_Overflow'");
     EXPECT_EQ(sink.texts[32], "cannot retrieve event id for internal event: 'Device1_Process1_Overflow_Overflow'");
 
     RecordingSink quiet(false);
-    buildEventMaps(twin_frame_mosaic, sourceOf(none), quiet);
+    buildEventTable(twin_frame_mosaic, sourceOf(none), quiet);
     EXPECT_TRUE(quiet.texts.empty());
 }
 
 TEST(Events, KindOneNamesAndPairsShareMasks) {
     const std::vector<std::string> design = pairedDesignEvents(twin_frame_color);
     RecordingSink sink;
-    const EventMaps maps = buildEventMaps(twin_frame_color, sourceOf(design, 1), sink);
+    const EventTable table = buildEventTable(twin_frame_color, sourceOf(design, 1), sink);
     const uint64_t overflow0 = maskOf(design, "Device1_Process0_Overflow_Overflow");
     const uint64_t overflow1 = maskOf(design, "Device1_Process1_Overflow_Overflow");
-    EXPECT_EQ(maps.nameToMask.at("Device1_Process0_Overflow_Overflow"), overflow0);
-    EXPECT_EQ(maps.nameToMask.at("FG_OVERFLOW_CAM0"), overflow0);
+    EXPECT_EQ(table.maskOf("Device1_Process0_Overflow_Overflow"), overflow0);
+    EXPECT_EQ(table.maskOf("FG_OVERFLOW_CAM0"), overflow0);
     // The second port's scan names port 0's events after its pairs, port 1's
     // pairs then take their masks back.
-    EXPECT_EQ(maps.maskToName.at(overflow0), "Device1_Process0_Overflow_Overflow");
-    EXPECT_EQ(maps.maskToName.at(overflow1), "FG_OVERFLOW_CAM1");
-    EXPECT_EQ(maps.nameToMask.size(), 40u + design.size());
+    EXPECT_STREQ(table.nameOf(overflow0), "Device1_Process0_Overflow_Overflow");
+    EXPECT_STREQ(table.nameOf(overflow1), "FG_OVERFLOW_CAM1");
+    EXPECT_EQ(table.byName().size(), 40u + design.size());
 
-    const EventMaps solo = buildEventMaps(solo_frame_color, sourceOf(design, 1), sink);
-    EXPECT_EQ(solo.maskToName.at(overflow0), "FG_OVERFLOW_CAM0");
+    const EventTable solo = buildEventTable(solo_frame_color, sourceOf(design, 1), sink);
+    EXPECT_STREQ(solo.nameOf(overflow0), "FG_OVERFLOW_CAM0");
 }
 
 TEST(Events, IndexRulesOfTheEventList) {
@@ -348,13 +348,13 @@ TEST(Events, IndexRulesOfTheEventList) {
         return DesignEvent{design[size_t(index)].c_str(), 1};
     };
     RecordingSink sink;
-    const EventMaps maps = buildEventMaps(solo_frame_mono, source, sink);
+    const EventTable table = buildEventTable(solo_frame_mono, source, sink);
     EXPECT_EQ(asked, 64);
-    EXPECT_EQ(maps.nameToMask.at("Event63"), uint64_t(1) << 63);
-    EXPECT_EQ(maps.nameToMask.count("Event64"), 0u);
-    EXPECT_EQ(maps.maskToName.count(0), 0u);
-    EXPECT_EQ(maps.nameToMask.at("FG_TRIGGER_INPUT0_RISING"), 8u);
-    EXPECT_EQ(maps.nameToMask.count("FG_TRIGGER_INPUT1_RISING"), 0u);
+    EXPECT_EQ(table.maskOf("Event63"), uint64_t(1) << 63);
+    EXPECT_EQ(table.maskOf("Event64"), std::nullopt);
+    EXPECT_EQ(table.nameOf(0), nullptr);
+    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT0_RISING"), 8u);
+    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT1_RISING"), std::nullopt);
     EXPECT_EQ(std::count(sink.texts.begin(), sink.texts.end(),
                          "cannot retrieve event id for internal event: "
                          "'Device1_Process1_Trigger_TriggerInput_InputEvents_InputEvents_Pin1'"),
@@ -372,11 +372,11 @@ TEST(Events, NamesCaseAndRepeats) {
         return events[size_t(index)];
     };
     RecordingSink sink;
-    const EventMaps maps = buildEventMaps(solo_scan_mono, source, sink);
-    EXPECT_EQ(maps.nameToMask.at(pin0), 8u);                        // last kind-1 index
-    EXPECT_EQ(maps.nameToMask.at("FG_TRIGGER_INPUT0_RISING"), 2u);  // first index of any kind
-    EXPECT_EQ(maps.maskToName.count(1), 0u);                        // the unnamed event
-    EXPECT_EQ(maps.nameToMask.count("FG_TRIGGER_INPUT1_RISING"), 0u);
+    const EventTable table = buildEventTable(solo_scan_mono, source, sink);
+    EXPECT_EQ(table.maskOf(pin0), 8u);                        // last kind-1 index
+    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT0_RISING"), 2u);  // first index of any kind
+    EXPECT_EQ(table.nameOf(1), nullptr);                      // the unnamed event
+    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT1_RISING"), std::nullopt);
     EXPECT_NE(std::find(sink.texts.begin(), sink.texts.end(),
                         std::string("cannot retrieve event id for internal event: '") + pin1 + "'"),
               sink.texts.end());

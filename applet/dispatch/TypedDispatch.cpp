@@ -1,13 +1,17 @@
-// The per-process dispatch behind the typed entries: a DMA port is mapped to
-// its process, the id to the deliverable's catalogue row (or to
-// FG_PARAM_DESCR, which the dispatch adds), and the row says how it is
-// written and how a read is answered.
+// The applet object's typed entries and the per-process dispatch behind
+// them: an id above the design-parameter or register base goes to the
+// design, any other is mapped: a DMA port to its process, the id to the
+// deliverable's catalogue row (or to FG_PARAM_DESCR, which the dispatch
+// adds), and the row says how it is written and how a read is answered.
+// Also the typed writes and reads of the per-port names and the strings
+// handed out to the host.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "FgQorWrapperImpl.h"
 #include "logging/LogMessage.h"
+#include "platform/CriticalSection.h"
 #include "rules/StaticRules.h"
 #include "wrapper/ErrorCodes.h"
 
@@ -19,6 +23,8 @@ using catalogue::SdkParam;
 using catalogue::SdkRow;
 using catalogue::WriteType;
 using kelo::tools::logging::logMessage;
+
+using kelo::templates::platform::CriticalSectionGuard;
 
 using namespace kelo::errors;
 
@@ -74,7 +80,83 @@ void answer(void* value, T number) {
 
 size_t widthOf(WriteType write) { return write == WriteType::f64 || write == WriteType::u64 ? 8 : 4; }
 
+// Parameters whose strings the host hands out, and therefore releases.
+bool isHostAnsweredString(int id) {
+    using enum catalogue::SdkParam;
+    for (catalogue::SdkParam p : {FG_APC_STOP_TIMEOUT, FG_NR_OF_DMAS, FG_NR_OF_CAMS, FG_NR_OF_PROCESSES, FG_DMA_PORT,
+                                  FG_CAM_PORT, FG_TRANSFER_LEN})
+        if (id == catalogue::sdkId(p)) return true;
+    return false;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- typed entries
+
+// The lock is taken outside the handling of errors: a nested call from the
+// thread that holds it is refused with the lock's logic error, which reaches
+// the caller. Inside, an int is the call's error code; any other exception
+// (memory exhausted while a text is copied, say) must not cross the C
+// interface and answers -2031.
+template <class Call>
+int FgQorWrapperImpl::lockedTypedCall(Call&& call) {
+    CriticalSectionGuard guard(parameterLock);
+    int result = 0;
+    try {
+        result = call();
+    } catch (int code) {
+        result = code;
+    } catch (...) {
+        result = kErrAccessRefused;
+    }
+    return setError(result);
+}
+
+int FgQorWrapperImpl::Fg_setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
+    if (value == nullptr) return setError(kErrInvalidParameter);
+    return lockedTypedCall([&] {
+        if (id > kDesignParameterIdBase)
+            return setUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
+        if (directRegisterAccessEnabled && id > kRegisterIdBase)
+            return designPort.writeDesignRegister(id - kRegisterIdBase, value, type);
+        setParameterWithType(id, value, dmaIndex, type);
+        return 0;
+    });
+}
+
+int FgQorWrapperImpl::Fg_getParameterWithType(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
+    if (value == nullptr) return setError(kErrInvalidParameter);
+    return lockedTypedCall([&] {
+        if (id > kDesignParameterIdBase)
+            return getUnwrappedParameterWithType(id - kDesignParameterIdBase, value, dmaIndex, type);
+        if (directRegisterAccessEnabled && id > kRegisterIdBase)
+            return designPort.readDesignRegister(id - kRegisterIdBase, value, type);
+        getParameterWithType(id, value, dmaIndex, type);
+        return 0;
+    });
+}
+
+int FgQorWrapperImpl::Fg_freeParameterString(int id, void* value, unsigned int dmaIndex, FgParamTypes type) {
+    if (id > kDesignParameterIdBase)
+        return setError(freeUnwrappedParameterString(id - kDesignParameterIdBase, value, dmaIndex, type));
+    int process = 0;
+    try {
+        process = mapDmaToProcess(int(dmaIndex));
+    } catch (int code) {
+        return setError(code);
+    }
+    if ((process == 0 || process == 1) && isHostAnsweredString(id))
+        return freeUnwrappedParameterString(id, value, dmaIndex, type);
+
+    std::lock_guard lock(ownedStringsLock);
+    auto it = ownedStrings.find(static_cast<char*>(value));
+    if (it == ownedStrings.end()) return setError(kErrInvalidParameter);
+    delete[] * it;
+    ownedStrings.erase(it);
+    return 0;
+}
+
+// ---------------------------------------------------------------- per-process dispatch
 
 void FgQorWrapperImpl::setParameterWithType(int id, const void* value, unsigned int dmaIndex, FgParamTypes type) {
     const int process = mapDmaToProcess(int(dmaIndex));
@@ -158,7 +240,8 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     case ReadKind::hostDmaStatus: {
         // Asked for the process, always as unsigned 32-bit.
         uint32_t status = 0;
-        if (int result = readDesignParameter(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T); result != 0)
+        if (int result = designPort.readDesignParameter(id, &status, unsigned(process), FG_PARAM_TYPE_UINT32_T);
+            result != 0)
             throw result;
         return answer(value, status);
     }
