@@ -19,14 +19,14 @@
 //      in list order, which is the order of the defaults) or
 //      .notWrittenAtStartup(). Checks: a writable row without one of the
 //      two stops the build naming the row; a start value on every port
-//      (CatalogueSteps.cpp); a record and text for every published row
+//      (FgQorWrapperImpl.cpp); a record and text for every published row
 //      (SdkCatalogue.cpp).
 //   2. Run generated/generate.py: it derives the id list (SdkParams.def)
-//      and the per-port write names (set_sdk_param_<NAME>_P0/_P1) from the
-//      rows. Checks: a name missing from the id list does not compile; a
-//      stale id or a writable row without per-port names stops the build
-//      naming the row; the test generated_files_up_to_date compares both
-//      files.
+//      and the per-port write names (set_sdk_param_<NAME>_P0/_P1, in
+//      generated/PortNames.inc) from the rows. Checks: a name missing from
+//      the id list does not compile; a stale id or a writable row without
+//      per-port names stops the build naming the row; the test
+//      generated_files_up_to_date compares both files.
 //   3. Its name in the description tree at its place
 //      (description/DescriptionRows.cpp) when it publishes a record. Check:
 //      every published row stands once in the tree of each deliverable that

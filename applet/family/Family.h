@@ -8,7 +8,7 @@
 // host answers by id, the per-port cache, the description records of a port
 // (limits and access words), the board-wide values, the profile and the
 // logger. FgQorWrapperImpl owns one object of every family and implements
-// the services.
+// the services (the design parameters through its design::DesignPort).
 //
 // Adding a family:
 //   1. Write applet/<family>/<Name>Family.h and <Name>Family.cpp: a class
@@ -22,6 +22,10 @@
 //      hooks run and the binding index.
 //   3. Override the hooks the family needs (start-up of a port, the image
 //      geometry of a port changed, end of a port's configuration load).
+//   4. The per-port names of its reads, range updates and members
+//      (get_sdk_param_<NAME>_P0, update_dynamic_range_<NAME>_P1, ...): a line
+//      each in generated/ListedPortNames.txt, then run generated/generate.py
+//      (the typed writes' names come from the rows).
 //
 // Adding a parameter: see the recipe at the head of catalogue/SdkRows.h.
 //
