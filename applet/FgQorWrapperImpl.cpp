@@ -141,6 +141,8 @@ void FgQorWrapperImpl::initInternalMaps() {
     // Descriptions need no step: parameterDescription answers the
     // catalogue's texts.
 
+    // The event table keeps the design's own names: the design is unloaded
+    // by the base class, after this object's members are gone.
     LoggerWarnings warnings(getDefaultLogger());
     const auto eventAt = [this](int index) -> std::optional<catalogue::DesignEvent> {
         const HapEvent* event = HapGetEvent(designHandle(), index);
@@ -321,7 +323,7 @@ RegisterInfo* copyDesignParameter(Fg_ParameterInfo& info, RegisterInfo* parent, 
 
 }  // namespace
 
-// ---------------------------------------------------------------- catalogue maps
+// ---------------------------------------------------------------- the names the design adds
 
 // Every scalar parameter of the design tree is marked in the property store;
 // the marks are what publishes the "DQORA_" names.
