@@ -164,22 +164,22 @@ EventTable EventTable::fromPublished(std::span<const Entry> published) {
     std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
         return std::string_view(a.name) < std::string_view(b.name);
     });
-    size_t unique = 0;
-    for (size_t i = 0; i < sorted.size(); ++i)
-        unique += i + 1 == sorted.size() || std::string_view(sorted[i].name) != sorted[i + 1].name;
-    table.names.reserve(unique);
+    const auto lastOfItsName = [&sorted](size_t i) {
+        return i + 1 == sorted.size() || std::string_view(sorted[i].name) != sorted[i + 1].name;
+    };
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i + 1 == sorted.size() || std::string_view(sorted[i].name) != sorted[i + 1].name)
-            table.names.push_back(sorted[i]);
+        if (lastOfItsName(i)) table.names.push_back(sorted[i]);
     }
     // By mask, the name written last.
     std::array<const char*, kMaxPublishedEvents> last{};
     for (const Entry& entry : published)
         last[entry.bit] = entry.name;
-    table.masks.reserve(size_t(std::count_if(last.begin(), last.end(), [](const char* n) { return n != nullptr; })));
     for (size_t bit = 0; bit < last.size(); ++bit) {
         if (last[bit] != nullptr) table.masks.push_back({last[bit], uint8_t(bit)});
     }
+    // Held as long as the applet object: no spare capacity.
+    table.names.shrink_to_fit();
+    table.masks.shrink_to_fit();
     return table;
 }
 
