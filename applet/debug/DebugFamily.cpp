@@ -216,6 +216,7 @@ void DebugFamily::readDebugEntries(int port) {
     table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size())
                       ? design::countOf(count.data())
                       : 0;
+    table.entries.resize(size_t(std::max(table.count, 0)));
     table.filled = 0;
     for (int k = 0; k < table.count; ++k) {
         cache::DebugEntry& entry = table.entries[size_t(k)];
