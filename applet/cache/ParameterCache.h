@@ -104,8 +104,8 @@ inline constexpr int32_t kStartupTableCapacity = 16;
 // One debug insertion point of the design.
 struct DebugEntry {
     int32_t kind = 0;  // 0 "Inject", 1 "InjectMonitor"
-    char name[128] = {};
-    char path[128] = {};
+    std::string name;  // as the design states them
+    std::string path;
 };
 
 struct DebugEntries {
