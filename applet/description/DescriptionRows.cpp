@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <ranges>
 #include <vector>
 
 #include "catalogue/SdkRows.h"
@@ -456,19 +457,15 @@ static_assert(treeMatchesRows(), "each published row stands once in the tree of 
 
 // A deliverable's tree describes exactly its published rows (checked above):
 // their ids, ascending, give the slots of a port's record index.
-constexpr size_t describedCount(Deliverable d) {
-    size_t n = 0;
-    for (const SdkRow& row : catalogue::kSdkRows)
-        n += row.in.contains(d) && row.record.kind != RecordKind::none;
-    return n;
+constexpr bool isDescribed(const SdkRow& row, Deliverable d) {
+    return row.in.contains(d) && row.record.kind != RecordKind::none;
 }
 
-constexpr size_t kMostDescribed = [] {
-    size_t most = 0;
-    for (Deliverable d : kAllDeliverables)
-        most = std::max(most, describedCount(d));
-    return most;
-}();
+constexpr size_t kMostDescribed =
+    std::ranges::max(kAllDeliverables | std::views::transform([](Deliverable d) {
+                         return size_t(std::ranges::count_if(catalogue::kSdkRows,
+                                                             [d](const SdkRow& row) { return isDescribed(row, d); }));
+                     }));
 
 struct DescribedIds {
     std::array<int32_t, kMostDescribed> ids{};
@@ -480,7 +477,7 @@ constexpr std::array<DescribedIds, kDeliverableCount> kDescribedIds = [] {
     for (Deliverable d : kAllDeliverables) {
         DescribedIds& described = all[size_t(d)];
         for (const SdkRow& row : catalogue::kSdkRows)
-            if (row.in.contains(d) && row.record.kind != RecordKind::none) described.ids[described.count++] = row.id();
+            if (isDescribed(row, d)) described.ids[described.count++] = row.id();
         std::sort(described.ids.begin(), described.ids.begin() + described.count);
     }
     return all;

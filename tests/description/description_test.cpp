@@ -336,9 +336,8 @@ TEST(Ports, PortOneRepeatsPortZero) {
         if (profile.portCount != 2) continue;
         SCOPED_TRACE(profile.name);
         TestHost& applet = startedApplet(profile.name);
-        std::vector<const RegisterInfo*> records[2];
-        for (int port = 0; port < 2; ++port)
-            walk(treeOf(applet, port), [&](const RegisterInfo* r, const RegisterInfo*) { records[port].push_back(r); });
+        const std::vector<const RegisterInfo*> records[2] = {recordsOf(treeOf(applet, 0)),
+                                                             recordsOf(treeOf(applet, 1))};
         ASSERT_EQ(records[0].size(), records[1].size());
         for (size_t i = 0; i < records[0].size(); ++i) {
             const RegisterInfo& a = *records[0][i];
@@ -374,9 +373,8 @@ TEST(Objects, ShareTextsAndTablesButNotRecords) {
     ASSERT_EQ(0, first.start());
     ASSERT_EQ(0, second.start());
     for (int port = 0; port < 2; ++port) {
-        std::vector<const RegisterInfo*> records[2];
-        walk(treeOf(first, port), [&](const RegisterInfo* r, const RegisterInfo*) { records[0].push_back(r); });
-        walk(treeOf(second, port), [&](const RegisterInfo* r, const RegisterInfo*) { records[1].push_back(r); });
+        const std::vector<const RegisterInfo*> records[2] = {recordsOf(treeOf(first, port)),
+                                                             recordsOf(treeOf(second, port))};
         ASSERT_EQ(records[0].size(), records[1].size());
         for (size_t i = 0; i < records[0].size(); ++i) {
             const RegisterInfo& a = *records[0][i];
