@@ -42,10 +42,10 @@ public:
     void destroy(int32_t port);
     // The port accepts no further additions.
     void finalize(int32_t port);
-    // Makes room at once for `records` records (groups and parameters) and
-    // `childSlots` children slots in groups whose child count is given
-    // (addGroupInfo), so that a port described in one go takes one block.
-    // Room that is not used is simply left; more records still fit.
+    // Makes room at once for `records` records, `groups` of them groups made
+    // with their child count (addGroupInfo), and `childSlots` children slots
+    // in all, so that a port described in one go takes one block. Room that
+    // is not used is simply left; more records still fit.
     void reserve(int32_t port, std::size_t records, std::size_t groups, std::size_t childSlots);
 
     // Head of the port's top-level groups (the newest first), or null.
