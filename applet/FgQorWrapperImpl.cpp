@@ -190,12 +190,7 @@ void FgQorWrapperImpl::createUserParameters() {
     }
 }
 
-RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, int id) const {
-    const auto records = paramInfoByPort.find(port);
-    if (records == paramInfoByPort.end()) return nullptr;
-    const auto record = records->second.find(id);
-    return record != records->second.end() ? record->second : nullptr;
-}
+RegisterInfo* FgQorWrapperImpl::parameterRecord(int port, int id) const { return paramInfoByPort.find(port, id); }
 
 // ---------------------------------------------------------------- direct access
 

@@ -96,21 +96,22 @@ private:
     std::array<int32_t, 38> values{};
 };
 
-// Room of the tables the start-up routines fill from the design; a count
-// read from the design never exceeds it.
+// The most entries a table the start-up routines fill from the design may
+// have; a count read from the design never exceeds it. A table holds as many
+// entries as the design states.
 inline constexpr int32_t kStartupTableCapacity = 16;
 
 // One debug insertion point of the design.
 struct DebugEntry {
     int32_t kind = 0;  // 0 "Inject", 1 "InjectMonitor"
-    char name[128] = {};
-    char path[128] = {};
+    std::string name;  // as the design states them
+    std::string path;
 };
 
 struct DebugEntries {
-    int32_t count = 0;   // as the design states it, at most the table's room
-    int32_t filled = 0;  // entries read whole: only these can be selected
-    std::array<DebugEntry, kStartupTableCapacity> entries{};
+    int32_t count = 0;                // as the design states it, at most kStartupTableCapacity
+    int32_t filled = 0;               // entries read whole: only these can be selected
+    std::vector<DebugEntry> entries;  // count entries
 };
 
 // One input of the design's output-format selector.
@@ -122,9 +123,9 @@ struct OutputFormatInput {
 };
 
 struct OutputFormatInputs {
-    int32_t count = 0;
+    int32_t count = 0;  // as the design states it, at most kStartupTableCapacity
     int32_t maxBits = 0;
-    std::array<OutputFormatInput, kStartupTableCapacity> inputs{};
+    std::vector<OutputFormatInput> inputs;  // count inputs (those not read keep their start values)
 };
 
 // The simulator sizes last written to the design (the requested height lives

@@ -164,9 +164,9 @@ void DebugFamily::setDebugWriteFlag(int port, int32_t flag, bool throwOnError) {
 
 void DebugFamily::getDebugSourceName(int port, char* out, size_t capacity) {
     if (out == nullptr) throw kErrInvalidParameter;
-    const char* name = selectedDebugEntry(port).name;
-    const size_t length = std::min(std::strlen(name), capacity - 1);
-    std::memcpy(out, name, length);
+    const std::string& name = selectedDebugEntry(port).name;
+    const size_t length = std::min(name.size(), capacity - 1);
+    std::memcpy(out, name.data(), length);
     out[length] = '\0';
 }
 
@@ -216,11 +216,19 @@ void DebugFamily::readDebugEntries(int port) {
     table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size())
                       ? design::countOf(count.data())
                       : 0;
+    table.entries.resize(size_t(std::max(table.count, 0)));
     table.filled = 0;
+    // A text of the entry, up to its terminator within the buffer.
+    const auto readText = [&](const std::string& name, std::string& text) {
+        std::array<char, design::kTextSize> buffer{};
+        if (!services.readDesignText(name, port, buffer.data(), buffer.size())) return false;
+        text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+        return true;
+    };
     for (int k = 0; k < table.count; ++k) {
         cache::DebugEntry& entry = table.entries[size_t(k)];
         std::array<char, design::kTextSize> kind{};
-        if (!services.readDesignText(prefix + "Name" + design::indexDigit(k), port, entry.name, sizeof entry.name) ||
+        if (!readText(prefix + "Name" + design::indexDigit(k), entry.name) ||
             !services.readDesignText(prefix + "Type" + design::indexDigit(k), port, kind.data(), kind.size()))
             throw kErrAccessRefused;
         if (std::string_view(kind.data()) == "Inject")
@@ -229,8 +237,7 @@ void DebugFamily::readDebugEntries(int port) {
             entry.kind = 1;
         else
             throw kErrAccessRefused;
-        if (!services.readDesignText(prefix + "Path" + design::indexDigit(k), port, entry.path, sizeof entry.path))
-            throw kErrAccessRefused;
+        if (!readText(prefix + "Path" + design::indexDigit(k), entry.path)) throw kErrAccessRefused;
         table.filled = k + 1;
     }
 }

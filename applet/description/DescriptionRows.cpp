@@ -1,5 +1,9 @@
 #include "description/DescriptionRows.h"
 
+#include <algorithm>
+#include <list>
+#include <mutex>
+#include <ranges>
 #include <vector>
 
 #include "catalogue/SdkRows.h"
@@ -449,6 +453,36 @@ constexpr bool treeMatchesRows() {
 }
 static_assert(treeMatchesRows(), "each published row stands once in the tree of each deliverable that has it");
 
+// ---------------------------------------------------------------- the described ids
+
+// A deliverable's tree describes exactly its published rows (checked above):
+// their ids, ascending, give the slots of a port's record index.
+constexpr bool isDescribed(const SdkRow& row, Deliverable d) {
+    return row.in.contains(d) && row.record.kind != RecordKind::none;
+}
+
+constexpr size_t kMostDescribed =
+    std::ranges::max(kAllDeliverables | std::views::transform([](Deliverable d) {
+                         return size_t(std::ranges::count_if(catalogue::kSdkRows,
+                                                             [d](const SdkRow& row) { return isDescribed(row, d); }));
+                     }));
+
+struct DescribedIds {
+    std::array<int32_t, kMostDescribed> ids{};
+    size_t count = 0;
+};
+
+constexpr std::array<DescribedIds, kDeliverableCount> kDescribedIds = [] {
+    std::array<DescribedIds, kDeliverableCount> all{};
+    for (Deliverable d : kAllDeliverables) {
+        DescribedIds& described = all[size_t(d)];
+        for (const SdkRow& row : catalogue::kSdkRows)
+            if (isDescribed(row, d)) described.ids[described.count++] = row.id();
+        std::sort(described.ids.begin(), described.ids.begin() + described.count);
+    }
+    return all;
+}();
+
 // ---------------------------------------------------------------- the builder
 
 // Index of the end() that closes the group opened at `open`.
@@ -477,6 +511,78 @@ bool hasGroup(size_t open, Deliverable d) {
     return false;
 }
 
+// The groups and parameters directly inside the group opened at `open`.
+int32_t childCount(size_t open, Deliverable d) {
+    int32_t count = 0;
+    const size_t close = closingEntry(open);
+    for (size_t i = open + 1; i < close; ++i) {
+        if (kTree[i].kind == TreeEntry::Kind::group) {
+            count += hasGroup(i, d);
+            i = closingEntry(i);
+        } else if (kTree[i].kind == TreeEntry::Kind::parameter) {
+            count += describedRow(i, d) != nullptr;
+        }
+    }
+    return count;
+}
+
+// The room a port's tree takes: its records, its groups and the children
+// slots of the groups (every record but the top-level groups).
+struct TreeRoom {
+    size_t records = 0;
+    size_t groups = 0;
+    size_t topLevel = 0;
+};
+
+TreeRoom treeRoom(Deliverable d) {
+    TreeRoom room;
+    int depth = 0;
+    for (size_t i = 0; i < std::size(kTree); ++i) {
+        switch (kTree[i].kind) {
+        case TreeEntry::Kind::group:
+            if (!hasGroup(i, d)) {
+                i = closingEntry(i);
+                break;
+            }
+            ++room.records;
+            ++room.groups;
+            room.topLevel += depth++ == 0;
+            break;
+        case TreeEntry::Kind::end: --depth; break;
+        case TreeEntry::Kind::parameter: room.records += describedRow(i, d) != nullptr; break;
+        }
+    }
+    return room;
+}
+
+// The arrays of the enumeration records that offer `table`: made once per
+// process for each table and never written after, so that the records of
+// every applet object share them. A slot whose entry has no text stays
+// empty, as a refused fill leaves it.
+struct SharedEnumeration {
+    const catalogue::EnumTableEntry* table;
+    size_t size;
+    std::vector<char*> labels;
+    std::vector<int32_t> values;
+    std::vector<char*> names;
+};
+
+const SharedEnumeration& sharedEnumeration(Table table) {
+    static std::mutex mutex;
+    static std::list<SharedEnumeration> made;  // never moves what it holds
+    std::lock_guard lock(mutex);
+    for (const SharedEnumeration& shared : made)
+        if (shared.table == table.data() && shared.size == table.size()) return shared;
+    SharedEnumeration& shared = made.emplace_back(SharedEnumeration{table.data(), table.size(), {}, {}, {}});
+    for (const catalogue::EnumTableEntry& entry : table) {
+        const bool filled = entry.text != nullptr;
+        shared.labels.push_back(const_cast<char*>(entry.text));
+        shared.values.push_back(filled ? entry.value : 0);
+        shared.names.push_back(filled ? const_cast<char*>(entry.symbol) : nullptr);
+    }
+    return shared;
+}
+
 RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const SdkRow& row,
                            const DeliverableProfile& profile, int port) {
     const DescriptionProfile& limits = profile.description;
@@ -490,7 +596,6 @@ RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const S
     // The record's kind and value part, then the one builder.
     RegisterInfoValue value{};
     int32_t type = RI_UINT;
-    Table table;
     switch (r.kind) {
     case RecordKind::u32:
         value.u32 = {uint32_t(integer(r.min)), uint32_t(integer(r.max)), uint32_t(integer(r.step))};
@@ -523,18 +628,20 @@ RegisterInfo* addParameter(Fg_ParameterInfo& info, RegisterInfo* parent, const S
         type = RI_STRING;
         value.string.defaultText = const_cast<char*>(r.defaultText);
         break;
-    case RecordKind::enumeration:
+    case RecordKind::enumeration: {
         type = RI_ENUM;
-        table = recordTable(r, profile, port);
+        const Table table = recordTable(r, profile, port);
         value.enumeration.entryCount = int32_t(table.size());
+        const SharedEnumeration& shared = sharedEnumeration(table);
+        value.enumeration.entryLabels = const_cast<char**>(shared.labels.data());
+        value.enumeration.entryValues = const_cast<int32_t*>(shared.values.data());
+        value.enumeration.entryNames = const_cast<char**>(shared.names.data());
         break;
+    }
     case RecordKind::none: return nullptr;
     }
-    RegisterInfo* record =
-        info.addInfo(type, parent, r.label, name, value, r.access, r.level, kPublished, r.unit, id, port);
-    for (size_t i = 0; i < table.size(); ++i)
-        info.addEnumNameValue(record, int32_t(i), table[i].text, table[i].value, table[i].symbol);
-    return record;
+    return info.addInfo(type, parent, r.label, name, value, r.access, r.level, kPublished, r.unit, id, port,
+                        Fg_ParameterInfo::Texts::lasting);
 }
 
 }  // namespace
@@ -579,10 +686,17 @@ Table recordTable(const Record& record, const DeliverableProfile& profile, int p
     return record.table;
 }
 
-void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int port,
-                  std::map<int, RegisterInfo*>& records) {
+std::span<const int32_t> describedIds(Deliverable d) {
+    const DescribedIds& described = kDescribedIds[size_t(d)];
+    return {described.ids.data(), described.count};
+}
+
+void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int port, PortRecordIndex& records) {
     if (port < 0 || port >= profile.portCount) return;
     const Deliverable d = profile.deliverable;
+    records.useSlots(describedIds(d));
+    const TreeRoom room = treeRoom(d);
+    info.reserve(port, room.records, room.groups, room.records - room.topLevel);
     std::vector<RegisterInfo*> open;  // the groups being filled, innermost last
     for (size_t i = 0; i < std::size(kTree); ++i) {
         const TreeEntry& entry = kTree[i];
@@ -592,7 +706,8 @@ void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int
                 i = closingEntry(i);  // skip the group with its content
                 break;
             }
-            open.push_back(info.addGroupInfo(port, open.empty() ? nullptr : open.back(), entry.label));
+            open.push_back(info.addGroupInfo(port, open.empty() ? nullptr : open.back(), entry.label,
+                                             Fg_ParameterInfo::Texts::lasting, childCount(i, d)));
             break;
         case TreeEntry::Kind::end: open.pop_back(); break;
         case TreeEntry::Kind::parameter:

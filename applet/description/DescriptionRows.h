@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <span>
 
 #include "catalogue/Deliverable.h"
 #include "catalogue/SdkCatalogue.h"
+#include "description/ParameterRecordIndex.h"
 #include "profile/DeliverableProfile.h"
 
 struct RegisterInfo;
@@ -27,10 +27,15 @@ double realLimit(const catalogue::Limit& limit, const DescriptionProfile& profil
 std::span<const catalogue::EnumTableEntry> recordTable(const catalogue::Record& record,
                                                        const DeliverableProfile& profile, int port);
 
+// The SDK ids of the parameters the deliverable's tree describes, ascending.
+std::span<const int32_t> describedIds(Deliverable d);
+
 // Builds one port's tree of the deliverable's own parameters into `info`,
 // entering every parameter record in `records` under its SDK id as it is
-// created (a refused record is entered as null).
-void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int port,
-                  std::map<int, RegisterInfo*>& records);
+// created (a refused record is entered as null); `records` gets a slot for
+// each described id. The records point at the plug-in's constant texts, and
+// records offering the same enumeration table share one set of arrays, made
+// once per process.
+void describePort(Fg_ParameterInfo& info, const DeliverableProfile& profile, int port, PortRecordIndex& records);
 
 }  // namespace kelo::applet::description

@@ -2,6 +2,7 @@
 // the design's conversion paths (one per output format) and a shifter that
 // places the significant bits. Format, alignment and custom shift all end in
 // the same route update; each setter restores only its own value.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,6 +106,7 @@ void GeometryFamily::readOutputFormatInputs(int port) {
     table.maxBits = services.readDesignText(prefix + "FG_FORMAT_MaxBits", port, bits.data(), bits.size())
                         ? 10 * (bits[0] - '0') + (bits[1] - '0')
                         : 0;
+    table.inputs.resize(size_t(std::max(table.count, 0)));
     for (int k = 0; k < table.count; ++k) {
         cache::OutputFormatInput& input = table.inputs[size_t(k)];
         std::array<char, design::kTextSize> text{};

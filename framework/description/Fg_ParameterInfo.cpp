@@ -1,7 +1,8 @@
 #include "description/Fg_ParameterInfo.h"
 
 #include <cstring>
-#include <memory>
+#include <functional>
+#include <new>
 
 #include "wrapper/ErrorCodes.h"
 
@@ -9,47 +10,80 @@ namespace {
 
 constexpr std::size_t kArenaBlockSize = 4096;
 
+std::size_t alignUp(std::size_t value, std::size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
 }  // namespace
 
+Fg_ParameterInfo::Arena::Arena(Arena&& other) noexcept : newest(other.newest), used(other.used) {
+    other.newest = nullptr;
+    other.used = 0;
+}
+
+Fg_ParameterInfo::Arena::~Arena() { clear(); }
+
+// Not zeroed: records and arrays clear themselves, texts are copied in whole.
+unsigned char* Fg_ParameterInfo::Arena::startBlock(std::size_t size) {
+    auto* memory = static_cast<unsigned char*>(::operator new(sizeof(Block) + size));
+    newest = new (memory) Block{newest, size};
+    used = 0;
+    return memory + sizeof(Block);
+}
+
 void* Fg_ParameterInfo::Arena::allocate(std::size_t size, std::size_t alignment) {
-    std::size_t start = (used + alignment - 1) & ~(alignment - 1);
-    if (blocks.empty() || start + size > capacity) {
-        // A request larger than a block gets a block of its own. Not zeroed:
-        // records and arrays clear themselves, texts are copied in whole.
-        const std::size_t blockSize = size > kArenaBlockSize ? size : kArenaBlockSize;
-        blocks.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[blockSize]));
-        capacity = blockSize;
+    unsigned char* data = newest != nullptr ? reinterpret_cast<unsigned char*>(newest + 1) : nullptr;
+    std::size_t start = 0;
+    if (data != nullptr) {
+        const auto address = reinterpret_cast<std::uintptr_t>(data);
+        start = alignUp(address + used, alignment) - address;
+    }
+    if (data == nullptr || start + size > newest->size) {
+        // A request larger than a block gets a block of its own.
+        data = startBlock(size > kArenaBlockSize ? size : kArenaBlockSize);
         start = 0;
     }
     used = start + size;
-    return blocks.back().get() + start;
+    return data + start;
+}
+
+void Fg_ParameterInfo::Arena::reserve(std::size_t size) {
+    if (newest == nullptr || used + size > newest->size) startBlock(size);
 }
 
 char* Fg_ParameterInfo::Arena::copyText(const char* text) {
     if (text == nullptr) return nullptr;
-    if (!recent) recent = std::make_unique<Recent[]>(kRecentTexts);
-    const auto address = reinterpret_cast<std::uintptr_t>(text);
-    Recent& r = recent[(address ^ (address >> 7) ^ (address >> 14)) % kRecentTexts];
-    if (r.source == text && std::strcmp(r.copy, text) == 0) return r.copy;
     const std::size_t size = std::strlen(text) + 1;
     char* copy = static_cast<char*>(allocate(size, 1));
     std::memcpy(copy, text, size);
-    r = {text, copy};
     return copy;
 }
 
+bool Fg_ParameterInfo::Arena::owns(const void* memory) const {
+    const auto* byte = static_cast<const unsigned char*>(memory);
+    for (const Block* block = newest; block != nullptr; block = block->previous) {
+        const auto* data = reinterpret_cast<const unsigned char*>(block + 1);
+        if (std::less_equal<>()(data, byte) && std::less<>()(byte, data + block->size)) return true;
+    }
+    return false;
+}
+
 void Fg_ParameterInfo::Arena::clear() {
-    blocks.clear();
-    recent.reset();
+    while (newest != nullptr) {
+        Block* previous = newest->previous;
+        ::operator delete(static_cast<void*>(newest));
+        newest = previous;
+    }
     used = 0;
-    capacity = 0;
 }
 
 namespace {
 
 using Arena = Fg_ParameterInfo::Arena;
+using Texts = Fg_ParameterInfo::Texts;
 
-char* copyText(Arena& arena, const char* text) { return arena.copyText(text); }
+// The text a record holds: the caller's own when it lasts, else a copy.
+char* keepText(Arena& arena, const char* text, Texts texts) {
+    return texts == Texts::lasting ? const_cast<char*>(text) : arena.copyText(text);
+}
 
 // `count` zero-filled elements.
 template <class T>
@@ -69,16 +103,33 @@ RegisterInfo* newRecord(Arena& arena, int32_t type, int32_t port) {
     return record;
 }
 
-// Appends `child` to the group's children array. The array's room is the
-// child count rounded up to a power of two; when it is full the children
-// move to one twice as large. Every array handed out stays valid until the
-// port is destroyed (the host reads them in place).
+// A group's children array is preceded by its room (the host sees only the
+// array). A group made without a child count gets room for one child first
+// and twice the room whenever it is full; the children then move to the new
+// array. Every array handed out stays valid until the port is destroyed (the
+// host reads them in place).
+struct ChildrenRoom {
+    std::size_t slots;
+};
+static_assert(sizeof(ChildrenRoom) % alignof(RegisterInfo*) == 0);
+
+RegisterInfo** newChildren(Arena& arena, std::size_t slots) {
+    void* memory = arena.allocate(sizeof(ChildrenRoom) + sizeof(RegisterInfo*) * slots, alignof(ChildrenRoom));
+    auto* room = new (memory) ChildrenRoom{slots};
+    return reinterpret_cast<RegisterInfo**>(room + 1);
+}
+
+std::size_t roomOf(RegisterInfo** children) {
+    return children == nullptr ? 0 : (reinterpret_cast<ChildrenRoom*>(children) - 1)->slots;
+}
+
+// Appends `child` to the group's children array.
 void linkChild(Arena& arena, RegisterInfo* group, RegisterInfo* child) {
     auto& g = group->value.group;
     const auto count = static_cast<std::size_t>(g.childCount);
     child->index = g.nextChildIndex++;
-    if ((count & (count - 1)) == 0) {
-        auto** children = newArray<RegisterInfo*>(arena, count == 0 ? 1 : 2 * count);
+    if (count == roomOf(g.children)) {
+        RegisterInfo** children = newChildren(arena, count == 0 ? 1 : 2 * count);
         if (count > 0) std::memcpy(children, g.children, sizeof(RegisterInfo*) * count);
         g.children = children;
     }
@@ -109,6 +160,12 @@ void Fg_ParameterInfo::finalize(int32_t port) {
     if (port >= 0 && port < portCount) ports[port].finalized = true;
 }
 
+void Fg_ParameterInfo::reserve(int32_t port, std::size_t records, std::size_t groups, std::size_t childSlots) {
+    if (Port* owner = acceptingPort(port))
+        owner->arena.reserve(records * sizeof(RegisterInfo) + groups * sizeof(ChildrenRoom) +
+                             childSlots * sizeof(RegisterInfo*));
+}
+
 RegisterInfo* Fg_ParameterInfo::getRegisterInfo(int32_t port) const {
     return port >= 0 && port < portCount ? ports[port].head : nullptr;
 }
@@ -123,19 +180,24 @@ Fg_ParameterInfo::Port* Fg_ParameterInfo::acceptingPort(int32_t port) {
     return &ports[port];
 }
 
-RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent, const char* label) {
+RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent, const char* label, Texts texts,
+                                             int32_t children) {
     Port* owner = acceptingPort(port);
     if (owner == nullptr || label == nullptr || (parent != nullptr && parent->type != RI_GROUP)) return nullptr;
     Arena& arena = owner->arena;
     RegisterInfo* record = newRecord(arena, RI_GROUP, port);
-    record->label = copyText(arena, label);
+    record->label = keepText(arena, label, texts);
+    if (children > 0) record->value.group.children = newChildren(arena, std::size_t(children));
     if (parent == nullptr) {
         record->next = owner->head;
         if (owner->head != nullptr) owner->head->prev = record;
         owner->head = record;
     } else {
         record->depth = parent->depth + 1;
-        record->parentLabel = copyText(arena, parent->label);
+        // The parent's label lives as long as the port when the parent is
+        // the port's own (or lasts anyway).
+        const bool parentLasts = texts == Texts::lasting || parent->port == port;
+        record->parentLabel = keepText(arena, parent->label, parentLasts ? Texts::lasting : Texts::copied);
         linkChild(arena, parent, record);
     }
     return record;
@@ -143,15 +205,15 @@ RegisterInfo* Fg_ParameterInfo::addGroupInfo(int32_t port, RegisterInfo* parent,
 
 RegisterInfo* Fg_ParameterInfo::addParameter(int32_t type, RegisterInfo* parent, const char* label, const char* name,
                                              int32_t access, int32_t level, int32_t published, const char* unit,
-                                             int32_t id, int32_t port) {
+                                             int32_t id, int32_t port, Texts texts) {
     Port* owner = acceptingPort(port);
     if (owner == nullptr || parent == nullptr || parent->type != RI_GROUP || label == nullptr || name == nullptr)
         return nullptr;
     Arena& arena = owner->arena;
     RegisterInfo* record = newRecord(arena, type, port);
-    record->label = copyText(arena, label);
-    record->name = copyText(arena, name);
-    record->unit = copyText(arena, unit);
+    record->label = keepText(arena, label, texts);
+    record->name = keepText(arena, name, texts);
+    record->unit = keepText(arena, unit, texts);
     record->access = access;
     record->level = level;
     record->published = published;
@@ -162,9 +224,9 @@ RegisterInfo* Fg_ParameterInfo::addParameter(int32_t type, RegisterInfo* parent,
 
 RegisterInfo* Fg_ParameterInfo::addInfo(int32_t type, RegisterInfo* parent, const char* label, const char* name,
                                         const RegisterInfoValue& value, int32_t access, int32_t level,
-                                        int32_t published, const char* unit, int32_t id, int32_t port) {
+                                        int32_t published, const char* unit, int32_t id, int32_t port, Texts texts) {
     if (type == RI_ENUM && value.enumeration.entryCount < 0) return nullptr;
-    RegisterInfo* r = addParameter(type, parent, label, name, access, level, published, unit, id, port);
+    RegisterInfo* r = addParameter(type, parent, label, name, access, level, published, unit, id, port, texts);
     if (r == nullptr) return nullptr;
     Arena& arena = ports[port].arena;
     auto& v = r->value;
@@ -183,10 +245,18 @@ RegisterInfo* Fg_ParameterInfo::addInfo(int32_t type, RegisterInfo* parent, cons
     case RI_DOUBLE_FIELD:
         v.dblField = {value.dblField.min, value.dblField.max, value.dblField.elementCount, 0, value.dblField.min};
         break;
-    case RI_STRING: v.string.defaultText = copyText(arena, value.string.defaultText); break;
+    case RI_STRING: v.string.defaultText = keepText(arena, value.string.defaultText, texts); break;
     case RI_ENUM: {
         const int32_t count = value.enumeration.entryCount;
         v.enumeration.entryCount = count;
+        const auto& given = value.enumeration;
+        if (texts == Texts::lasting && given.entryLabels != nullptr && given.entryValues != nullptr &&
+            given.entryNames != nullptr) {
+            v.enumeration.entryLabels = given.entryLabels;
+            v.enumeration.entryValues = given.entryValues;
+            v.enumeration.entryNames = given.entryNames;
+            break;
+        }
         v.enumeration.entryLabels = newArray<char*>(arena, std::size_t(count));
         v.enumeration.entryValues = newArray<int32_t>(arena, std::size_t(count));
         v.enumeration.entryNames = newArray<char*>(arena, std::size_t(count));
@@ -294,8 +364,10 @@ int Fg_ParameterInfo::addEnumNameValue(RegisterInfo* record, int32_t i, const ch
         return kelo::errors::kErrBufferTooSmall;
     auto& e = record->value.enumeration;
     Arena& arena = ports[record->port].arena;
-    e.entryLabels[i] = copyText(arena, label);
-    e.entryNames[i] = copyText(arena, name);
+    // Shared arrays are never written.
+    if (!arena.owns(e.entryLabels)) return kelo::errors::kErrBufferTooSmall;
+    e.entryLabels[i] = arena.copyText(label);
+    e.entryNames[i] = arena.copyText(name);
     e.entryValues[i] = value;
     return 0;
 }

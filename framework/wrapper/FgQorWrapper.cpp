@@ -62,7 +62,7 @@ struct FgQorWrapperPrivate {
     Fg_Error error;
 };
 
-FgQorWrapper::FgQorWrapper(int ports) : d(std::make_unique<FgQorWrapperPrivate>(ports)) {}
+FgQorWrapper::FgQorWrapper(int ports) : d(std::make_unique<FgQorWrapperPrivate>(ports)), paramInfoByPort(ports) {}
 
 FgQorWrapper::~FgQorWrapper() {
     if (d) {

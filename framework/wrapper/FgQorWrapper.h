@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 
+#include "description/ParameterRecordIndex.h"
 #include "kelo/fg_api.h"
 #include "kelo/register_info.h"
 #include "kelo/types.h"
@@ -144,6 +144,6 @@ protected:
     kelo::templates::platform::CriticalSection parameterLock;
     // Per DMA port: SDK parameter id -> its description record (owned by
     // the Fg_ParameterInfo).
-    std::map<int, std::map<int, RegisterInfo*>> paramInfoByPort;
+    ParameterRecordIndex paramInfoByPort;
     bool directRegisterAccessEnabled = false;
 };

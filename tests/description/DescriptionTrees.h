@@ -50,6 +50,13 @@ inline void walk(const RegisterInfo* head,
         descend(group, nullptr);
 }
 
+// Every record below the head, depth first.
+inline std::vector<const RegisterInfo*> recordsOf(const RegisterInfo* head) {
+    std::vector<const RegisterInfo*> records;
+    walk(head, [&](const RegisterInfo* record, const RegisterInfo*) { records.push_back(record); });
+    return records;
+}
+
 // The first parameter record with the name, or null.
 inline const RegisterInfo* findParameter(const RegisterInfo* head, const std::string& name) {
     const RegisterInfo* found = nullptr;

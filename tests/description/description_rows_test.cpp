@@ -36,21 +36,24 @@ TEST(DescriptionRows, EveryCatalogueNameOncePerPortInTheMap) {
         Fg_ParameterInfo info(profile.portCount);
         for (int port = 0; port < profile.portCount; ++port) {
             SCOPED_TRACE(std::string(profile.name) + " port " + std::to_string(port));
-            std::map<int, RegisterInfo*> records;
+            PortRecordIndex records;
             describePort(info, profile, port, records);
             std::set<int> ids;
             forEachParameter(info.getRegisterInfo(port), [&](const RegisterInfo* r) {
                 EXPECT_TRUE(ids.insert(r->id).second) << r->name;
-                EXPECT_EQ(records.at(r->id), r) << r->name;
+                EXPECT_EQ(records.find(r->id), r) << r->name;
                 EXPECT_STREQ(catalogue::sdkCatalogue(profile.deliverable).findId(r->id)->name(), r->name);
             });
             EXPECT_EQ(ids, described);
-            EXPECT_EQ(records.size(), described.size());
+            const auto slots = kelo::applet::description::describedIds(profile.deliverable);
+            EXPECT_EQ(std::set<int>(slots.begin(), slots.end()), described);
         }
         // A port the deliverable lacks gets nothing.
-        std::map<int, RegisterInfo*> none;
+        PortRecordIndex none;
         describePort(info, profile, profile.portCount, none);
-        EXPECT_TRUE(none.empty());
+        for (int id : described)
+            EXPECT_EQ(nullptr, none.find(id));
+        EXPECT_EQ(nullptr, info.getRegisterInfo(profile.portCount));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "DescriptionTrees.h"
 #include "PublishedCounts.h"
 #include "catalogue/EnumTables.h"
+#include "catalogue/SdkCatalogue.h"
 #include "profile/DeliverableProfile.h"
 
 using namespace kelo::test;
@@ -335,9 +336,8 @@ TEST(Ports, PortOneRepeatsPortZero) {
         if (profile.portCount != 2) continue;
         SCOPED_TRACE(profile.name);
         TestHost& applet = startedApplet(profile.name);
-        std::vector<const RegisterInfo*> records[2];
-        for (int port = 0; port < 2; ++port)
-            walk(treeOf(applet, port), [&](const RegisterInfo* r, const RegisterInfo*) { records[port].push_back(r); });
+        const std::vector<const RegisterInfo*> records[2] = {recordsOf(treeOf(applet, 0)),
+                                                             recordsOf(treeOf(applet, 1))};
         ASSERT_EQ(records[0].size(), records[1].size());
         for (size_t i = 0; i < records[0].size(); ++i) {
             const RegisterInfo& a = *records[0][i];
@@ -359,6 +359,53 @@ TEST(Ports, PortOneRepeatsPortZero) {
             }
         }
     }
+}
+
+// ------------------------------------------------------------ objects of one deliverable
+
+// The records of two objects of one deliverable point at the same constant
+// texts and enumeration arrays, yet each object's records are its own: a
+// limit one object republishes leaves the other's record as it was.
+TEST(Objects, ShareTextsAndTablesButNotRecords) {
+    const char* const deliverable = "twin_frame_mosaic";
+    TestHost first(deliverable);
+    TestHost second(deliverable);
+    ASSERT_EQ(0, first.start());
+    ASSERT_EQ(0, second.start());
+    for (int port = 0; port < 2; ++port) {
+        const std::vector<const RegisterInfo*> records[2] = {recordsOf(treeOf(first, port)),
+                                                             recordsOf(treeOf(second, port))};
+        ASSERT_EQ(records[0].size(), records[1].size());
+        for (size_t i = 0; i < records[0].size(); ++i) {
+            const RegisterInfo& a = *records[0][i];
+            const RegisterInfo& b = *records[1][i];
+            ASSERT_NE(&a, &b);
+            EXPECT_EQ(a.label, b.label);
+            if (a.type != RI_ENUM) continue;
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.value.enumeration.entryLabels, b.value.enumeration.entryLabels) << a.name;
+            EXPECT_EQ(a.value.enumeration.entryValues, b.value.enumeration.entryValues) << a.name;
+            EXPECT_EQ(a.value.enumeration.entryNames, b.value.enumeration.entryNames) << a.name;
+        }
+    }
+
+    using kelo::applet::catalogue::SdkParam;
+    const int downscale = kelo::applet::catalogue::sdkId(SdkParam::FG_TRIGGERIN_DOWNSCALE);
+    const RegisterInfo* phase[2][2] = {};
+    for (int port = 0; port < 2; ++port) {
+        phase[0][port] = findParameter(treeOf(first, port), "FG_TRIGGERIN_DOWNSCALE_PHASE");
+        phase[1][port] = findParameter(treeOf(second, port), "FG_TRIGGERIN_DOWNSCALE_PHASE");
+        ASSERT_NE(nullptr, phase[0][port]);
+        ASSERT_NE(nullptr, phase[1][port]);
+    }
+    const uint32_t before = phase[1][1]->value.u32.max;
+    ASSERT_NE(3u, before);
+    const uint32_t four = 4;
+    ASSERT_EQ(0, first.x().Fg_setParameterWithType(first.fg(), downscale, &four, 1, FG_PARAM_TYPE_UINT32_T));
+    EXPECT_EQ(3u, phase[0][1]->value.u32.max);
+    EXPECT_EQ(before, phase[1][1]->value.u32.max);
+    EXPECT_EQ(before, phase[1][0]->value.u32.max);
+    EXPECT_EQ(before, phase[0][0]->value.u32.max);
 }
 
 }  // namespace

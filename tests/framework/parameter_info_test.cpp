@@ -3,9 +3,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TestErrorCodes.h"
 #include "description/Fg_ParameterInfo.h"
+#include "description/ParameterRecordIndex.h"
 
 using namespace kelo::test;
 
@@ -126,16 +128,112 @@ TEST_F(ParameterInfoTest, ParameterKindsStoreTheirValueAreas) {
     EXPECT_EQ(10, g->value.group.childCount);
 }
 
+// Every text the copying road is given survives the caller's buffer.
 TEST_F(ParameterInfoTest, TextsAreCopies) {
-    std::string label = "Label", name = "FG_NAME", unit = "%";
-    RegisterInfo* g = info.addGroupInfo(0, nullptr, "G");
+    std::string group = "Group", label = "Label", name = "FG_NAME", unit = "%", text = "default";
+    std::string entry = "On", symbol = "FG_ON";
+    RegisterInfo* g = info.addGroupInfo(0, nullptr, group.c_str());
+    RegisterInfo* sub = info.addGroupInfo(0, g, "Sub");
     RegisterInfo* p = info.addInfoUInt(g, label.c_str(), name.c_str(), 0, 1, 1, rw, 1, 1, unit.c_str(), 1, 0);
-    label.assign("xxxxx");
-    name.assign("xxxxxxx");
-    unit.assign("x");
+    RegisterInfo* s = info.addInfoString(g, "S", "FG_S", text.c_str(), rw, 1, 1, nullptr, 2, 0);
+    RegisterInfo* e = info.addInfoEnum(g, "E", "FG_E", 1, rw, 1, 1, nullptr, 3, 0);
+    ASSERT_EQ(0, info.addEnumNameValue(e, 0, entry.c_str(), 1, symbol.c_str()));
+    for (std::string* buffer : {&group, &label, &name, &unit, &text, &entry, &symbol})
+        buffer->assign(buffer->size(), 'x');
+    EXPECT_STREQ("Group", g->label);
+    EXPECT_STREQ("Group", sub->parentLabel);
     EXPECT_STREQ("Label", p->label);
     EXPECT_STREQ("FG_NAME", p->name);
     EXPECT_STREQ("%", p->unit);
+    EXPECT_STREQ("default", s->value.string.defaultText);
+    EXPECT_STREQ("On", e->value.enumeration.entryLabels[0]);
+    EXPECT_STREQ("FG_ON", e->value.enumeration.entryNames[0]);
+}
+
+// The lasting road keeps the caller's texts and enumeration arrays, which
+// are never written: a slot of shared arrays cannot be filled. Without
+// arrays an enumeration gets empty ones of its own, which can.
+TEST_F(ParameterInfoTest, LastingTextsAndArraysAreTheCallersOwn) {
+    using Texts = Fg_ParameterInfo::Texts;
+    static const char* const kGroup = "Group";
+    static const char* const kLabel = "Label";
+    static const char* const kName = "FG_NAME";
+    static const char* const kUnit = "ms";
+    static const char* const kDefault = "default";
+    static char* labels[] = {const_cast<char*>("Off"), const_cast<char*>("On")};
+    static int32_t values[] = {0, 1};
+    static char* names[] = {const_cast<char*>("FG_OFF"), const_cast<char*>("FG_ON")};
+
+    RegisterInfo* g = info.addGroupInfo(0, nullptr, kGroup, Texts::lasting);
+    RegisterInfo* sub = info.addGroupInfo(0, g, "Sub", Texts::lasting);
+    EXPECT_EQ(kGroup, g->label);
+    EXPECT_EQ(kGroup, sub->parentLabel);
+
+    RegisterInfoValue u{};
+    u.u32 = {1, 9, 2};
+    RegisterInfo* p = info.addInfo(RI_UINT, g, kLabel, kName, u, rw, 2, 1, kUnit, 10, 0, Texts::lasting);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(kLabel, p->label);
+    EXPECT_EQ(kName, p->name);
+    EXPECT_EQ(kUnit, p->unit);
+    EXPECT_EQ(9u, p->value.u32.max);
+
+    RegisterInfoValue text{};
+    text.string.defaultText = const_cast<char*>(kDefault);
+    RegisterInfo* s = info.addInfo(RI_STRING, g, "S", "FG_S", text, rw, 1, 1, nullptr, 11, 0, Texts::lasting);
+    EXPECT_EQ(kDefault, s->value.string.defaultText);
+
+    RegisterInfoValue table{};
+    table.enumeration.entryCount = 2;
+    table.enumeration.entryLabels = labels;
+    table.enumeration.entryValues = values;
+    table.enumeration.entryNames = names;
+    RegisterInfo* shared = info.addInfo(RI_ENUM, g, "E", "FG_E", table, rw, 1, 1, nullptr, 12, 0, Texts::lasting);
+    ASSERT_NE(nullptr, shared);
+    const auto& e = shared->value.enumeration;
+    EXPECT_EQ(2, e.entryCount);
+    EXPECT_EQ(labels, e.entryLabels);
+    EXPECT_EQ(values, e.entryValues);
+    EXPECT_EQ(names, e.entryNames);
+    EXPECT_EQ(kErrBufferTooSmall, info.addEnumNameValue(shared, 0, "Changed", 7, "FG_CHANGED"));
+    EXPECT_STREQ("Off", labels[0]);
+    EXPECT_EQ(0, values[0]);
+    EXPECT_STREQ("FG_OFF", names[0]);
+
+    RegisterInfoValue empty{};
+    empty.enumeration.entryCount = 1;
+    RegisterInfo* own = info.addInfo(RI_ENUM, g, "O", "FG_O", empty, rw, 1, 1, nullptr, 13, 0, Texts::lasting);
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(nullptr, own->value.enumeration.entryLabels[0]);
+    EXPECT_EQ(0, info.addEnumNameValue(own, 0, "Only", 5, nullptr));
+    EXPECT_STREQ("Only", own->value.enumeration.entryLabels[0]);
+    EXPECT_EQ(5, own->value.enumeration.entryValues[0]);
+}
+
+// A group made with its child count takes its children in an array of that
+// size; children beyond it still join in order. Reserved room or not,
+// records already handed out never move or change as more are added.
+TEST_F(ParameterInfoTest, ChildrenBeyondTheGivenCountAndRecordsThatNeverMove) {
+    info.reserve(0, 3, 1, 2);
+    RegisterInfo* g = info.addGroupInfo(0, nullptr, "G", Fg_ParameterInfo::Texts::copied, 2);
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(0, g->value.group.childCount);
+    std::vector<RegisterInfo*> children;
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back("FG_P" + std::to_string(i));
+    for (int i = 0; i < 200; ++i) {
+        children.push_back(uintParam(g, names[size_t(i)].c_str(), i));
+        ASSERT_NE(nullptr, children.back());
+    }
+    ASSERT_EQ(200, g->value.group.childCount);
+    EXPECT_EQ(200, g->value.group.nextChildIndex);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(children[size_t(i)], g->value.group.children[i]);
+        EXPECT_EQ(i, children[size_t(i)]->index);
+        EXPECT_EQ(i, children[size_t(i)]->id);
+        EXPECT_EQ(names[size_t(i)], children[size_t(i)]->name);
+    }
 }
 
 TEST_F(ParameterInfoTest, EnumerationSlotsAreFilledAndReplaced) {
@@ -261,6 +359,34 @@ TEST_F(ParameterInfoTest, SearchIsDepthFirstNewestGroupFirstAndSkipsGroups) {
     EXPECT_EQ(inOlder, findRegisterInfoByParamId(older, 42));
     EXPECT_EQ(inOlder, findRegisterInfoByParamId(inOlder, 42));
     EXPECT_EQ(nullptr, findRegisterInfoByParamId(nullptr, 42));
+}
+
+// ------------------------------------------------------------ the record index
+
+// Ids of the slot list take their slots, any other id the side store; an
+// id without an entry finds null, and so does a port outside the range.
+TEST(ParameterRecordIndexTest, SlotsSideStoreAndPorts) {
+    static constexpr int32_t kSlotIds[] = {3, 40, 500};
+    RegisterInfo records[4]{};
+    ParameterRecordIndex index(2);
+    index[0].useSlots(kSlotIds);
+    index[0][40] = &records[0];
+    index[0][7] = &records[1];   // not a slot id
+    index[1][40] = &records[2];  // no slots on this port
+    index[0][500] = &records[3];
+    EXPECT_EQ(&records[0], index.find(0, 40));
+    EXPECT_EQ(&records[1], index.find(0, 7));
+    EXPECT_EQ(&records[3], index.find(0, 500));
+    EXPECT_EQ(nullptr, index.find(0, 3));
+    EXPECT_EQ(nullptr, index.find(0, 41));
+    EXPECT_EQ(&records[2], index.find(1, 40));
+    EXPECT_EQ(nullptr, index.find(1, 500));
+    EXPECT_EQ(nullptr, index.find(2, 40));
+    EXPECT_EQ(nullptr, index.find(-1, 40));
+    RegisterInfo*& slot = index[0][3];
+    EXPECT_EQ(nullptr, slot);
+    slot = &records[1];
+    EXPECT_EQ(&records[1], index[0].find(3));
 }
 
 }  // namespace
