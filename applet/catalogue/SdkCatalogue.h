@@ -210,6 +210,10 @@ struct SdkRow {
     // Whether the start-up defaults write a writable row, at its place in
     // list order; every writable row decides.
     Startup startup = Startup::undecided;
+    // Whether the applet offers the per-port read names
+    // get_sdk_param_<NAME>_P0/_P1, which generated/generate.py writes in the
+    // type the row is read in.
+    bool perPortGet = false;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return paramId; }
@@ -265,6 +269,11 @@ struct SdkRow {
         row.startup = Startup::notWritten;
         return row;
     }
+    constexpr SdkRow perPortGetNames() const {
+        SdkRow row = *this;
+        row.perPortGet = true;
+        return row;
+    }
     constexpr SdkRow maximumSetBySetter(DeliverableSet set, const char* reason,
                                         double realMax = std::numeric_limits<double>::infinity()) const {
         SdkRow row = *this;
@@ -315,6 +324,13 @@ template <SdkParam Row>
 constexpr bool writableRowHasPortNames() {
     static_assert(Row == kNoRow,
                   "a writable row has no per-port names set_sdk_param_<NAME>_P0/_P1: run generated/generate.py");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool markedRowHasPortReadNames() {
+    static_assert(Row == kNoRow,
+                  "a row marked .perPortGetNames() has no per-port names get_sdk_param_<NAME>_P0/_P1: run "
+                  "generated/generate.py");
     return true;
 }
 

@@ -208,55 +208,75 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_APPLET_REVISION, 24030, all, readOnly, "Revision number of the applet.")
         .publish(uintValue("Applet revision", 0, 0, 0, 1, 1)),
     row(FG_APPLET_ID, 24010, all, readOnly, "Identification text of the loaded design.", textRead)
-        .publish(textValue("Applet Id", "", 1, 1)),
+        .publish(textValue("Applet Id", "", 1, 1))
+        .perPortGetNames(),
     row(FG_APPLET_BUILD_TIME, 24011, all, readOnly, "Date and time the loaded design was built.", textRead)
-        .publish(textValue("Build Time", "", 1, 1)),
+        .publish(textValue("Build Time", "", 1, 1))
+        .perPortGetNames(),
     row(FG_HAP_FILE, 24108, all, readOnly, "Name of the design file the applet runs.", textRead)
-        .publish(textValue("HAP file", "*.hap", 1, 1)),
+        .publish(textValue("HAP file", "*.hap", 1, 1))
+        .perPortGetNames(),
     row(FG_DMASTATUS, 24092, all, readOnly, "Status of the DMA channel of this port.", dmaStatusRead)
         .publish(uintValue("DMA Status", 0, 0, 0, 1, 1)),
     row(FG_CAMSTATUS, 2000, all, readOnly, "Camera status of this port: 1 when the status of the camera can be read.")
-        .publish(uintValue("Camera Status", 0, 1, 1, 1, 1)),
+        .publish(uintValue("Camera Status", 0, 1, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_CAMSTATUS_EXTENDED, 2050, all, readOnly,
         "Returns the extended status of the camera. Bit = meaning: 0 = CameraPixelClk, 1 = CameraLval, "
         "2 = CameraFval, 3 = Camera CC1 Signal, 4 = ExTrg / external trigger, 5 = BufferOverflow, "
         "6 = BufferStatus-LSB, 7 = BufferStatus-MSB")
-        .publish(uintValue("Camera Status Extended", 0, 255, 1, 1, 1)),
+        .publish(uintValue("Camera Status Extended", 0, 255, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_FPGA_TEMPERATURE, 200341, all, readOnly, "Current temperature of the FPGA in degrees Celsius.")
-        .publish(realValue("FGPA Temperature", 0, 1000, 0, 1, 1, "Celsius")),
+        .publish(realValue("FGPA Temperature", 0, 1000, 0, 1, 1, "Celsius"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_FPGA_VCC_INT, 200342, all, readOnly, "Current core supply voltage of the FPGA in volts.")
-        .publish(realValue("FGPA Vcc Int", -1000, 1000, 0, 1, 1, "V")),
+        .publish(realValue("FGPA Vcc Int", -1000, 1000, 0, 1, 1, "V"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_FPGA_VCC_AUX, 200343, all, readOnly, "Current auxiliary supply voltage of the FPGA in volts.")
-        .publish(realValue("FGPA Vcc Aux", -1000, 1000, 0, 1, 1, "V")),
+        .publish(realValue("FGPA Vcc Aux", -1000, 1000, 0, 1, 1, "V"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_FPGA_VCC_BRAM, 200372, all, readOnly, "Current block-RAM supply voltage of the FPGA in volts.")
-        .publish(realValue("FGPA Vcc BRAM", -1000, 1000, 0, 1, 1, "V")),
+        .publish(realValue("FGPA Vcc BRAM", -1000, 1000, 0, 1, 1, "V"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_CURRENT_LINK_WIDTH, 200373, all, readOnly, "Number of PCI Express lanes the board is connected with.")
-        .publish(uintValue("Current Link Width", 0, 15, 0, 1, 1, "lanes")),
+        .publish(uintValue("Current Link Width", 0, 15, 0, 1, 1, "lanes"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_CURRENT_LINK_SPEED, 200374, all, readOnly,
         "Speed of the PCI Express link the board is connected with.")
-        .publish(realValue("Current Link Speed", 0, 1000, 0, 1, 1, "GB/s")),
+        .publish(realValue("Current Link Speed", 0, 1000, 0, 1, 1, "GB/s"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_PCIE_LINK_GEN2_CAPABLE, 200375, all, readOnly,
         "Tells whether the board supports PCI Express Gen2 speed.")
-        .publish(choice("PCIe Link Gen 2 Capable", tables::YesNo, 1, 1)),
+        .publish(choice("PCIe Link Gen 2 Capable", tables::YesNo, 1, 1))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_PCIE_LINK_PARTNER_GEN2_CAPABLE, 200376, all, readOnly,
         "Tells whether the PCI Express slot of the host supports Gen2 speed.")
-        .publish(choice("PCIe Link Partner Gen 2 Capable", tables::YesNo, 1, 1)),
+        .publish(choice("PCIe Link Partner Gen 2 Capable", tables::YesNo, 1, 1))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_PCIE_TRAINED_PAYLOAD_SIZE, 200377, all, readOnly,
         "Maximum PCI Express payload size negotiated with the host, in bytes.")
-        .publish(uintValue("PCIe Trained Payload Size", 0, 15, 0, 1, 1, "byte")),
+        .publish(uintValue("PCIe Trained Payload Size", 0, 15, 0, 1, 1, "byte"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_EXTENSION_CONNECTOR_PRESENT, 200378, all, readOnly,
         "Tells whether an extension board is plugged into the extension connector.")
-        .publish(choice("Extension Connector Present", tables::YesNo, 1, 1)),
+        .publish(choice("Extension Connector Present", tables::YesNo, 1, 1))
+        .perPortGetNames(),
     row(FG_ALTERNATIVE_BOARD_DETECTION, 200381, all, readOnly, "Board variant detected by the design.")
-        .publish(choice("Alternative Board Detection", tables::OnOff, 1, 1)),
+        .publish(choice("Alternative Board Detection", tables::OnOff, 1, 1))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_FPGA_DNA, 200349, all, readOnly, "Unique device identifier of the FPGA.")
-        .publish(uint64Value("FPGA DNA", 0, kU64Max, 0, 1, 1)),
+        .publish(uint64Value("FPGA DNA", 0, kU64Max, 0, 1, 1))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_CHANNEL_CURRENT, 200350, all, readOnly, "Current drawn on each CoaXPress channel, in amperes.")
-        .publish(realArray("Channel Current", 2, -100000, 100000, 0, 1, 1, "A")),
+        .publish(realArray("Channel Current", 2, -100000, 100000, 0, 1, 1, "A"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_CHANNEL_VOLTAGE, 200351, all, readOnly, "Supply voltage on each CoaXPress channel, in volts.")
-        .publish(realArray("Channel Voltage", 2, -100000, 100000, 0, 1, 1, "V")),
+        .publish(realArray("Channel Voltage", 2, -100000, 100000, 0, 1, 1, "V"))
+        .perPortGetNames(),
     row(FG_SYSTEMMONITOR_CHANNEL_STATE, 200353, all, readOnly, "Power state of each CoaXPress channel.")
-        .publish(uintArray("Channel State", 2, 0, 100000, 1, 1, 1)),
+        .publish(uintArray("Channel State", 2, 0, 100000, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_TRANSFER_LEN, 5210, all, readOnly, kNoText, hostRead),
     row(FG_NR_OF_PROCESSES, 3070, all, readOnly, kNoText),
     row(FG_NR_OF_DMAS, 3050, all, readOnly, kNoText, hostRead),
@@ -271,15 +291,18 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Debug Source", 0, 10, 1, 7, 2))
         .notWrittenAtStartup(),
     row(FG_DEBUGSOURCENAME, 900006, all, readOnly, kDebugOnly, textRead)
-        .publish(textValue("Debug Source Name", "", 1, 1)),
+        .publish(textValue("Debug Source Name", "", 1, 1))
+        .perPortGetNames(),
     row(FG_DEBUGINENABLE, 900002, all, i32, kDebugOnly, getterRead)
         .start(0).saved(savedOnly)
         .publish(choice("Debug Input Mode", tables::OnOff, 7, 1))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_DEBUGFILE, 900000, all, text, kDebugOnly, textRead)
         .startText("").saved(applied)
         .publish(textValue("Debug File", "", 7, 1))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_DEBUGINSERT, 900003, all, i32, kDebugOnly)
         .start(1)
         .publish(choice("Debug Insert Image", tables::Apply, 7, 1))
@@ -295,19 +318,25 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_DEBUGOUTENABLE, 900004, all, i32, kDebugOnly, getterRead)
         .start(0).saved(savedOnly)
         .publish(choice("Debug Output Mode", tables::OnOff, 7, 1))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_DEBUGOUTXPOS, 900007, all, readOnly, kDebugOnly)
-        .publish(uintValue("Debug Output XPosition", minWidth, maxWidth, 1, 1, 1, "pixel")),
+        .publish(uintValue("Debug Output XPosition", minWidth, maxWidth, 1, 1, 1, "pixel"))
+        .perPortGetNames(),
     row(FG_DEBUGOUTYPOS, 900008, all, readOnly, kDebugOnly)
-        .publish(uintValue("Debug Output YPosition", minHeight, maxHeight, 1, 1, 1, "pixel")),
+        .publish(uintValue("Debug Output YPosition", minHeight, maxHeight, 1, 1, 1, "pixel"))
+        .perPortGetNames(),
     row(FG_DEBUGOUTPIXEL, 900009, all, readOnly, kDebugOnly)
-        .publish(uintValue("Debug Output Pixel", 0, int64_t{4294967295}, 1, 1, 2, "pixel")),
+        .publish(uintValue("Debug Output Pixel", 0, int64_t{4294967295}, 1, 1, 2, "pixel"))
+        .perPortGetNames(),
     row(FG_DEBUGREADY, 900012, all, readOnly, kDebugOnly)
-        .publish(choice("Debug Write Ready", tables::YesNo, 1, 1)),
+        .publish(choice("Debug Write Ready", tables::YesNo, 1, 1))
+        .perPortGetNames(),
     row(FG_DEBUGSAVECONFIG, 900013, all, text, kDebugOnly, textRead)
         .startText("")
         .publish(textValue("Debug Save Config", "*.mcf", 7, 1))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_PIXELFORMAT, 200368, all, i32, "Pixel format the camera sends.")
         .start(785, mosaic).start(1025, color).start(257, mono).saved(applied)
         .publish(choice("Pixel Format", TableRole::pixelFormats, 7, 1))
@@ -354,9 +383,11 @@ inline constexpr SdkRow kSdkRows[] = {
                             "Hmax; published is Hmax - 1")
         .writtenAtStartup(),
     row(FG_FILLLEVEL, 110086, all, readOnly, "Fill level of the buffers.")
-        .publish(uintValue("Buffer fill level", 0, 100, 1, 1, 1, "%")),
+        .publish(uintValue("Buffer fill level", 0, 100, 1, 1, 1, "%"))
+        .perPortGetNames(),
     row(FG_OVERFLOW, 110087, all, readOnly, "Tells whether image data was lost because the frame buffer overflowed.")
-        .publish(uintValue("Buffer overflow", 0, 1, 1, 1, 1)),
+        .publish(uintValue("Buffer overflow", 0, 1, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_FORMAT, 700, all, i32, "Output format of the image data transferred to the host.")
         .start(2, mosaic | color).start(3, mono).saved(applied)
         .publish(choice("Output Format", TableRole::outputFormats, 3, 1))
@@ -416,15 +447,18 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_CAMERASIMULATOR_PIXEL_FREQUENCY, 30106, all, f64, "Pixel frequency of the camera simulator in MHz.", getterRead)
         .start(40.0).saved(cacheOnly)
         .publish(realValue("Pixel Frequency", 0, 4000, kContinuous, 7, 2, "MHz"))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_CAMERASIMULATOR_LINERATE, 200329, all, f64, "Line rate of the camera simulator in Hz.", getterRead)
         .start(10240.0).saved(cacheOnly)
         .publish(realValue("Line Rate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_CAMERASIMULATOR_FRAMERATE, 200352, all, f64, "Frame rate of the camera simulator in Hz.", getterRead)
         .start(10.0).saved(cacheOnly)
         .publish(realValue("Framerate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_CAMERASIMULATOR_TRIGGER_MODE, 200355, all, i32,
         "Selects whether the camera simulator runs freely or each rising trigger edge starts a line or an image.")
         .start(0).saved(applied)
@@ -432,11 +466,13 @@ inline constexpr SdkRow kSdkRows[] = {
         .writtenAtStartup(),
     row(FG_CAMERASIMULATOR_ACTIVE, 30101, all, readOnly, "Number of clock cycles of a simulated line that carry pixel data.")
         .saved(savedOnly, integer)
-        .publish(uintValue("Active Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel")),
+        .publish(uintValue("Active Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel"))
+        .perPortGetNames(),
     row(FG_CAMERASIMULATOR_PASSIVE, 30100, all, readOnly,
         "Number of clock cycles of a simulated line that carry no pixel data.")
         .saved(savedOnly, integer)
-        .publish(uintValue("Passive Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel")),
+        .publish(uintValue("Passive Parts", simulatorMinParts, 2000, 1, 1, 1, "pixel"))
+        .perPortGetNames(),
     row(FG_IMG_SELECT_PERIOD, 25110, all, u32, "Only one image out of each period of this many images is transferred.")
         .start(1).saved(applied)
         .publish(uintValue("Image select period", 1, 256, 1, 7, 1, "image"))
@@ -490,11 +526,13 @@ inline constexpr SdkRow kSdkRows[] = {
         "Lookup-table file loaded when the lookup-table type is the user file.", textRead)
         .startText("").saved(cacheOnly)
         .publish(textValue("Load File", "*.lut", 7, 1))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_LUT_SAVE_FILE, 110021, all, text, "Writes the current lookup table to the file of this name.", textRead)
         .startText("")
         .publish(textValue("Save File", "*.lut", 7, 1))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortGetNames(),
     row(FG_PROCESSING_OFFSET, 300004, all, f64, "Offset the lookup-table processor adds to the pixel values.")
         .start(0.0).saved(cacheOnly)
         .publish(realValue("Offset", -1, 1, kContinuous, 7, 1))
@@ -552,10 +590,12 @@ inline constexpr SdkRow kSdkRows[] = {
         getterRead)
         .start(8.0).saved(applied)
         .publish(realValue("Frames/Sec", 0.0291038304567337, 12500000, kContinuous, 7, 2, "Hz"))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, 300202, frame, readOnly,
         "Tells whether input trigger pulses came faster than the trigger system can forward them.")
-        .publish(choice("Trigger Exceeded Period Limits", tables::YesNo, 1, 1)),
+        .publish(choice("Trigger Exceeded Period Limits", tables::YesNo, 1, 1))
+        .perPortGetNames(),
     row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, 300203, frame, i32, "Clears the exceeded period limits flag.")
         .start(1)
         .publish(choice("Clear Exceeded Period Limits Register", tables::Apply, 7, 1))
@@ -563,11 +603,14 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_TRIGGERIN_DEBOUNCE, 300204, frame, f64, "Debounce time of the trigger inputs in microseconds.", getterRead)
         .start(1.0).saved(applied)
         .publish(realValue("Input Debounce", 0.048, 1.512, 0.024, 7, 1, kMicroseconds))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_GPI, 140100, frame, readOnly, "Current levels of the trigger inputs, one bit per input.")
-        .publish(uintValue("Digital Input at GPI", 0, 255, 1, 1, 1)),
+        .publish(uintValue("Digital Input at GPI", 0, 255, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_FRONT_GPI, 200382, frame, readOnly, "Current levels of the front trigger inputs, one bit per input.")
-        .publish(uintValue("Digital Input at Front GPI", 0, 15, 1, 1, 1)),
+        .publish(uintValue("Digital Input at Front GPI", 0, 15, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_TRIGGERIN_SRC, 8110, frame, i32, "Input that delivers the external trigger pulses.")
         .start(0).saved(applied)
         .publish(choice("Source", tables::TriggerInSource8Plus4, 7, 1))
@@ -592,10 +635,12 @@ inline constexpr SdkRow kSdkRows[] = {
                             "without; published at start is 1")
         .notWrittenAtStartup(),
     row(FG_SOFTWARETRIGGER_IS_BUSY, 110075, frame, readOnly, "Tells whether software trigger pulses are still being processed.")
-        .publish(choice("Software Trigger Busy", tables::BusyFlag, 1, 1)),
+        .publish(choice("Software Trigger Busy", tables::BusyFlag, 1, 1))
+        .perPortGetNames(),
     row(FG_SOFTWARETRIGGER_QUEUE_FILLLEVEL, 8802, frame, readOnly,
         "Number of software trigger pulses waiting in the trigger queue.")
-        .publish(uintValue("Software Trigger Queue Filllevel", 0, 2040, 1, 1, 2, "pulses")),
+        .publish(uintValue("Software Trigger Queue Filllevel", 0, 2040, 1, 1, 2, "pulses"))
+        .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_SOURCE, 200398, frame, i32, "Input whose pulses the trigger input statistics measure.")
         .start(0).saved(applied)
         .publish(choice("Statistics Source", tables::TriggerInSource8Plus4, 7, 1))
@@ -605,19 +650,23 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Statistics Polarity", tables::TriggerPolarity, 7, 1))
         .writtenAtStartup(),
     row(FG_TRIGGERIN_STATS_PULSECOUNT, 300207, frame, readOnly, "Number of pulses counted on the measured input.")
-        .publish(uintValue("Input Pulses", 0, 65535, 1, 1, 1, "pulses")),
+        .publish(uintValue("Input Pulses", 0, 65535, 1, 1, 1, "pulses"))
+        .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 300208, frame, i32, "Resets the pulse counter of the trigger input statistics.")
         .start(1)
         .publish(choice("Clear Pulse Count", tables::Apply, 7, 1))
         .writtenAtStartup(),
     row(FG_TRIGGERIN_STATS_FREQUENCY, 300209, frame, readOnly, "Frequency of the pulses on the measured input in Hz.")
-        .publish(realValue("Current Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
+        .publish(realValue("Current Frequency", 0, 125000000, kContinuous, 1, 1, "Hz"))
+        .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_MINFREQUENCY, 300210, frame, readOnly,
         "Lowest pulse frequency measured since the last clear, in Hz.")
-        .publish(realValue("Minimum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
+        .publish(realValue("Minimum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz"))
+        .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_MAXFREQUENCY, 300211, frame, readOnly,
         "Highest pulse frequency measured since the last clear, in Hz.")
-        .publish(realValue("Maximum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz")),
+        .publish(realValue("Maximum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz"))
+        .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, 300212, frame, i32, "Resets the lowest and highest measured frequency.")
         .start(1)
         .publish(choice("Clear MinMax Frequency", tables::Apply, 7, 1))
@@ -632,7 +681,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Queue Mode", tables::OnOff, 7, 1))
         .writtenAtStartup(),
     row(FG_TRIGGERQUEUE_FILLLEVEL, 300215, frame, readOnly, "Number of trigger pulses waiting in the trigger queue.")
-        .publish(uintValue("Filllevel", 0, 2040, 1, 1, 1, "pulses")),
+        .publish(uintValue("Filllevel", 0, 2040, 1, 1, 1, "pulses"))
+        .perPortGetNames(),
     row(FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, 300240, frame, u32,
         "Trigger queue fill level at which the fill-level-on event is raised.")
         .start(2047).saved(applied)
@@ -657,12 +707,14 @@ inline constexpr SdkRow kSdkRows[] = {
         "Delay of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(0.0).saved(applied)
         .publish(kGeneratorDelay)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN0_WIDTH, 300219, frame, f64,
         "Width of the output pulse of pulse form generator 0 in microseconds.", getterRead)
         .start(4.0).saved(applied)
         .publish(kGeneratorWidth)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE, 300220, frame, u32,
         "Pulse form generator 1 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
@@ -677,12 +729,14 @@ inline constexpr SdkRow kSdkRows[] = {
         "Delay of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(0.0).saved(applied)
         .publish(kGeneratorDelay)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN1_WIDTH, 300223, frame, f64,
         "Width of the output pulse of pulse form generator 1 in microseconds.", getterRead)
         .start(4.0).saved(applied)
         .publish(kGeneratorWidth)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE, 300224, frame, u32,
         "Pulse form generator 2 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
@@ -697,12 +751,14 @@ inline constexpr SdkRow kSdkRows[] = {
         "Delay of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(0.0).saved(applied)
         .publish(kGeneratorDelay)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN2_WIDTH, 300227, frame, f64,
         "Width of the output pulse of pulse form generator 2 in microseconds.", getterRead)
         .start(4.0).saved(applied)
         .publish(kGeneratorWidth)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, 300228, frame, u32,
         "Pulse form generator 3 uses one trigger pulse out of this many.")
         .start(1).saved(applied)
@@ -717,12 +773,14 @@ inline constexpr SdkRow kSdkRows[] = {
         "Delay of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(0.0).saved(applied)
         .publish(kGeneratorDelay)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGER_PULSEFORMGEN3_WIDTH, 300231, frame, f64,
         "Width of the output pulse of pulse form generator 3 in microseconds.", getterRead)
         .start(4.0).saved(applied)
         .publish(kGeneratorWidth)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_TRIGGERCAMERA_OUT_SELECT, 200338, frame, i32, kSelectOutputSource)
         .start(0).saved(applied)
         .publish(choice("Camera Trigger Out Mapping", kSignals, 7, 1))
@@ -805,14 +863,16 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Source", tables::TriggerOutStatsSources_Gen4, 7, 1))
         .writtenAtStartup(),
     row(FG_TRIGGEROUT_STATS_PULSECOUNT, 300237, frame, readOnly, "Number of output pulses counted.")
-        .publish(uintValue("Pulse Count", 0, 65535, 1, 1, 1, "pulses")),
+        .publish(uintValue("Pulse Count", 0, 65535, 1, 1, 1, "pulses"))
+        .perPortGetNames(),
     row(FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, 300238, frame, i32, "Resets the output pulse counter.")
         .start(1)
         .publish(choice("Clear pulse counter", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_MISSING_CAMERA_FRAME_RESPONSE, 300248, frame, readOnly,
         "Tells whether the camera left a trigger pulse without an image.")
-        .publish(choice("Missing Camera Frame Response", tables::YesNo, 1, 1)),
+        .publish(choice("Missing Camera Frame Response", tables::YesNo, 1, 1))
+        .perPortGetNames(),
     row(FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, 300249, frame, i32, "Clears the missing camera frame flag.")
         .start(1)
         .publish(choice("Clear Frame Response Register", tables::Apply, 7, 1))
@@ -882,7 +942,8 @@ inline constexpr SdkRow kSdkRows[] = {
         "Number of backward encoder steps that are still to be compensated.", getterRead)
         .start(0).saved(applied)
         .publish(uintValue("Compensation Count", 0, 1048575, 1, 7, 1, "pulses"))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortGetNames(),
     row(FG_LINEPERIODE, 96, scan, f64, "Period of the lines the grabber generates, in microseconds.")
         .start(200.0).saved(applied)
         .publish(realValue("Period", 0.512, 2097.144, 0.008, 7, 1, kMicroseconds))
@@ -921,7 +982,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Async Image Trigger Height", 1, 16777216, 1, 3, 1, "lines"))
         .writtenAtStartup(),
     row(FG_IMGTRIGGER_IS_BUSY, 110066, scan, readOnly, "Tells whether an image trigger is still being processed.")
-        .publish(choice("Image Trigger is Busy", tables::BusyFlag, 1, 1)),
+        .publish(choice("Image Trigger is Busy", tables::BusyFlag, 1, 1))
+        .perPortGetNames(),
     row(FG_IMGTRIGGERINSRC, 8113, scan, i32, "Input that delivers the image trigger, or the software trigger.")
         .start(0).saved(applied)
         .publish(choice("Source", tables::TriggerInSource8Plus4Software, 7, 1))
@@ -1053,7 +1115,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .writtenAtStartup(),
     row(FG_DIGIO_INPUT, 14010, scan, readOnly, "Current levels of the trigger inputs, one bit per input.")
         .saved(savedOnly, integer)
-        .publish(uintValue("Digital Input", 0, 4095, 1, 1, 1)),
+        .publish(uintValue("Digital Input", 0, 4095, 1, 1, 1))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_0_SOURCE, 200420, scan, i32, "Signal measured by signal analyzer 0.", routingRead)
         .start(2000).saved(applied)
         .publish(choice("Signal Analyzer " "0" " Source", kAnalyzer, 7, 1))
@@ -1064,19 +1127,23 @@ inline constexpr SdkRow kSdkRows[] = {
         .writtenAtStartup(),
     row(FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 200422, scan, readOnly, "Last period measured by signal analyzer 0.")
         .saved(savedOnly, real)
-        .publish(realValue("Signal Analyzer 0 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
+        .publish(realValue("Signal Analyzer 0 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_0_PERIOD_MAX, 200423, scan, readOnly,
         "Longest period measured by signal analyzer 0 since the last clear.")
         .saved(savedOnly, real)
-        .publish(realValue("Signal Analyzer 0 Max Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
+        .publish(realValue("Signal Analyzer 0 Max Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_0_PERIOD_MIN, 200424, scan, readOnly,
         "Shortest period measured by signal analyzer 0 since the last clear.")
         .saved(savedOnly, real)
-        .publish(realValue("Signal Analyzer 0 Min Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
+        .publish(realValue("Signal Analyzer 0 Min Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_0_PULSE_COUNT, 200425, scan, readOnly,
         "Number of pulses counted by signal analyzer 0 since the last clear.")
         .saved(savedOnly, integer)
-        .publish(uintValue("Signal Analyzer 0 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses")),
+        .publish(uintValue("Signal Analyzer 0 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses"))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_1_SOURCE, 200430, scan, i32, "Signal measured by signal analyzer 1.", routingRead)
         .start(2100).saved(applied)
         .publish(choice("Signal Analyzer " "1" " Source", kAnalyzer, 7, 1))
@@ -1087,24 +1154,29 @@ inline constexpr SdkRow kSdkRows[] = {
         .writtenAtStartup(),
     row(FG_SIGNAL_ANALYZER_1_PERIOD_CURRENT, 200432, scan, readOnly, "Last period measured by signal analyzer 1.")
         .saved(savedOnly, real)
-        .publish(realValue("Signal Analyzer 1 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
+        .publish(realValue("Signal Analyzer 1 Current Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_1_PERIOD_MAX, 200433, scan, readOnly,
         "Longest period measured by signal analyzer 1 since the last clear.")
         .saved(savedOnly, real)
-        .publish(realValue("Signal Analyzer 1 Max Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
+        .publish(realValue("Signal Analyzer 1 Max Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_1_PERIOD_MIN, 200434, scan, readOnly,
         "Shortest period measured by signal analyzer 1 since the last clear.")
         .saved(savedOnly, real)
-        .publish(realValue("Signal Analyzer 1 Min Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds)),
+        .publish(realValue("Signal Analyzer 1 Min Period", 0.008, 34359738.36, 0.008, 1, 1, kMicroseconds))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_1_PULSE_COUNT, 200435, scan, readOnly,
         "Number of pulses counted by signal analyzer 1 since the last clear.")
         .saved(savedOnly, integer)
-        .publish(uintValue("Signal Analyzer 1 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses")),
+        .publish(uintValue("Signal Analyzer 1 Pulse Count", 0, int64_t{4294967295}, 1, 1, 1, "pulses"))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE, 200439, scan, readOnly,
         "Difference between the pulse counts of signal analyzer 0 and signal analyzer 1.")
         .saved(savedOnly, int64)
         .publish(int64Value("Signal Analyzer Pulse Count Difference", int64_t{-4294967296}, int64_t{4294967295}, 1, 1,
-            1, "pulses")),
+            1, "pulses"))
+        .perPortGetNames(),
     row(FG_SIGNAL_ANALYZER_CLEAR, 200438, scan, i32, "Resets the measurements of both signal analyzers.")
         .start(1).saved(applied)
         .publish(choice("Signal Analyzer Clear", tables::Apply, 7, 1))

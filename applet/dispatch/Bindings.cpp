@@ -103,6 +103,17 @@ constexpr SdkParam firstWritableRowWithoutPortNames() {
 }
 static_assert(catalogue::writableRowHasPortNames<firstWritableRowWithoutPortNames()>());
 
+// Every row marked .perPortGetNames() has its per-port read names, generated
+// from the rows: the first one without, or kNoRow.
+constexpr SdkParam firstMarkedRowWithoutReadNames() {
+    for (const catalogue::SdkRow& row : catalogue::kSdkRows) {
+        if (!row.perPortGet) continue;
+        if (std::ranges::find(Applet::kPortReadNames, row.param) == std::end(Applet::kPortReadNames)) return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::markedRowHasPortReadNames<firstMarkedRowWithoutReadNames()>());
+
 // Per deliverable, the table of its rows by id (see IdIndex).
 constexpr unsigned kIdTableBits = [] {
     size_t most = 0;
