@@ -123,10 +123,14 @@ public:
     void getProcessCount(int port, int32_t* out);
 
     // The typed write of a parameter on a port (static check, then the
-    // setter), honouring throwOnError, and the typed read; the per-port
-    // names forward to them.
+    // setter), honouring throwOnError, the typed read and the range update;
+    // the per-port names forward to them.
     void setSdkParam(int port, catalogue::SdkParam param, const void* value, FgParamTypes type, bool throwOnError);
     void getSdkParam(int port, catalogue::SdkParam param, void* out, FgParamTypes type);
+    // Republishes the limits of a parameter on a port through the range
+    // updater its binding names; nothing for one the deliverable lacks,
+    // which has no record to update.
+    void updateDynamicRange(int port, catalogue::SdkParam param) noexcept;
     // The per-port names (set_sdk_param_<NAME>_P0, get_sdk_param_..._P1,
     // update_dynamic_range_..., set_qor_param_...), generated.
 #include "generated/PortNames.inc"

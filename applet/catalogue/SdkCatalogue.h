@@ -214,6 +214,9 @@ struct SdkRow {
     // get_sdk_param_<NAME>_P0/_P1, which generated/generate.py writes in the
     // type the row is read in.
     bool perPortGet = false;
+    // Whether the applet offers update_dynamic_range_<NAME>_P0/_P1, which
+    // run the range updater of the row's binding.
+    bool perPortRange = false;
 
     constexpr const char* name() const { return sdkName(param); }
     constexpr int32_t id() const { return paramId; }
@@ -274,6 +277,11 @@ struct SdkRow {
         row.perPortGet = true;
         return row;
     }
+    constexpr SdkRow perPortRangeNames() const {
+        SdkRow row = *this;
+        row.perPortRange = true;
+        return row;
+    }
     constexpr SdkRow maximumSetBySetter(DeliverableSet set, const char* reason,
                                         double realMax = std::numeric_limits<double>::infinity()) const {
         SdkRow row = *this;
@@ -331,6 +339,20 @@ constexpr bool markedRowHasPortReadNames() {
     static_assert(Row == kNoRow,
                   "a row marked .perPortGetNames() has no per-port names get_sdk_param_<NAME>_P0/_P1: run "
                   "generated/generate.py");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool markedRowHasPortRangeNames() {
+    static_assert(Row == kNoRow,
+                  "a row marked .perPortRangeNames() has no per-port names update_dynamic_range_<NAME>_P0/_P1: run "
+                  "generated/generate.py");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool markedRowHasRangeUpdater() {
+    static_assert(Row == kNoRow,
+                  "a row marked .perPortRangeNames() has no range updater: bind it with rangeUpdater<&...>() in its "
+                  "family's binding table");
     return true;
 }
 

@@ -328,7 +328,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .perPortGetNames(),
     row(FG_DEBUGOUTPIXEL, 900009, all, readOnly, kDebugOnly)
         .publish(uintValue("Debug Output Pixel", 0, int64_t{4294967295}, 1, 1, 2, "pixel"))
-        .perPortGetNames(),
+        .perPortGetNames()
+        .perPortRangeNames(),
     row(FG_DEBUGREADY, 900012, all, readOnly, kDebugOnly)
         .publish(choice("Debug Write Ready", tables::YesNo, 1, 1))
         .perPortGetNames(),
@@ -355,33 +356,39 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_SENSORWIDTH, 200220, all, u32, "Width of the camera sensor in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel"))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_SENSORHEIGHT, 200221, all, u32, "Height of the camera sensor in lines.")
         .start(1024).saved(applied)
         .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_WIDTH, 100, all, u32, "Width of the transferred image region in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Width", minWidth, maxWidth, widthStep, 3, 2, "pixel"))
         .maximumAndStepCheckedBySetter(all, "the width's maximum follows from the x offset and the memory, and is checked "
                              "before the step")
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_HEIGHT, 200, all, u32, "Height of the transferred image region in lines.")
         .start(1024).saved(applied)
         .publish(uintValue("Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_XOFFSET, 300, all, u32, "Horizontal offset of the transferred image region in pixels.")
         .start(0).saved(applied)
         .publish(uintValue("XOffset", 0, maxXOffset, widthStep, 3, 2, "pixel"))
         .maximumAndStepCheckedBySetter(all, "the x offset's maximum follows from the width and the memory, and is checked "
                              "before the step")
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_YOFFSET, 400, all, u32, "Vertical offset of the transferred image region in lines.")
         .start(0).saved(applied)
         .publish(uintValue("YOffset", 0, maxYOffset, 1, 3, 2, "pixel"))
         .maximumSetBySetter(scan, "a line-scan image has no buffer y offset, so the offset alone may reach "
                             "Hmax; published is Hmax - 1")
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_FILLLEVEL, 110086, all, readOnly, "Fill level of the buffers.")
         .publish(uintValue("Buffer fill level", 0, 100, 1, 1, 1, "%"))
         .perPortGetNames(),
@@ -414,15 +421,18 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_CAMERASIMULATOR_WIDTH, 30102, all, u32, "Width of the simulated image in pixels.", getterRead)
         .start(1024).saved(cacheOnly)
         .publish(uintValue("Width", 1, simulatorMaxWidth, 1, 7, 2, "pixel"))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortRangeNames(),
     row(FG_CAMERASIMULATOR_LINE_GAP, 30105, all, u32, "Gap between two simulated lines in pixels.", getterRead)
         .start(0).saved(cacheOnly)
         .publish(uintValue("Line Gap", 0, simulatorMaxWidth, 1, 7, 2, "pixel"))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortRangeNames(),
     row(FG_CAMERASIMULATOR_HEIGHT, 200322, all, u32, "Height of the simulated image in lines.")
         .start(1024).saved(cacheOnly)
         .publish(uintValue("Height", 1, 65536, 1, 7, 2, "pixel"))
-        .notWrittenAtStartup(),
+        .notWrittenAtStartup()
+        .perPortRangeNames(),
     row(FG_CAMERASIMULATOR_FRAME_GAP, 200325, all, u32, "Gap between two simulated images in lines.", getterRead)
         .start(0).saved(cacheOnly)
         .publish(uintValue("Frame Gap", 0, 65536, 1, 7, 2, "pixel"))
@@ -953,7 +963,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(realValue("Exposure Time", 0.512, 1048.0, 0.008, 7, 2, kMicroseconds))
         .maximumSetBySetter(scan, "the line trigger mode and the line period bound the exposure; the setters "
                             "republish it", 1048.568)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_EXSYNCPOLARITY, 8420, scan, i32, "Active level of the ExSync signal.")
         .start(1).saved(applied)
         .publish(choice("Polarity", tables::LowOnZero, 7, 1))
@@ -962,7 +973,8 @@ inline constexpr SdkRow kSdkRows[] = {
         .start(0.0).saved(applied)
         .publish(realValue("Delay->Exsync", 0.0, 1048.568, 0.008, 7, 2, kMicroseconds))
         .maximumSetBySetter(scan, "the delay may reach the line period; the setters republish it", 2097.144)
-        .writtenAtStartup(),
+        .writtenAtStartup()
+        .perPortRangeNames(),
     row(FG_IMGTRIGGERMODE, 8104, scan, i32,
         "Image trigger mode: free run, one or several images per external trigger, or images gated by the "
         "trigger input.")

@@ -67,7 +67,7 @@ inline constexpr family::Binding kDebugBindings[] = {
     {FG_DEBUGOUTENABLE, all, setter<&D::setDebugEnable>(), getter<&D::getDebugEnable>()},
     {FG_DEBUGOUTXPOS, all, {}, getter<&D::getDebugMonitor>()},
     {FG_DEBUGOUTYPOS, all, {}, getter<&D::getDebugMonitor>()},
-    {FG_DEBUGOUTPIXEL, all, {}, getter<&D::getDebugMonitor>()},
+    {FG_DEBUGOUTPIXEL, all, {}, getter<&D::getDebugMonitor>(), rangeUpdater<&D::updateDebugOutPixelRange>()},
     {FG_DEBUGREADY, all, {}, getter<&D::getDebugReady>()},
     {FG_DEBUGSAVECONFIG, all, setter<&D::setDebugSaveConfig>(), &family::cachedText},
 };

@@ -114,6 +114,29 @@ constexpr SdkParam firstMarkedRowWithoutReadNames() {
 }
 static_assert(catalogue::markedRowHasPortReadNames<firstMarkedRowWithoutReadNames()>());
 
+// Every row marked .perPortRangeNames() has its per-port range names,
+// generated from the rows, and a range updater in its binding, which they
+// run: the first one without, or kNoRow.
+constexpr SdkParam firstMarkedRowWithoutRangeNames() {
+    for (const catalogue::SdkRow& row : catalogue::kSdkRows) {
+        if (!row.perPortRange) continue;
+        if (std::ranges::find(Applet::kPortRangeNames, row.param) == std::end(Applet::kPortRangeNames))
+            return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::markedRowHasPortRangeNames<firstMarkedRowWithoutRangeNames()>());
+
+constexpr SdkParam firstMarkedRowWithoutRangeUpdater() {
+    for (size_t r = 0; r < kRowCount; ++r) {
+        const catalogue::SdkRow& row = catalogue::kSdkRows[r];
+        if (row.perPortRange && (kRowBindings[r] < 0 || !kBindings[size_t(kRowBindings[r])].range.bound))
+            return row.param;
+    }
+    return catalogue::kNoRow;
+}
+static_assert(catalogue::markedRowHasRangeUpdater<firstMarkedRowWithoutRangeUpdater()>());
+
 // Per deliverable, the table of its rows by id (see IdIndex).
 constexpr unsigned kIdTableBits = [] {
     size_t most = 0;

@@ -3,8 +3,8 @@
 // design, any other is mapped: a DMA port to its process, the id to the
 // deliverable's catalogue row (or to FG_PARAM_DESCR, which the dispatch
 // adds), and the row says how it is written and how a read is answered.
-// Also the typed writes and reads of the per-port names and the strings
-// handed out to the host.
+// Also the typed writes, reads and range updates of the per-port names and
+// the strings handed out to the host.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -190,6 +190,13 @@ void FgQorWrapperImpl::getSdkParam(int port, SdkParam param, void* out, FgParamT
         bound.row == nullptr || bound.row->param != param)
         throw kErrInvalidParameter;
     getParameterWithType(catalogue::sdkId(param), out, unsigned(port), type);
+}
+
+void FgQorWrapperImpl::updateDynamicRange(int port, SdkParam param) noexcept {
+    if (const dispatch::BoundRow bound = dispatch::findBoundRow(deliverable.deliverable, catalogue::sdkId(param));
+        bound.row != nullptr && bound.row->param == param && bound.binding != nullptr &&
+        bound.binding->range.call != nullptr)
+        bound.binding->range.call(*this, port, param);
 }
 
 bool FgQorWrapperImpl::checkAndSet(int port, const SdkRow& row, const dispatch::Binding& binding, const void* value,

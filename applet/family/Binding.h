@@ -1,6 +1,7 @@
 // The binding of each catalogue row to the code that writes and reads it: one
-// setter and one getter per row, shared by every port (the port is an
-// argument). Every writable row has a setter; the build checks it
+// setter, one getter and one range updater per row, shared by every port (the
+// port is an argument). Every writable row has a setter, and every row marked
+// .perPortRangeNames() a range updater; the build checks both
 // (dispatch/Bindings.cpp).
 //
 // Each family binds its own member functions in a table after its class
@@ -20,6 +21,9 @@
 //            void (int port, SdkParam, char* out, size_t capacity)   texts
 //            void (int port, void* out, FgParamTypes type)            records chosen by type
 //            void (int port, SdkParam, void* out, FgParamTypes type)  records chosen by type
+//   range updaters (republish the row's limits; never raise)
+//            void (int port) noexcept
+//            void (int port, SdkParam) noexcept
 #pragma once
 
 #include <cstddef>
@@ -51,9 +55,20 @@ using SetThunk = void (*)(Services& applet, int port, SdkParam param, const void
 // `capacity` bytes, or the caller's record.
 using GetThunk = void (*)(Services& applet, int port, SdkParam param, void* out, FgParamTypes type, size_t capacity);
 
+// Republishes the row's limits on a port from the values they depend on;
+// never raises.
+using RangeThunk = void (*)(Services& applet, int port, SdkParam param) noexcept;
+
 struct SetBinding {
     SetThunk call = nullptr;
     catalogue::WriteType write = catalogue::WriteType::readOnly;  // the type the setter takes
+};
+
+// `bound` tells the build checks that there is one: the thunk's address is
+// no constant expression in every configuration.
+struct RangeBinding {
+    RangeThunk call = nullptr;
+    bool bound = false;
 };
 
 struct Binding {
@@ -61,6 +76,7 @@ struct Binding {
     DeliverableSet in;
     SetBinding set;
     GetThunk get = nullptr;
+    RangeBinding range;
 };
 
 // The getter of a text the port's cache holds (a path a setter stored).
@@ -191,6 +207,19 @@ struct GetterTraits<F> {
     }
 };
 
+template <auto F>
+struct RangeTraits;
+
+template <class C, void (C::*F)(int) noexcept>
+struct RangeTraits<F> {
+    static void call(Services& s, int port, SdkParam) noexcept { (objectOf<C>(s).*F)(port); }
+};
+
+template <class C, void (C::*F)(int, SdkParam) noexcept>
+struct RangeTraits<F> {
+    static void call(Services& s, int port, SdkParam p) noexcept { (objectOf<C>(s).*F)(port, p); }
+};
+
 }  // namespace thunks
 
 // The setter binding of a member function, for a binding table.
@@ -205,6 +234,12 @@ constexpr GetThunk getter() {
     return &thunks::GetterTraits<F>::call;
 }
 
+// The range updater binding of a member function, for a binding table.
+template <auto F>
+constexpr RangeBinding rangeUpdater() {
+    return {&thunks::RangeTraits<F>::call, true};
+}
+
 }  // namespace kelo::applet::family
 
 // Where the families write their binding tables: the parameter names, the
@@ -213,5 +248,6 @@ namespace kelo::applet::bindings {
 using enum catalogue::SdkParam;
 using namespace deliverables;
 using family::getter;
+using family::rangeUpdater;
 using family::setter;
 }  // namespace kelo::applet::bindings

@@ -119,10 +119,8 @@ def forwarders(line):
             yield (f"void get_sdk_param_{name}_P{n}({out_type}* out) "
                    f"{{ getSdkParam({n}, catalogue::SdkParam::{name}, out, {code}); }}")
     elif kind == "range":
-        name, member, *port_only = rest.split(" ")
         for n in PORTS:
-            args = f"{n}" if port_only else f"{n}, catalogue::SdkParam::{name}"
-            yield f"void update_dynamic_range_{name}_P{n}() {{ {member}({args}); }}"
+            yield f"void update_dynamic_range_{rest}_P{n}() {{ updateDynamicRange({n}, catalogue::SdkParam::{rest}); }}"
     elif kind == "call":
         name, params, member, args, *result = (part.strip() for part in rest.split("|"))
         name, _, const = name.partition(" ")
@@ -217,6 +215,10 @@ def sdk_params():
 def generate():
     listed = [line.strip() for line in LIST.read_text().splitlines()]
     listed = [line for line in listed if line and not line.startswith("#")]
+    for line in listed:
+        if line.split(" ")[0] in ("get", "range"):
+            raise SystemExit(f"{LIST.name}: {line!r}: the read and range names come from the rows "
+                             "(.perPortGetNames(), .perPortRangeNames())")
     explicit = {line.split(" ")[1] for line in listed if line.startswith("set ")}
     lines = [HEADER]
     writable = writable_rows()
@@ -227,7 +229,8 @@ def generate():
             raise SystemExit(f"{name}: its rows are written with {sorted(writes)}; give its set line in {LIST.name}")
         lines.extend(forwarders(f"set {name} {WRITE_TYPES[writes.pop()]}"))
     read = list(read_names())
-    for line in read:
+    ranged = list(marked_rows("perPortRangeNames"))
+    for line in read + [f"range {name}" for name in ranged]:
         lines.extend(forwarders(line))
     for line in listed:
         lines.extend(forwarders(line))
@@ -239,6 +242,10 @@ def generate():
     lines.append("// The names with per-port read names, which the build checks against the rows.")
     lines.append("static constexpr catalogue::SdkParam kPortReadNames[] = {")
     lines.extend(f"    catalogue::SdkParam::{name}," for name in dict.fromkeys(line.split(" ")[1] for line in read))
+    lines.append("};")
+    lines.append("// The names with per-port range names, which the build checks against the rows.")
+    lines.append("static constexpr catalogue::SdkParam kPortRangeNames[] = {")
+    lines.extend(f"    catalogue::SdkParam::{name}," for name in ranged)
     lines.append("};")
     return "\n".join(lines) + "\n"
 

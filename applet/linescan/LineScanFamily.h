@@ -100,6 +100,7 @@ namespace linescan_bindings {
 using enum catalogue::SdkParam;
 using deliverables::scan;
 using family::getter;
+using family::rangeUpdater;
 using family::setter;
 using F = LineScanFamily;
 
@@ -114,9 +115,9 @@ inline constexpr family::Binding kLineScanBindings[] = {
     {FG_LINE_DOWNSCALE, scan, setter<&F::setPlain<uint32_t>>()},
     {FG_LINE_DOWNSCALEINIT, scan, setter<&F::setPlain<uint32_t>>()},
     {FG_LINEPERIODE, scan, setter<&F::setLinePeriod>()},
-    {FG_LINEEXPOSURE, scan, setter<&F::setLineExposure>()},
+    {FG_LINEEXPOSURE, scan, setter<&F::setLineExposure>(), {}, rangeUpdater<&F::updateExposureRange>()},
     {FG_EXSYNCPOLARITY, scan, setter<&F::setPlain<int32_t>>()},
-    {FG_LINETRIGGERDELAY, scan, setter<&F::setLineTriggerDelay>()},
+    {FG_LINETRIGGERDELAY, scan, setter<&F::setLineTriggerDelay>(), {}, rangeUpdater<&F::updateDelayRange>()},
 
     // Shaft encoder.
     {FG_SHAFTENCODERON, scan, setter<&F::setEncoderOn>()},

@@ -65,9 +65,11 @@ using S = SimulatorFamily;
 // clang-format off
 inline constexpr family::Binding kSimulatorBindings[] = {
     {FG_CAMERASIMULATOR_ENABLE, all, setter<&S::setSimulatorSwitch>()},
-    {FG_CAMERASIMULATOR_WIDTH, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorWidth>()},
-    {FG_CAMERASIMULATOR_LINE_GAP, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorGap>()},
-    {FG_CAMERASIMULATOR_HEIGHT, all, setter<&S::setSimulatorSize>()},
+    {FG_CAMERASIMULATOR_WIDTH, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorWidth>(),
+     rangeUpdater<&S::updateSimulatorRange>()},
+    {FG_CAMERASIMULATOR_LINE_GAP, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorGap>(),
+     rangeUpdater<&S::updateSimulatorRange>()},
+    {FG_CAMERASIMULATOR_HEIGHT, all, setter<&S::setSimulatorSize>(), {}, rangeUpdater<&S::updateSimulatorRange>()},
     {FG_CAMERASIMULATOR_FRAME_GAP, all, setter<&S::setSimulatorSize>(), getter<&S::getSimulatorGap>()},
     {FG_CAMERASIMULATOR_PATTERN, all, setter<&S::setSimulatorSwitch>()},
     {FG_CAMERASIMULATOR_PATTERN_OFFSET, all, setter<&S::setSimulatorPatternOffset>()},
