@@ -17,23 +17,33 @@
 //      the configuration file holds it, .publish(...) with its record, and
 //      .writtenAtStartup() when the start-up defaults write it (at its place
 //      in list order, which is the order of the defaults) or
-//      .notWrittenAtStartup(). Checks: a writable row without one of the
-//      two stops the build naming the row; a start value on every port
+//      .notWrittenAtStartup(); .perPortGetNames() when the applet offers
+//      get_sdk_param_<NAME>_P0/_P1, .perPortRangeNames() when it offers
+//      update_dynamic_range_<NAME>_P0/_P1 (step 4 binds its range
+//      updater). Checks: a writable row without one of the two start-up
+//      marks stops the build naming the row; a start value on every port
 //      (FgQorWrapperImpl.cpp); a record and text for every published row
 //      (SdkCatalogue.cpp).
 //   2. Run generated/generate.py: it derives the id list (SdkParams.def)
-//      and the per-port write names (set_sdk_param_<NAME>_P0/_P1, in
-//      generated/PortNames.inc) from the rows. Checks: a name missing from
-//      the id list does not compile; a stale id or a writable row without
-//      per-port names stops the build naming the row; the test
-//      generated_files_up_to_date compares both files.
+//      and the per-port names (generated/PortNames.inc) from the rows: the
+//      write names set_sdk_param_<NAME>_P0/_P1 of every writable row in the
+//      type it is written with, the read names of a row marked
+//      .perPortGetNames() in the type it is read in (the write type, or the
+//      kind of the record a read-only row publishes) and the range names of
+//      a row marked .perPortRangeNames(). Checks: a name missing from the
+//      id list does not compile; a stale id, or a writable or marked row
+//      without its per-port names, stops the build naming the row
+//      (dispatch/Bindings.cpp); the test generated_files_up_to_date
+//      compares both files.
 //   3. Its name in the description tree at its place
 //      (description/DescriptionRows.cpp) when it publishes a record. Check:
 //      every published row stands once in the tree of each deliverable that
 //      has it.
-//   4. Its setter (and getter, if the read is not the cached value) in its
+//   4. Its setter (and getter, if the read is not the cached value, and
+//      range updater, if the row is marked .perPortRangeNames()) in its
 //      family, and one line in the family's binding table. Checks: a
-//      writable row without a setter binding stops the build naming the
+//      writable row without a setter binding, or a marked row without a
+//      range updater (rangeUpdater<&...>()), stops the build naming the
 //      row; a setter must take the type its row is written with.
 //   5. A new design parameter it writes: its line in
 //      catalogue/QorParams.def and the design image data (sim/designs,

@@ -13,7 +13,7 @@
 // Adding a family:
 //   1. Write applet/<family>/<Name>Family.h and <Name>Family.cpp: a class
 //      deriving from family::Family, a constructor taking
-//      `family::Services&`, its setters and getters (shapes in
+//      `family::Services&`, its setters, getters and range updaters (shapes in
 //      family/Binding.h), after the class its binding table
 //      `inline constexpr family::Binding k<Name>Bindings[]` and the
 //      definition of its static member bindingTable(), which answers it.
@@ -22,10 +22,17 @@
 //      hooks run and the binding index.
 //   3. Override the hooks the family needs (start-up of a port, the image
 //      geometry of a port changed, end of a port's configuration load).
-//   4. The per-port names of its reads, range updates and members
-//      (get_sdk_param_<NAME>_P0, update_dynamic_range_<NAME>_P1, ...): a line
-//      each in generated/ListedPortNames.txt, then run generated/generate.py
-//      (the typed writes' names come from the rows).
+//   4. The per-port names: those of its parameters come from their rows
+//      (the typed writes of every writable row, get_sdk_param_<NAME>_P0/_P1
+//      of a row marked .perPortGetNames(), update_dynamic_range_<NAME>_P0/_P1
+//      of one marked .perPortRangeNames(), whose binding names the range
+//      updater with rangeUpdater<&...>()); those of its other members
+//      (NAME_P0/_P1) are a line each in generated/ListedPortNames.txt. Run
+//      generated/generate.py. Checks: a writable or marked row without its
+//      generated names, or a marked row without a range updater, stops the
+//      build naming the row (dispatch/Bindings.cpp); the test
+//      generated_files_up_to_date compares the generated files. A member's
+//      line left out has no check: only a caller of its name notices.
 //
 // Adding a parameter: see the recipe at the head of catalogue/SdkRows.h.
 //
