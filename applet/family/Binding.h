@@ -76,7 +76,7 @@ struct Binding {
     DeliverableSet in;
     SetBinding set;
     GetThunk get = nullptr;
-    RangeBinding range;
+    RangeBinding range{};
 };
 
 // The getter of a text the port's cache holds (a path a setter stored).
