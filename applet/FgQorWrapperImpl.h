@@ -136,7 +136,7 @@ public:
 #include "generated/PortNames.inc"
 
 private:
-    // Parts of the typed read (dispatch/TypedDispatch.cpp).
+    // Helpers of the typed read (dispatch/TypedDispatch.cpp).
     void answerText(dispatch::GetThunk getter, int port, catalogue::SdkParam param, void* value, FgParamTypes type);
     void answerParameterDescription(int port, void* value, FgParamTypes type);
     void answerLutElement(int port, catalogue::SdkParam param, void* value, FgParamTypes type);
