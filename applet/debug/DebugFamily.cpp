@@ -212,10 +212,7 @@ void DebugFamily::startPort(int port) { readDebugEntries(port); }
 void DebugFamily::readDebugEntries(int port) {
     const std::string prefix = design::processPrefix(port) + "Debug_";
     cache::DebugEntries& table = debugEntries[size_t(port)];
-    std::array<char, design::kCountSize> count{};
-    table.count = services.readDesignText(prefix + "Entries", port, count.data(), count.size())
-                      ? design::countOf(count.data())
-                      : 0;
+    table.count = design::readCount(services, prefix + "Entries", port);
     table.entries.resize(size_t(std::max(table.count, 0)));
     table.filled = 0;
     // A text of the entry, up to its terminator within the buffer.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,13 @@ inline int32_t countOf(const char* text) {
 // Buffers the start-up reads use for a text and a count.
 inline constexpr size_t kTextSize = 128;
 inline constexpr size_t kCountSize = 16;
+
+// The count the design text `name` states on the port, or 0 when the text
+// cannot be read (`reader` reads design texts: the families' services).
+template <class Reader>
+int32_t readCount(Reader& reader, const std::string& name, int port) {
+    std::array<char, kCountSize> count{};
+    return reader.readDesignText(name, port, count.data(), count.size()) ? countOf(count.data()) : 0;
+}
 
 }  // namespace kelo::applet::design

@@ -98,10 +98,7 @@ void GeometryFamily::startPort(int port) {
 void GeometryFamily::readOutputFormatInputs(int port) {
     const std::string prefix = design::processPrefix(port) + "OutputFormat_";
     cache::OutputFormatInputs& table = outputFormatInputs[size_t(port)];
-    std::array<char, design::kCountSize> count{};
-    table.count = services.readDesignText(prefix + "FG_FORMAT_NoOfInputs", port, count.data(), count.size())
-                      ? design::countOf(count.data())
-                      : 0;
+    table.count = design::readCount(services, prefix + "FG_FORMAT_NoOfInputs", port);
     std::array<char, design::kCountSize> bits{};
     table.maxBits = services.readDesignText(prefix + "FG_FORMAT_MaxBits", port, bits.data(), bits.size())
                         ? 10 * (bits[0] - '0') + (bits[1] - '0')

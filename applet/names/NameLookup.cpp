@@ -35,20 +35,24 @@ std::vector<NameLookup::Named>::const_iterator NameLookup::lowerBound(const std:
                             [&](const Named& named, int) { return compare(textAt(named.offset), prefix, name) < 0; });
 }
 
+const NameLookup::Named* NameLookup::entry(const std::vector<Named>& sorted, std::string_view prefix,
+                                           std::string_view name) const {
+    const auto at = lowerBound(sorted, prefix, name);
+    return at != sorted.end() && compare(textAt(at->offset), prefix, name) == 0 ? &*at : nullptr;
+}
+
 void NameLookup::add(std::vector<Named>& sorted, std::string_view prefix, std::string_view name, int id) {
     const auto at = lowerBound(sorted, prefix, name);
-    if (at != sorted.end() && compare(textAt(at->offset), prefix, name) == 0) {
-        sorted[size_t(at - sorted.begin())].id = id;
-        return;
-    }
-    const size_t index = size_t(at - sorted.begin());
-    sorted.insert(sorted.begin() + std::ptrdiff_t(index), Named{appendText(prefix, name), id});
+    const auto index = at - sorted.begin();
+    if (at != sorted.end() && compare(textAt(at->offset), prefix, name) == 0)
+        sorted[size_t(index)].id = id;
+    else
+        sorted.insert(sorted.begin() + index, Named{appendText(prefix, name), id});
 }
 
 uint32_t NameLookup::textOf(const std::vector<Named>& sorted, std::string_view prefix, std::string_view name) {
-    const auto at = lowerBound(sorted, prefix, name);
-    if (at != sorted.end() && compare(textAt(at->offset), prefix, name) == 0) return at->offset;
-    return appendText(prefix, name);
+    const Named* known = entry(sorted, prefix, name);
+    return known != nullptr ? known->offset : appendText(prefix, name);
 }
 
 void NameLookup::addRegisterName(std::string_view registerName, int id) {
@@ -78,9 +82,9 @@ void NameLookup::finishNames() {
 
 std::optional<int> NameLookup::idOf(std::string_view name) const {
     if (const catalogue::SdkRow* row = catalogue::sdkCatalogue(deliverable).find(name)) return row->id();
-    const auto at = lowerBound(registers, {}, name);
-    if (at == registers.end() || name != textAt(at->offset)) return std::nullopt;
-    return at->id;
+    const Named* known = entry(registers, {}, name);
+    if (known == nullptr) return std::nullopt;
+    return known->id;
 }
 
 int NameLookup::count() const { return catalogue::sdkCatalogue(deliverable).count() + int(appended.size()); }

@@ -74,6 +74,8 @@ private:
     // The offset of prefix + name: the entry's text in `sorted`, or a new one.
     uint32_t textOf(const std::vector<Named>& sorted, std::string_view prefix, std::string_view name);
     uint32_t appendText(std::string_view prefix, std::string_view name);
+    // The entry of `sorted` whose text is prefix + name, or null.
+    const Named* entry(const std::vector<Named>& sorted, std::string_view prefix, std::string_view name) const;
     // The first entry of `sorted` whose text is not below prefix + name.
     std::vector<Named>::const_iterator lowerBound(const std::vector<Named>& sorted, std::string_view prefix,
                                                   std::string_view name) const;
