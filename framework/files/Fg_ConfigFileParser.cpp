@@ -25,13 +25,23 @@ std::string_view token(std::string_view text, std::string_view delimiters, int i
     }
 }
 
-// A section heading counts only where a line starts with it, as every file
-// the applets write has it: a key line whose text holds a heading is no
-// heading.
-bool isHeadingLine(std::string_view line, std::string_view section) { return line.starts_with(section); }
+// Whether a line may be a key line at all: one longer than any key line the
+// applets write is none, whatever it starts with.
+bool fitsKeyLine(std::string_view line) {
+    return line.size() - (line.ends_with('\n') ? 1 : 0) <= Fg_ConfigFileParser::MaxKeyLineBytes;
+}
+
+// A section heading counts at the start of a line, after blanks or tabs. A
+// key line starts with its key, so a heading in its text ("x[Port B]y") is
+// no heading.
+bool isHeadingLine(std::string_view line, std::string_view section) {
+    const std::size_t begin = line.find_first_not_of(" \t");
+    return begin != std::string_view::npos && line.substr(begin).starts_with(section);
+}
 
 bool isKeyLine(std::string_view line, std::string_view key) {
-    return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=';
+    return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=' &&
+           fitsKeyLine(line);
 }
 
 // The value of a key line. A quoted text runs from its opening quote to the
@@ -85,16 +95,9 @@ bool Fg_ConfigFileParser::load(const char* path, bool update) {
     source.rewind();
     for (std::string_view rest = content; !rest.empty();) {
         const std::size_t end = rest.find('\n');
-        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
-        if (length - (end == std::string_view::npos ? 0 : 1) > MaxLineBytes) {
-            source.close();
-            content.clear();
-            lines.clear();
-            return false;
-        }
-        const std::string_view line = rest.substr(0, length);
+        const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
         lines.push_back(line.substr(0, line.find('\0')));
-        rest.remove_prefix(length);
+        rest.remove_prefix(line.size());
     }
     return true;
 }
@@ -160,7 +163,7 @@ bool Fg_ConfigFileParser::writeConfigFilePortB() { return writeConfigFileByPort(
 
 std::optional<std::string_view> Fg_ConfigFileParser::findKeyFromLine(std::string_view key) const {
     for (const std::string_view line : lines)
-        if (line.find(key) != std::string_view::npos) return token(line, headerTextDelimiters, 1);
+        if (fitsKeyLine(line) && line.find(key) != std::string_view::npos) return token(line, headerTextDelimiters, 1);
     return std::nullopt;
 }
 

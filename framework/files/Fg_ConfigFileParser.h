@@ -6,10 +6,12 @@
 // A parser opened for reading reads the file once, whole, into memory, and
 // every lookup scans that copy line by line: a port key from its section
 // heading on, through any later section; a header text key anywhere in the
-// file. A section heading counts only at the start of a line, so a text
-// value holding one ("x[Port B]y") is no heading. Lines are read whole, whatever their length; a file larger than
-// MaxFileBytes or with a line longer than MaxLineBytes is not read at all
-// (isLoaded() tells), never cut. Only regular files are read.
+// file. A section heading counts at the start of a line, after blanks or
+// tabs, so a text value holding one ("x[Port B]y") is no heading. Lines are
+// read whole, whatever their length; a line longer than MaxKeyLineBytes is
+// no key line (nor a header text line) and is passed over. A file larger
+// than MaxFileBytes is not read at all (isLoaded() tells), never cut. Only
+// regular files are read.
 //
 // A quoted value runs to the last "';" of its line, so texts holding quotes,
 // ";" or "=" read back as written.
@@ -41,7 +43,9 @@ public:
     static constexpr int KeyNotFound = kelo::errors::kErrKeyNotFound;
     // Far above any configuration the system writes (some kilobytes).
     static constexpr std::size_t MaxFileBytes = std::size_t(4) << 20;
-    static constexpr std::size_t MaxLineBytes = std::size_t(64) << 10;
+    // Far above the longest key line the applets write (a text value holds
+    // at most some kilobytes); the line end not counted.
+    static constexpr std::size_t MaxKeyLineBytes = std::size_t(64) << 10;
     // The size the text readers assume of an output given without one.
     static constexpr std::size_t DefaultTextCapacity = 256;
 
@@ -59,7 +63,7 @@ public:
     // True when path is a regular file that can be opened for reading.
     static bool checkFileExist(const char* path);
     // Whether the constructor read a file (it exists, is a regular file and
-    // keeps within MaxFileBytes and MaxLineBytes).
+    // keeps within MaxFileBytes).
     bool isLoaded() const { return loaded; }
     // Readies path to be written when its name passes checkFileType: a new
     // file that replaces path when closeFile() finds every write sound.
@@ -89,7 +93,8 @@ public:
     // KeyNotFound with "Error" in out.
     int parseKeyFromLine(const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
     // The value of the first line after the section heading (the first line
-    // that starts with it) that begins with key followed by "=": 0, or
+    // that starts with it after blanks or tabs) that begins with key
+    // followed by "=": 0, or
     // KeyNotFound with "Error" in out.
     int parseKey(const char* section, const char* key, char* out, std::size_t capacity = DefaultTextCapacity);
     // parseKey in the section of a port; -1 for a null key.

@@ -1,5 +1,6 @@
 #include "files/Fg_LutFileParser.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -43,32 +44,35 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
 }
 
-// A number that fills the whole field, blanks around it allowed and, when
-// the field closes a line, one ";" after it.
-template <typename Number>
-bool readField(std::string_view field, Number& value, bool closesLine) {
-    field = trimmed(field);
-    if (closesLine && !field.empty() && field.back() == ';') field = trimmed(field.substr(0, field.size() - 1));
-    if (field.empty()) return false;
-    const char* end = field.data() + field.size();
-    const auto result = std::from_chars(field.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
+// The C conversions of a value text: leading blanks and a sign allowed, the
+// conversion stops at the first character that does not fit, no digits give
+// 0. `text` points into a line whose bytes end with a NUL.
+void readValue(const char* text, std::int32_t& value) { value = kelo::files::readInt32(text); }
+void readValue(const char* text, double& value) { value = kelo::files::readDouble(text); }
 
-// "index,value;"
+// An entry line: the index in decimal digits, blanks around it allowed, then
+// ",", then the value. Whatever follows the value (its ";" and any text
+// after it) is not looked at. The line's bytes end with a NUL.
 template <typename Value>
 bool readEntry(std::string_view line, std::uint32_t& index, Value& value) {
-    const std::size_t comma = line.find(',');
-    return comma != std::string_view::npos && readField(line.substr(0, comma), index, false) &&
-           readField(line.substr(comma + 1), value, true);
+    const char* const end = line.data() + line.size();
+    const auto number = std::from_chars(line.data(), end, index);
+    if (number.ptr == line.data()) return false;
+    const std::string_view rest = trimmed({number.ptr, static_cast<std::size_t>(end - number.ptr)});
+    if (rest.empty() || rest.front() != ',') return false;
+    // An index beyond 32 bits is beyond every table.
+    if (number.ec != std::errc()) index = UINT32_MAX;
+    readValue(rest.data() + 1, value);
+    return true;
 }
 
 // Calls visit for every non-blank line of the section that `heading` opens;
-// visit returns false for a line that does not belong there. Before the
-// file's first heading (a line that starts with "["), preamble is offered
-// every whole non-blank line and likewise refuses a line by returning false.
-// DamagedFile for a missing section, a refused line or a section line longer
-// than a read piece.
+// before the file's first heading (a line that starts with "["), preamble is
+// offered every non-blank line instead. A line is what its first read piece
+// holds (at most LinePiece::capacity bytes, up to a NUL), blanks and line end
+// trimmed; the rest of a longer line is passed over, never a line of its own.
+// The section starts at the first line that begins with its heading and ends
+// at the next line that begins with "[". DamagedFile for a missing section.
 template <typename Preamble, typename Visit>
 int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Visit visit) {
     file.rewind();
@@ -79,19 +83,17 @@ int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Vi
     while (file.readPiece(piece)) {
         const bool continuation = !lineStart;
         lineStart = piece.endsLine();
-        const bool wholeLine = !continuation && (piece.endsLine() || piece.length < LinePiece::capacity);
-        const std::string_view line = trimmed(piece.bytes());
+        if (continuation) continue;
+        const std::string_view line = trimmed(piece.cString());
+        if (line.empty()) continue;
         if (!inSection) {
-            if (continuation) continue;
-            inSection = line == heading;
-            inPreamble = inPreamble && !line.starts_with('[');
-            if (inPreamble && wholeLine && !line.empty() && !preamble(line)) return Fg_LutFileParser::DamagedFile;
+            inSection = line.starts_with(heading);
+            inPreamble = inPreamble && line.front() != '[';
+            if (inPreamble) preamble(line);
             continue;
         }
-        if (!wholeLine) return Fg_LutFileParser::DamagedFile;
-        if (line.empty()) continue;
         if (line.front() == '[') break;
-        if (!visit(line)) return Fg_LutFileParser::DamagedFile;
+        visit(line);
     }
     if (file.readFailed()) return Fg_LutFileParser::FileError;
     return inSection ? 0 : Fg_LutFileParser::DamagedFile;
@@ -116,9 +118,11 @@ void releaseEntries(KneeLookupTable_s& table) {
 
 }  // namespace
 
-// The four key lines of a lookup-table section. A key the section lacks is
-// taken from the lines before the file's first heading, where a writer may
-// have put the keys of all its tables.
+// The four key lines of a lookup-table section ("key=value;", blanks around
+// the key allowed), each taken from its first line; the values are read by
+// the C conversion rules. A key the section lacks is taken from the lines
+// before the file's first heading, where a writer may have put the keys of
+// all its tables.
 struct Fg_LutFileParser::TableKeys {
     enum Key { Id, NrOfElements, Format, Number, KeyCount };
     static constexpr std::array<std::string_view, KeyCount> names = {"id", "nrOfElements", "format", "number"};
@@ -127,34 +131,23 @@ struct Fg_LutFileParser::TableKeys {
         std::array<long long, KeyCount> values{};
         std::array<bool, KeyCount> seen{};
 
-        // -1 when the name is none of the keys; else whether the key was new
-        // and its value a number.
-        int read(std::string_view name, std::string_view field) {
-            name = trimmed(name);
+        // Takes a key line; other lines are passed over. The line's bytes
+        // end with a NUL.
+        void read(std::string_view line) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos) return;
+            const std::string_view name = trimmed(line.substr(0, equals));
             for (std::size_t key = 0; key < KeyCount; ++key) {
-                if (names[key] == name) {
-                    const bool first = !seen[key];
-                    seen[key] = true;
-                    return first && readField(field, values[key], true);
-                }
+                if (names[key] != name || seen[key]) continue;
+                seen[key] = true;
+                values[key] = kelo::files::readLongLong(line.data() + equals + 1, 10);
             }
-            return -1;
         }
     };
     Lines section;
     Lines preamble;
     std::array<long long, KeyCount> values{};
     std::array<bool, KeyCount> seen{};
-
-    // A key line of the section: false for an unknown or repeated key and
-    // for a value that is no number.
-    bool readSectionLine(std::string_view name, std::string_view field) { return section.read(name, field) == 1; }
-    // A line before the first heading: other lines than key lines are
-    // passed over; a key line must be sound.
-    bool readPreambleLine(std::string_view line) {
-        const std::size_t equals = line.find('=');
-        return equals == std::string_view::npos || preamble.read(line.substr(0, equals), line.substr(equals + 1)) != 0;
-    }
 
     // The section's keys, each missing one from the preamble; missing in
     // both, 0.
@@ -166,17 +159,21 @@ struct Fg_LutFileParser::TableKeys {
         }
     }
 
+    // A table needs its count, and one the limit allows.
     bool valid() const {
-        for (const long long value : values)
-            if (value < INT_MIN || value > INT_MAX) return false;
-        return values[NrOfElements] >= 0 && values[NrOfElements] <= MaxElements;
+        return seen[NrOfElements] && values[NrOfElements] >= 0 && values[NrOfElements] <= MaxElements;
     }
 
+    // id and format as a 32-bit conversion gives them (saturated), number
+    // as the low eight bits of that.
     void store(LookupTable_s& table) const {
-        table.id = static_cast<std::int32_t>(values[Id]);
+        const auto int32 = [](long long value) {
+            return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+        };
+        table.id = int32(values[Id]);
         table.nrOfElements = static_cast<std::uint32_t>(values[NrOfElements]);
-        table.format = static_cast<std::int32_t>(values[Format]);
-        table.number = static_cast<std::uint8_t>(values[Number] & 0xFF);
+        table.format = int32(values[Format]);
+        table.number = static_cast<std::uint8_t>(int32(values[Number]) & 0xFF);
     }
 };
 
@@ -300,41 +297,31 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
     const std::string_view heading = trimmed(section != nullptr ? section : "");
     if (heading.empty() || count > MaxElements || !setOpenFile(path, true)) return FileError;
 
-    // First pass: every line of the section is checked and the keys taken.
-    std::uint32_t index = 0;
-    Value value{};
-    bool entryLines = false;
-    const auto preamble = [&](std::string_view line) { return keys == nullptr || keys->readPreambleLine(line); };
-    int result = visitSection(file, heading, preamble, [&](std::string_view line) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos)
-            return keys != nullptr && keys->readSectionLine(line.substr(0, equals), line.substr(equals + 1));
-        entryLines = true;
-        return readEntry(line, index, value);
-    });
-    if (result != 0) return result;
+    // First pass, for a lookup table: its keys, wherever they stand in the
+    // section.
     if (keys != nullptr) {
+        const int result = visitSection(
+            file, heading, [&](std::string_view line) { keys->preamble.read(line); },
+            [&](std::string_view line) { keys->section.read(line); });
+        if (result != 0) return result;
         keys->merge();
-        // Entries need a count to lie below.
-        if (!keys->valid() || (entryLines && !keys->seen[TableKeys::NrOfElements])) return DamagedFile;
+        if (!keys->valid()) return DamagedFile;
         count = static_cast<std::uint32_t>(keys->values[TableKeys::NrOfElements]);
     }
 
     Allocation<Value> entries = allocateZeroed<Value>(count);
     Allocation<bool> listed = allocateZeroed<bool>(count);
     if (count != 0 && (entries == nullptr || listed == nullptr)) return FileError;
-    // Second pass: the entries, each index once; lines beyond the count are
-    // passed over.
-    result = visitSection(
-        file, heading, [](std::string_view) { return true; },
+    // The entries: the first line of an index counts; indices from the
+    // count on and lines that are no entry lines are passed over.
+    std::uint32_t index = 0;
+    Value value{};
+    const int result = visitSection(
+        file, heading, [](std::string_view) {},
         [&](std::string_view line) {
-            if (line.find('=') != std::string_view::npos) return true;
-            if (!readEntry(line, index, value)) return false;
-            if (index >= count) return true;
-            if (listed[index]) return false;
+            if (!readEntry(line, index, value) || index >= count || listed[index]) return;
             listed[index] = true;
             entries[index] = value;
-            return true;
         });
     if (result != 0) return result;
     *values = entries.release();

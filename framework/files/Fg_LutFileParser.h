@@ -4,19 +4,21 @@
 // nrOfElements, format and number ("key=value;") and one entry line
 // "index,value;" per entry. A knee-table form holds doubles and no keys.
 //
-// Reading is strict about the section it reads and lenient about the rest of
-// the file: the section starts at the first line that is exactly its heading
-// (apart from surrounding blanks and the line end) and ends at the next line
-// that starts with "["; its entries are taken from it alone. In the section
-// every line must be blank, one of the four key lines (each at most once) or
-// an entry line (each index at most once); entry lines whose index is not
-// below nrOfElements are passed over, entries without a line are 0. Anything
-// else makes the file damaged. A key the section lacks is taken from the
-// lines before the file's first heading, if one stands there (at most once,
-// with a sound value); other lines there are passed over. Tables are limited
-// to MaxElements entries, so no file can ask for more than 64 MiB (128 MiB
-// for knee tables) per table. Only regular files are read, and a read stops
-// with FileError past MaxFileBytes.
+// Reading takes the section it reads and nothing else: the section starts
+// at the first line that begins with its heading (after blanks; text may
+// follow the heading) and ends at the next line that begins with "[". In the
+// section, key lines ("key=value;") and entry lines ("index,value;", text
+// after the ";" allowed) are taken, each key and each index from its first
+// line; every other line is passed over. Numbers are read by the C
+// conversion rules (strtol, strtod: a value that is no number reads 0). An
+// entry without a line is 0, entry lines whose index is not below
+// nrOfElements are passed over. A key the section lacks is taken from the
+// lines before the file's first heading, if one stands there. A file without
+// the section, or a lookup table without nrOfElements or with one outside 0
+// to MaxElements, is damaged; so no file can ask for more than 64 MiB
+// (128 MiB for knee tables) per table. A line is read from its first 255
+// bytes; the rest of a longer line is passed over. Only regular files are
+// read, and a read stops with FileError past MaxFileBytes.
 //
 // Entry arrays handed to the caller are allocated with std::calloc and
 // released with std::free; a read releases an array that the record still

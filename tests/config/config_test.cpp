@@ -412,6 +412,7 @@ TEST_F(Configuration, MissingKeyInPortBEndsTheLoad) {
     } cases[] = {
         {"a key read in both phases", "FG_IMG_SELECT", false},
         {"a key read in phase 2 only", "FG_AREATRIGGERMODE", true},
+        {"a text key", "FG_LUT_CUSTOM_FILE", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,6 +453,39 @@ TEST_F(Configuration, RefusedValueStaysCached) {
     EXPECT_EQ(get<uint32_t>(applet, FG_IMG_SELECT, 0, FG_PARAM_TYPE_UINT32_T), 9u);
     EXPECT_EQ(host::peekUnsigned("Device1_Process0_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor"), 1u);
     EXPECT_EQ(host::peekUnsigned("Device1_Process0_ImageSelector_FG_IMG_SELECT_PHASE_Number"), 0u);
+}
+
+// No line makes a file unreadable by its length alone, and one longer than
+// any key line is no key line, whatever it starts with; a section heading
+// counts after blanks or tabs.
+TEST_F(Configuration, LongLinesAndIndentedHeadingsLoad) {
+    const std::string portA = "\n[Port A]\n";
+    const std::string portB = "\n[Port B]\n";
+    const struct {
+        const char* what;
+        const std::string& from;
+        std::string to;
+    } cases[] = {
+        {"a 70,001-character comment line in port A", portA, portA + "# " + std::string(69999, 'c') + "\n"},
+        {"a 70,001-character line in port A that starts like a key", portA,
+         portA + "FG_TIMEOUT=333;" + std::string(69986, 'c') + "\n"},
+        {"port B's heading after a blank", portB, "\n [Port B]\n"},
+        {"port B's heading after a tab", portB, "\n\t[Port B]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = twinFrameMosaicFile();
+        file = replaced(file, "FG_TIMEOUT=1000000;", "FG_TIMEOUT=111;", "[Port A]");
+        file = replaced(file, "FG_TIMEOUT=1000000;", "FG_TIMEOUT=222;", "[Port B]");
+        file = replaced(file, c.from, c.to);
+        TestHost& applet = start("twin_frame_mosaic");
+        EXPECT_EQ(load(applet, dir.write("edited.mcf", file)), 0);
+        EXPECT_EQ(applet.lastError(), 0);
+        for (unsigned port : {0u, 1u}) {
+            EXPECT_EQ(get<uint32_t>(applet, FG_TIMEOUT, port, FG_PARAM_TYPE_UINT32_T), 111u * (port + 1));
+            EXPECT_EQ(host::peekUnsigned("FG_TIMEOUT", port), 111u * (port + 1));
+        }
+    }
 }
 
 // ============================================================ round trips

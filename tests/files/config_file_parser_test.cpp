@@ -293,9 +293,10 @@ TEST_F(ConfigFileReader, HeaderKeys) {
     EXPECT_EQ(value, 3);
 }
 
-// A heading counts only at the start of a line: texts holding headings, as
-// an applet writes them, leave every section where it is.
-TEST(ConfigFileReaderHeadings, CountOnlyAtTheStartOfALine) {
+// A heading counts at the start of a line, after blanks or tabs; texts
+// holding headings, as an applet writes them, leave every section where it
+// is.
+TEST(ConfigFileReaderHeadings, CountAtTheStartOfALineAfterBlanks) {
     TempDir dir;
     const std::string path = dir.write("headings.mcf",
                                        "Note='x[Kamerasektion]\n"
@@ -309,21 +310,36 @@ TEST(ConfigFileReaderHeadings, CountOnlyAtTheStartOfALine) {
                                        "FG_WIDTH=512;\n"
                                        " [Port C]\n"
                                        "FG_HEIGHT=7;\n"
+                                       "\t [Port D] follows\n"
+                                       "FG_WIDTH=128;\n"
                                        "\n"
                                        "[Port B]\n"
                                        "FG_DEBUGFILE='[Port B]';\n"
-                                       "FG_WIDTH=256;\n");
+                                       "FG_WIDTH=256;\n"
+                                       "FG_NOTE=[Port E];\n"
+                                       "FG_WIDTH=64;\n");
     Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
-    int value = 0;
-    EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", &value), 0);
-    EXPECT_EQ(value, 3);
-    EXPECT_EQ(parser.parseIntKeySection(0, "FG_WIDTH", &value), 0);
-    EXPECT_EQ(value, 512);
-    EXPECT_EQ(parser.parseIntKeySection(1, "FG_WIDTH", &value), 0);
-    EXPECT_EQ(value, 256);
-    value = -1;
-    EXPECT_EQ(parser.parseIntKeySection(2, "FG_HEIGHT", &value), -1) << "no line starts with [Port C]";
-    EXPECT_EQ(value, -1);
+    struct Case {
+        int port;
+        const char* key;
+        int result;
+        int value;
+    };
+    const Case cases[] = {
+        {0, "FG_WIDTH", 0, 512},  {1, "FG_WIDTH", 0, 256},  // not from the text of port A's FG_DEBUGFILE
+        {2, "FG_WIDTH", 0, 128},                            // the indented heading, not FG_NOTE's text
+        {2, "FG_HEIGHT", 0, 7},   {3, "FG_WIDTH", 0, 128},  // after a tab and a blank, text after it
+        {3, "FG_HEIGHT", -1, -1},                           // its line stands above the heading
+        {4, "FG_WIDTH", -1, -1},                            // a bare value is no heading either
+    };
+    for (const Case& c : cases) {
+        int value = -1;
+        EXPECT_EQ(parser.parseIntKeySection(c.port, c.key, &value), c.result) << c.port << " " << c.key;
+        EXPECT_EQ(value, c.value) << c.port << " " << c.key;
+    }
+    int header = 0;
+    EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", &header), 0);
+    EXPECT_EQ(header, 3);
     char text[256];
     EXPECT_EQ(parser.parseKeySection(0, "FG_DEBUGFILE", text), 0);
     EXPECT_STREQ(text, "x[Port B]y.raw");
@@ -451,23 +467,32 @@ TEST(ConfigFileReaderLineEnds, LongLinesAreReadWhole) {
     EXPECT_EQ(std::string(text), huge);
 }
 
-// A line beyond the line limit or a file beyond the file limit is not read
-// at all, never cut; up to the limits everything is read.
+// No line makes a file unreadable by its length; one longer than the
+// longest key line is no key line (nor a header text line) and the lines
+// after it read as usual. A file beyond the file limit is not read at all,
+// never cut.
 TEST(ConfigFileReaderLineEnds, LimitsOfLinesAndFiles) {
-    constexpr std::size_t lineLimit = Fg_ConfigFileParser::MaxLineBytes;
+    constexpr std::size_t lineLimit = Fg_ConfigFileParser::MaxKeyLineBytes;
     constexpr std::size_t fileLimit = Fg_ConfigFileParser::MaxFileBytes;
     const std::string head = "[Port A]\nFG_WIDTH=5;\n";
-    const auto line = [](std::size_t length) { return "FG_PAD=" + std::string(length - 7, 'p') + "\n"; };
+    // A key line of `length` bytes before its line end, and its value.
+    const auto padValue = [](std::size_t length) { return std::string(length - 8, 'p'); };
+    const auto padLine = [&](std::size_t length) { return "FG_PAD=" + padValue(length) + ";"; };
+    const std::string later = "FG_PAD=later;\n";
     const struct {
         const char* what;
         std::string bytes;
         bool loaded;
+        std::string pad;  // FG_PAD's value; "Error" when there is none
     } cases[] = {
-        {"longest line", head + line(lineLimit), true},
-        {"line one byte longer", head + line(lineLimit + 1), false},
-        {"longest line at the end without LF", head + std::string(lineLimit, 'p'), true},
-        {"largest file", head + std::string(fileLimit - head.size(), '\n'), true},
-        {"file one byte larger", head + std::string(fileLimit - head.size() + 1, '\n'), false},
+        {"longest key line", head + padLine(lineLimit) + "\n" + later, true, padValue(lineLimit)},
+        {"line one byte longer", head + padLine(lineLimit + 1) + "\n" + later, true, "later"},
+        {"70,001-character comment line", "# " + std::string(69999, 'c') + "\n" + head + later, true, "later"},
+        {"line of a megabyte", head + padLine(std::size_t(1) << 20) + "\n" + later, true, "later"},
+        {"longest key line at the end without LF", head + padLine(lineLimit), true, padValue(lineLimit)},
+        {"longer line at the end without LF", head + padLine(lineLimit + 1), true, "Error"},
+        {"largest file", head + std::string(fileLimit - head.size(), '\n'), true, "Error"},
+        {"file one byte larger", head + std::string(fileLimit - head.size() + 1, '\n'), false, "Error"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -477,6 +502,16 @@ TEST(ConfigFileReaderLineEnds, LimitsOfLinesAndFiles) {
         int value = 0;
         EXPECT_EQ(parser.parseIntKeySection(0, "FG_WIDTH", &value), c.loaded ? 0 : -1) << c.what;
         EXPECT_EQ(value, c.loaded ? 5 : 0) << c.what;
+        std::string pad;
+        EXPECT_EQ(parser.parseKeySection(0, "FG_PAD", pad), c.pad == "Error" ? kNotFound : 0) << c.what;
+        EXPECT_TRUE(pad == c.pad) << c.what;
+        // A header text key is looked for in every line that may be a key
+        // line, wherever it stands: the long lines hold "FG_PAD" too.
+        if (c.pad == "later") {
+            char text[256];
+            EXPECT_EQ(parser.parseKeyFromLine("FG_PAD", text), 0) << c.what;
+            EXPECT_STREQ(text, "later;\n") << c.what;
+        }
     }
 }
 

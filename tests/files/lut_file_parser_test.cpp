@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -207,7 +208,7 @@ TEST(LutFileRoundTrip, KneeTables) {
 TEST(LutFileReader, SoundFilesReadAsListed) {
     struct Case {
         const char* name;
-        const char* bytes;
+        std::string bytes;
         std::vector<std::int32_t> entries;
         std::int32_t id;
         std::uint8_t number;
@@ -231,8 +232,7 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
          {-2, 7},
          3,
          0},
-        {"number keeps its low eight bits", "[gray]\nnumber=300;\n", {}, 0, 44},
-        {"no keys: no entries", "[gray]\n\n[red]\nnrOfElements=2;\n0,1;\n", {}, 0, 0},
+        {"number keeps its low eight bits", "[gray]\nnrOfElements=0;\nnumber=300;\n", {}, 0, 44},
         {"the section ends at the next heading",
          "[gray]\nnrOfElements=2;\n0,4;\n[green]\n1,5;\ngarbage\n",
          {4, 0},
@@ -244,6 +244,40 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
          {5},
          0,
          0},
+        // Lines in the section that are no entry lines are passed over.
+        {"garbage line", "[gray]\nnrOfElements=1;\nhello\n0,1;\n", {1}, 0, 0},
+        {"comment line", "[gray]\n# note\nnrOfElements=1;\n", {0}, 0, 0},
+        {"unknown key", "[gray]\nnrOfElements=1;\ncolour=1;\n", {0}, 0, 0},
+        {"negative index", "[gray]\nnrOfElements=2;\n-1,1;\n", {0, 0}, 0, 0},
+        {"index beyond 32 bits", "[gray]\nnrOfElements=1;\n4294967296,7;\n0,2;\n", {2}, 0, 0},
+        // The first line of a key or an index counts.
+        {"index repeated", "[gray]\nnrOfElements=2;\n0,1;\n0,2;\n", {1, 0}, 0, 0},
+        {"key repeated", "[gray]\nnrOfElements=1;\nnrOfElements=2;\n", {0}, 0, 0},
+        {"key before the heading repeated", "nrOfElements=1;\nnrOfElements=2;\n[gray]\n", {0}, 0, 0},
+        // Text after the heading and after an entry's ";".
+        {"text after the heading", "[gray] table\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
+        {"text after the value", "[gray]\nnrOfElements=2;\n0,5; first\n1,6;;7\n", {5, 6}, 0, 0},
+        {"NUL in a line", std::string("[gray]\nnrOfElements=1;\n0,5;\0\n", 29), {5}, 0, 0},
+        {"line longer than 255 bytes",
+         "[gray]\nnrOfElements=2;\n0,1;" + std::string(300, ' ') + "1,9;\n1,2;\n",
+         {1, 2},
+         0,
+         0},
+        // Numbers by the C conversion rules.
+        {"value no number", "[gray]\nnrOfElements=2;\n0,abc;\n1,4;\n", {0, 4}, 0, 0},
+        {"value missing", "[gray]\nnrOfElements=1;\n0,;\n", {0}, 0, 0},
+        {"value with trailing text", "[gray]\nnrOfElements=1;\n0,5x;\n", {5}, 0, 0},
+        {"two values", "[gray]\nnrOfElements=1;\n0,1,2;\n", {1}, 0, 0},
+        {"value beyond 32 bits",
+         "[gray]\nnrOfElements=2;\n0,2147483648;\n1,-99999999999;\n",
+         {INT32_MAX, INT32_MIN},
+         0,
+         0},
+        {"id beyond 32 bits", "[gray]\nnrOfElements=0;\nid=2147483648;\n", {}, INT32_MAX, 0},
+        {"count no number", "[gray]\nnrOfElements=many;\n0,1;\n", {}, 0, 0},
+        {"count empty", "[gray]\nnrOfElements=;\n", {}, 0, 0},
+        {"count with trailing text", "[gray]\nnrOfElements=2 entries;\n1,1;\n", {0, 1}, 0, 0},
+        {"key before the heading no number", "nrOfElements=x;\n[gray]\n", {}, 0, 0},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -305,28 +339,14 @@ TEST(LutFileReader, DamagedFilesGiveAnErrorAndNoEntries) {
         {"empty file", "", kDamaged},
         {"no section", "# Lut data file v1.1\nid=3;\nnrOfElements=1;\n0,1;\n", kDamaged},
         {"heading only inside a line", "x[gray]\nnrOfElements=1;\n0,1;\n", kDamaged},
+        {"no keys", "[gray]\n", kDamaged},
+        {"entries without a count", "[gray]\nid=3;\n0,1;\n", kDamaged},
+        {"keys only in a later section", "[gray]\n\n[red]\nnrOfElements=2;\n0,1;\n", kDamaged},
+        {"keys only in an earlier section", "[red]\nnrOfElements=2;\n[gray]\n0,1;\n", kDamaged},
         {"negative count", "[gray]\nnrOfElements=-1;\n", kDamaged},
         {"count 2^32-1", "[gray]\nnrOfElements=4294967295;\n", kDamaged},
         {"count above the limit", "[gray]\nnrOfElements=16777217;\n", kDamaged},
         {"count beyond 64 bits", "[gray]\nnrOfElements=99999999999999999999;\n", kDamaged},
-        {"count no number", "[gray]\nnrOfElements=many;\n", kDamaged},
-        {"count empty", "[gray]\nnrOfElements=;\n", kDamaged},
-        {"key repeated", "[gray]\nnrOfElements=1;\nnrOfElements=2;\n", kDamaged},
-        {"unknown key", "[gray]\ncolour=1;\n", kDamaged},
-        {"id beyond 32 bits", "[gray]\nid=2147483648;\n", kDamaged},
-        {"garbage line", "[gray]\nnrOfElements=1;\nhello\n0,1;\n", kDamaged},
-        {"comment line", "[gray]\n# note\n", kDamaged},
-        {"index repeated", "[gray]\nnrOfElements=2;\n0,1;\n0,2;\n", kDamaged},
-        {"key before the heading repeated", "nrOfElements=1;\nnrOfElements=1;\n[gray]\n", kDamaged},
-        {"key before the heading no number", "nrOfElements=x;\n[gray]\n", kDamaged},
-        {"entries without a count", "[gray]\n0,1;\n", kDamaged},
-        {"negative index", "[gray]\nnrOfElements=2;\n-1,1;\n", kDamaged},
-        {"value beyond 32 bits", "[gray]\nnrOfElements=1;\n0,2147483648;\n", kDamaged},
-        {"value missing", "[gray]\nnrOfElements=1;\n0,;\n", kDamaged},
-        {"two values", "[gray]\nnrOfElements=1;\n0,1,2;\n", kDamaged},
-        {"value with trailing text", "[gray]\nnrOfElements=1;\n0,5x;\n", kDamaged},
-        {"NUL in a line", std::string("[gray]\nnrOfElements=1;\n0,5;\0\n", 29), kDamaged},
-        {"line longer than 255 bytes", "[gray]\nnrOfElements=1;\n0,1;" + std::string(300, ' ') + "\n", kDamaged},
         {"missing file", "", kFileError},
     };
     TempDir dir;
@@ -350,12 +370,12 @@ TEST(LutFileReader, TheLargestTableIsAccepted) {
     EXPECT_EQ(table.values[16777215], -1);
 }
 
-// A three-table read is whole or nothing: a damaged blue section leaves no
+// A three-table read is whole or nothing: a missing blue section leaves no
 // entries in red and green either.
 TEST(LutFileReader, AFailedColourReadReleasesEveryTable) {
     TempDir dir;
     const std::string path =
-        dir.write("colour.lut", "[red]\nnrOfElements=1;\n0,1;\n[green]\nnrOfElements=1;\n0,2;\n[blue]\nbroken\n");
+        dir.write("colour.lut", "[red]\nnrOfElements=1;\n0,1;\n[green]\nnrOfElements=1;\n0,2;\n[blu]\n0,3;\n");
     Table r({9}, 0), g({9}, 1), b({9}, 2);
     EXPECT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &r, &g, &b), kDamaged);
     for (const Table* table : {&r, &g, &b}) {

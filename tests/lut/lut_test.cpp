@@ -336,7 +336,7 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
         int code;
     };
     const Case cases[] = {
-        {"damaged.lut", "# Lut data file v1.1\n[gray]\nid=3;\nnrOfElements=2;\n0,1;\n0,9;\n", kErrFileAccess},
+        {"damaged.lut", "# Lut data file v1.1\n[gray]\nid=3;\n0,1;\n0,9;\n", kErrFileAccess},
         {"huge.lut", "# Lut data file v1.1\n[gray]\nnrOfElements=4294967295;\n", kErrFileAccess},
         {"colour.lut", "# Lut data file v1.1\n[red]\nnrOfElements=1;\n0,1;\n", kErrFileAccess},
     };
@@ -354,6 +354,61 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
     ASSERT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.path("missing.lut"), 1), 0);
     EXPECT_EQ(l.setInt(FG_LUT_TYPE, 0, 1), kErrNoSuchFile);
     EXPECT_EQ(l.number(FG_LUT_TYPE, 1), 3);
+}
+
+// A gray table as the applet writes it, with entry 5 set to 16 and one
+// change each. Lines that are no entry lines are passed over, an entry line
+// may carry text after its ";", the first line of an index counts, text may
+// follow the heading, and numbers follow the C conversion rules; a missing
+// index line leaves its entry 0 and shifts nothing. A file without its
+// heading or its keys is refused and changes nothing.
+TEST(LutFiles, ReadsWhatAGrayFileMayHold) {
+    TempDir dir;
+    std::string written;
+    int32_t startUp[3] = {};  // entries 4 to 6
+    {
+        Lut l("twin_frame_mono");
+        const std::string saved = dir.path("saved.lut");
+        ASSERT_EQ(l.setText(FG_LUT_SAVE_FILE, saved), 0);
+        written = readBytes(saved);
+        for (uint32_t i = 0; i < 3; ++i)
+            startUp[i] = l.cached(FG_LUT_VALUE, 4 + i);
+    }
+    const std::string entry5 = "\n5," + std::to_string(startUp[1]) + ";\n";
+    const std::string keys = "id=3;\nnrOfElements=16384;\nformat=0;\nnumber=0;\n";
+    ASSERT_NE(written.find(entry5), std::string::npos);
+    ASSERT_NE(written.find("\n[gray]\n\n" + keys), std::string::npos);
+    const auto edited = [&](std::string_view from, std::string_view to) {
+        std::string file = written;
+        file.replace(file.find(entry5), entry5.size(), "\n5,16;\n");
+        return file.replace(file.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        int code;
+        int32_t entry5;
+    } cases[] = {
+        {"as written", edited("", ""), 0, 16},
+        {"a comment line after the keys", edited(keys, keys + "# from the bench, do not edit\n"), 0, 16},
+        {"text after an entry's ;", edited("\n5,16;\n", "\n5,16; raised by hand\n"), 0, 16},
+        {"an entry line repeated", edited("\n5,16;\n", "\n5,16;\n5,99;\n"), 0, 16},
+        {"text after the heading", edited("\n[gray]\n", "\n[gray] table\n"), 0, 16},
+        {"a value that is no number", edited("\n5,16;\n", "\n5,abc;\n"), 0, 0},
+        {"an index line missing", edited("\n5,16;\n", "\n"), 0, 0},
+        {"the heading missing", edited("\n[gray]\n", "\n"), kErrFileAccess, startUp[1]},
+        {"the keys missing", edited(keys, ""), kErrFileAccess, startUp[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lut l("twin_frame_mono");
+        ASSERT_EQ(l.setInt(FG_LUT_TYPE, 0), 0);
+        EXPECT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.write("edited.lut", c.file)), c.code);
+        EXPECT_EQ(l.cached(FG_LUT_VALUE, 4), startUp[0]);
+        EXPECT_EQ(l.cached(FG_LUT_VALUE, 5), c.entry5);
+        EXPECT_EQ(l.cached(FG_LUT_VALUE, 6), startUp[2]);
+        EXPECT_EQ(l.design("", 5), c.entry5);
+    }
 }
 
 TEST(LutFiles, SaveFilePaths) {
