@@ -107,6 +107,11 @@ inline constexpr double kContinuous = DBL_EPSILON;
 inline constexpr char kMicroseconds[] = "\xB5s";
 inline constexpr Limit kU64Max = int64_t{144115188075855871};  // 2^57 - 1
 
+// The highest line or frame rate of the camera simulator in any state: the
+// narrowest applied width, P pixels, in a frame of one line allows F / 2P,
+// 1.5e9 / 24 at P = 12 and just below it at P = 8.
+inline constexpr double kSimulatorRateLimit = 62500000.0;
+
 inline constexpr TableRole kSignals = TableRole::outputSignals;
 inline constexpr TableRole kAnalyzer = TableRole::analyzerSignals;
 
@@ -366,11 +371,15 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_SENSORWIDTH, 200220, all, u32, "Width of the camera sensor in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel"))
+        .maximumAndStepCheckedBySetter(all, "the maximum follows from the vantage point and, mirrored vertically, "
+                                       "from the design's memory, whose reads come before it")
         .writtenAtStartup()
         .perPortRangeNames(),
     row(FG_SENSORHEIGHT, 200221, all, u32, "Height of the camera sensor in lines.")
         .start(1024).saved(applied)
         .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
+        .maximumAndStepCheckedBySetter(all, "the maximum follows from the vantage point and, mirrored vertically, "
+                                       "from the design's memory, whose reads come before it")
         .writtenAtStartup()
         .perPortRangeNames(),
     row(FG_WIDTH, 100, all, u32, "Width of the transferred image region in pixels.")
@@ -472,11 +481,15 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_CAMERASIMULATOR_LINERATE, 200329, all, f64, "Line rate of the camera simulator in Hz.", getterRead)
         .start(10240.0).saved(cacheOnly)
         .publish(realValue("Line Rate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
+        .maximumSetBySetter(all, "the applied width bounds the rate, F / (W + P), which the size setters republish; "
+                            "the narrowest line allows F / 2P", kSimulatorRateLimit)
         .notWrittenAtStartup()
         .perPortGetNames(),
     row(FG_CAMERASIMULATOR_FRAMERATE, 200352, all, f64, "Frame rate of the camera simulator in Hz.", getterRead)
         .start(10.0).saved(cacheOnly)
         .publish(realValue("Framerate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
+        .maximumSetBySetter(all, "the applied width and the height bound the rate, F / (H (W + P)), which the size "
+                            "setters republish; a frame of one narrowest line allows F / 2P", kSimulatorRateLimit)
         .notWrittenAtStartup()
         .perPortGetNames(),
     row(FG_CAMERASIMULATOR_TRIGGER_MODE, 200355, all, i32,
