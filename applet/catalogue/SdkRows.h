@@ -3,28 +3,51 @@
 // fact of a parameter: the deliverables that have it, its write type and
 // description text, how a read answers, its start values, what a
 // configuration file does with it and the record the description tree
-// publishes, whose range, step and table are also the static rule of every
-// write. A deliverable's ordinals, and the keys of a port section, follow the
-// order of the rows it has, counted from 0. A name whose place, text or type
-// differs between deliverables has one row per variant with disjoint
-// deliverable sets (the white-balance factors and FG_SENDSOFTWARETRIGGER); a
-// start value that differs by deliverable or port is a variant inside the row.
+// publishes, whose range and table, and an integer's step, are also the
+// static rule of every write. A deliverable's ordinals, and the keys of a
+// port section, follow the order of the rows it has, counted from 0. A name
+// whose place, text or type differs between deliverables has one row per
+// variant with disjoint deliverable sets (the white-balance factors and
+// FG_SENDSOFTWARETRIGGER); a start value that differs by deliverable or port
+// is a variant inside the row.
 //
 // Adding a parameter, each step with the check that catches its omission:
-//   1. Its row here, at its place in list order: row(name, SDK id,
-//      deliverables, write type, text[, read]), then for a writable row
-//      .start(...) / .startText(...) / .startOnPort(...), .saved(...) when
-//      the configuration file holds it, .publish(...) with its record, and
-//      .writtenAtStartup() when the start-up defaults write it (at its place
-//      in list order, which is the order of the defaults) or
-//      .notWrittenAtStartup(); .perPortGetNames() when the applet offers
-//      get_sdk_param_<NAME>_P0/_P1, .perPortRangeNames() when it offers
-//      update_dynamic_range_<NAME>_P0/_P1 (step 4 binds its range
-//      updater). Checks: a writable row without one of the two start-up
-//      marks stops the build naming the row; a start value on every port
-//      (FgQorWrapperImpl.cpp); a record and text for every published row
+//   1. Its row here: row(name, SDK id, deliverables, write type, text[,
+//      read]), then for a writable row .start(...) / .startText(...) /
+//      .startOnPort(...), .saved(...) when the configuration file holds it,
+//      .publish(...) with its record, and .writtenAtStartup() when the
+//      start-up defaults write it (at its place in list order, which is the
+//      order of the defaults) or .notWrittenAtStartup(); .perPortGetNames()
+//      when the applet offers get_sdk_param_<NAME>_P0/_P1,
+//      .perPortRangeNames() when it offers update_dynamic_range_<NAME>_P0/_P1
+//      (step 5 binds its range updater). A listed name goes at its place in
+//      list order. A row of the project's own, one the list of names lacks,
+//      goes at the end of the table, after the last row of every
+//      deliverable, so that the listed names keep their ordinals and their
+//      places in a port section (the catalogue test's check of the last
+//      ordinal then names it). Checks: a writable row without one of the two
+//      start-up marks stops the build naming the row; a start value on every
+//      port (FgQorWrapperImpl.cpp); a record and text for every published row
 //      (SdkCatalogue.cpp).
-//   2. Run generated/generate.py: it derives the id list (SdkParams.def)
+//   2. Its static rule. Every write (the typed write, the start-up defaults
+//      and both phases of a configuration load) checks the record's range and
+//      enumeration table, and an integer row's step; a double row's step is
+//      published only, no write checks it. Where the setter computes the
+//      maximum from other values (its family republishes it), mark the row,
+//      or the static rule refuses what the setter accepts or answers before
+//      the setter's own checks: .maximumSetBySetter(deliverables, why[, the
+//      largest value a double takes in any state]) where that maximum can
+//      rise above the record's first one; the static rule then leaves the
+//      maximum to the setter on every road. .maximumAndStepCheckedBySetter(
+//      deliverables, why) where the setter checks its maximum, with the
+//      design reads it needs, before its step; the check before the setter
+//      then takes the minimum only, and a configuration file's value still
+//      passes the whole published rule. Check: nothing catches a missing
+//      mark but the setter's own tests; a row whose accepted range depends
+//      on other values is named in kDependentRanges of
+//      tests/dispatch/static_range_test.cpp, which otherwise expects the
+//      published ends accepted and the values one step beyond refused.
+//   3. Run generated/generate.py: it derives the id list (SdkParams.def)
 //      and the per-port names (generated/PortNames.inc) from the rows: the
 //      write names set_sdk_param_<NAME>_P0/_P1 of every writable row in the
 //      type it is written with, the read names of a row marked
@@ -35,21 +58,44 @@
 //      without its per-port names, stops the build naming the row
 //      (dispatch/Bindings.cpp); the test generated_files_up_to_date
 //      compares both files.
-//   3. Its name in the description tree at its place
+//   4. Its name in the description tree at its place
 //      (description/DescriptionRows.cpp) when it publishes a record. Check:
 //      every published row stands once in the tree of each deliverable that
 //      has it.
-//   4. Its setter (and getter, if the read is not the cached value, and
+//   5. Its setter (and getter, if the read is not the cached value, and
 //      range updater, if the row is marked .perPortRangeNames()) in its
 //      family, and one line in the family's binding table. Checks: a
 //      writable row without a setter binding, or a marked row without a
 //      range updater (rangeUpdater<&...>()), stops the build naming the
 //      row; a setter must take the type its row is written with.
-//   5. A new design parameter it writes: its line in
-//      catalogue/QorParams.def and the design image data (sim/designs,
-//      compose.py). The counts a deliverable publishes stand once in
-//      tests/support/PublishedCounts.h; the catalogue test (names, keys),
-//      design_images_test and compose.py check against it.
+//   6. tests/support/PublishedCounts.h: every new row changes it, in each
+//      deliverable that has the row: the SDK names, and as they apply the
+//      writable names, the keys of a port section and of each load phase,
+//      the enumeration tables and Info symbols, the design names resolved
+//      at start-up and the events. Raise it before step 7 runs compose.py,
+//      which reads it and refuses to write a design whose start-up names or
+//      events differ from it. Checks: the catalogue test (names, keys,
+//      tables, design names) and design_images_test.
+//   7. A new design parameter it writes: its line in catalogue/QorParams.def
+//      (an image or a trigger process; a per-port trigger line names camera
+//      0) and its param line in the template of its module under
+//      sim/designs/modules/: an image process's module (compose.py's
+//      image_process() lists them), the area trigger's area_*.txt or the
+//      line-scan trigger's scan_*.txt (trigger_process() lists them; a name
+//      per camera is written with {cam}). Then run sim/designs/compose.py,
+//      which writes the ten images. Checks: a name the design lacks is a
+//      start-up warning, which StartUpWarnings.ShippedDesignsGiveNone
+//      reports; design_images_test counts each image's start-up names; the
+//      test design_images_up_to_date compares the images with the
+//      templates.
+//   8. What follows the row: the expected file of
+//      tests/config/config_test.cpp (the file twin_scan_color saves) when
+//      that deliverable saves the row; docs/reference, written again from
+//      the built plug-ins with build/native/bin/kelo_reference
+//      docs/reference when the row is published (test
+//      parameter_reference_up_to_date); scripts/format, which formats the
+//      C++ files git tracks, so a new file is added first (test
+//      tree_is_formatted).
 #pragma once
 
 #include <cfloat>
@@ -106,6 +152,11 @@ inline constexpr double kContinuous = DBL_EPSILON;
 // Latin-1: the micro sign, then "s".
 inline constexpr char kMicroseconds[] = "\xB5s";
 inline constexpr Limit kU64Max = int64_t{144115188075855871};  // 2^57 - 1
+
+// The highest line or frame rate of the camera simulator in any state: the
+// narrowest applied width, P pixels, in a frame of one line allows F / 2P,
+// 1.5e9 / 24 at P = 12 and just below it at P = 8.
+inline constexpr double kSimulatorRateLimit = 62500000.0;
 
 inline constexpr TableRole kSignals = TableRole::outputSignals;
 inline constexpr TableRole kAnalyzer = TableRole::analyzerSignals;
@@ -366,11 +417,15 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_SENSORWIDTH, 200220, all, u32, "Width of the camera sensor in pixels.")
         .start(1024).saved(applied)
         .publish(uintValue("Sensor Width", minWidth, maxWidth, 1, 3, 2, "pixel"))
+        .maximumAndStepCheckedBySetter(all, "the maximum follows from the vantage point and, mirrored vertically, "
+                                       "from the design's memory, whose reads come before it")
         .writtenAtStartup()
         .perPortRangeNames(),
     row(FG_SENSORHEIGHT, 200221, all, u32, "Height of the camera sensor in lines.")
         .start(1024).saved(applied)
         .publish(uintValue("Sensor Height", minHeight, maxHeight, 1, 3, 2, "pixel"))
+        .maximumAndStepCheckedBySetter(all, "the maximum follows from the vantage point and, mirrored vertically, "
+                                       "from the design's memory, whose reads come before it")
         .writtenAtStartup()
         .perPortRangeNames(),
     row(FG_WIDTH, 100, all, u32, "Width of the transferred image region in pixels.")
@@ -472,11 +527,15 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_CAMERASIMULATOR_LINERATE, 200329, all, f64, "Line rate of the camera simulator in Hz.", getterRead)
         .start(10240.0).saved(cacheOnly)
         .publish(realValue("Line Rate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
+        .maximumSetBySetter(all, "the applied width bounds the rate, F / (W + P), which the size setters republish; "
+                            "the narrowest line allows F / 2P", kSimulatorRateLimit)
         .notWrittenAtStartup()
         .perPortGetNames(),
     row(FG_CAMERASIMULATOR_FRAMERATE, 200352, all, f64, "Frame rate of the camera simulator in Hz.", getterRead)
         .start(10.0).saved(cacheOnly)
         .publish(realValue("Framerate", 0.1, 10000000, kContinuous, 7, 2, "Hz"))
+        .maximumSetBySetter(all, "the applied width and the height bound the rate, F / (H (W + P)), which the size "
+                            "setters republish; a frame of one narrowest line allows F / 2P", kSimulatorRateLimit)
         .notWrittenAtStartup()
         .perPortGetNames(),
     row(FG_CAMERASIMULATOR_TRIGGER_MODE, 200355, all, i32,

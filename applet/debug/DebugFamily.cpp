@@ -23,9 +23,13 @@ using namespace kelo::errors;
 
 constexpr int32_t kInject = 0;
 constexpr int32_t kInjectMonitor = 1;
-// The debug file is read back whole: a set keeps it within a text
-// parameter's length.
+// The debug file is read from the design whole: a set keeps it within a
+// text parameter's length. A read into the caller's own buffer, whose size
+// nobody tells, writes at most 255 characters and the zero, the size hosts
+// give it; a read that hands out a copy, and the configuration's own read,
+// take the whole text.
 constexpr size_t kDebugFileCapacity = KELO_TEXT_MAX_LENGTH + 1;
+constexpr size_t kCallersDebugFileSize = 256;
 
 // The monitor output is writable for an InjectMonitor entry (mode 1).
 constexpr family::ModeAccess<2> kOutputAccess[] = {
@@ -175,7 +179,8 @@ void DebugFamily::getDebugFile(int port, char* out, size_t capacity) {
     const std::string name = processPrefix(port) + selectedDebugEntry(port).path + "_DebugFile";
     std::array<char, kDebugFileCapacity> text{};
     if (!services.readDesignText(name, port, text.data(), text.size())) throw kErrAccessRefused;
-    const size_t length = std::min(std::strlen(text.data()), capacity - 1);
+    const size_t room = capacity == family::kCallersBuffer ? kCallersDebugFileSize : capacity;
+    const size_t length = std::min(std::strlen(text.data()), room - 1);
     std::memcpy(out, text.data(), length);
     out[length] = '\0';
 }

@@ -32,7 +32,6 @@ constexpr unsigned int kRefusalLevel = 4;
 
 constexpr int kParameterDescriptionId = catalogue::kParameterDescriptionId;
 constexpr const char* kParameterDescriptionName = "FG_PARAM_DESCR";
-constexpr size_t kUnbounded = SIZE_MAX;
 
 // A row of the dispatch table: a catalogue row and its binding, or
 // FG_PARAM_DESCR (no row).
@@ -240,7 +239,7 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
     case ReadKind::boardRouting: return answer(value, boardValues.outputRouting[row.param]);
     case ReadKind::getter:
         if (getter == nullptr) throw kErrNotImplemented;
-        return getter(*this, process, row.param, value, type, kUnbounded);
+        return getter(*this, process, row.param, value, type, family::kCallersBuffer);
     case ReadKind::host:
         if (int result = getUnwrappedParameterWithType(id, value, dmaIndex, type); result != 0) throw result;
         return;
@@ -261,9 +260,9 @@ void FgQorWrapperImpl::getParameterWithType(int id, void* value, unsigned int dm
 
 // Type 22 hands out a new copy that the host gives back through the release;
 // any other type lets the getter write straight into the caller's buffer,
-// which must hold the whole text.
+// which must hold what a read of the parameter writes there.
 void FgQorWrapperImpl::answerText(dispatch::GetThunk getter, int port, SdkParam param, void* value, FgParamTypes type) {
-    if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return getter(*this, port, param, value, type, kUnbounded);
+    if (type != FG_PARAM_TYPE_CHAR_PTR_PTR) return getter(*this, port, param, value, type, family::kCallersBuffer);
     char* scratch = stringScratchBuffer.get();
     scratch[0] = '\0';
     getter(*this, port, param, scratch, type, cache::kStringScratchSize);

@@ -51,6 +51,11 @@ struct LutFieldValue {
 // Reads the caller's value in the row's own type and calls the setter.
 using SetThunk = void (*)(Services& applet, int port, SdkParam param, const void* value, FgParamTypes type,
                           bool throwOnError);
+// The capacity a text getter is given for the caller's own buffer, whose
+// size nobody tells: the getter writes what a read of its parameter promises
+// the caller (for most texts the whole text).
+inline constexpr size_t kCallersBuffer = SIZE_MAX;
+
 // Calls the getter into `out`: a value of the row's type, a text buffer of
 // `capacity` bytes, or the caller's record.
 using GetThunk = void (*)(Services& applet, int port, SdkParam param, void* out, FgParamTypes type, size_t capacity);

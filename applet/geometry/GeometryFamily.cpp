@@ -64,9 +64,8 @@ FrameBufferMemory readMemory(family::Services& applet, int port, MemoryNeed need
 }
 
 int64_t currentMaximum(family::Services& applet, int port, SdkParam param, const State& s,
-                       const geometry::Limits& limits) {
-    const FrameBufferMemory memory = readMemory(applet, port, geometry::memoryNeedOf(param, s));
-    return geometry::maximumOf(param, s, limits, memory);
+                       const geometry::Limits& limits, MemoryNeed need) {
+    return geometry::maximumOf(param, s, limits, readMemory(applet, port, need));
 }
 
 }  // namespace
@@ -122,7 +121,9 @@ void GeometryFamily::setSizeOrOffset(int port, SdkParam param, uint32_t value, b
         // above the published maximum), and the step (width and x offset)
         // comes after it: a value both too large and off the step is too
         // large.
-        const int64_t maximum = currentMaximum(services, port, param, geometryOf(port), limits);
+        const State before = geometryOf(port);
+        const int64_t maximum =
+            currentMaximum(services, port, param, before, limits, geometry::checkedMemoryNeedOf(param, before));
         if (maximum < int64_t(geometry::minimumOf(param, limits))) throw kErrValueRefused;  // no value fits
         if (value > maximum) throw kErrValueRefused;
         rules::checkStep(services.profile(), port, param, value);
@@ -196,8 +197,9 @@ void GeometryFamily::updateDynamicRange(int port, SdkParam param) noexcept {
     try {
         RegisterInfo* record = services.parameterRecord(port, param);
         if (record == nullptr) return;
-        const int64_t maximum =
-            currentMaximum(services, port, param, geometryOf(port), geometry::limitsOf(services.profile()));
+        const State s = geometryOf(port);
+        const int64_t maximum = currentMaximum(services, port, param, s, geometry::limitsOf(services.profile()),
+                                               geometry::memoryNeedOf(param, s));
         // A region that leaves no room publishes nothing rather than a
         // wrapped maximum.
         if (maximum >= 0 && maximum <= int64_t(UINT32_MAX)) record->value.u32.max = uint32_t(maximum);

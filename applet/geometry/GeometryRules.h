@@ -152,8 +152,8 @@ constexpr uint64_t memoryLimit(const FrameBufferMemory& m, uint32_t bits, uint32
 // What a maximum needs from the design: none, A and D, or P, A and D.
 enum class MemoryNeed : uint8_t { none, addressAndData, all };
 
-// The design values the maximum of `param` reads in state `s`; the sensor
-// width reads all three whatever the vantage point.
+// The design values the range update of `param` reads in state `s`; the
+// sensor width's reads all three whatever the vantage point.
 constexpr MemoryNeed memoryNeedOf(SdkParam param, const State& s) {
     using enum SdkParam;
     switch (param) {
@@ -166,9 +166,17 @@ constexpr MemoryNeed memoryNeedOf(SdkParam param, const State& s) {
     }
 }
 
+// The design values a setter reads to check its maximum: those of its range
+// update, but the sensor width's setter reads nothing at a top vantage
+// point, where its maximum is the cap alone.
+constexpr MemoryNeed checkedMemoryNeedOf(SdkParam param, const State& s) {
+    if (param == SdkParam::FG_SENSORWIDTH && !isBottom(s.vantagePoint)) return MemoryNeed::none;
+    return memoryNeedOf(param, s);
+}
+
 // The largest value `param` (one of the six sizes and offsets) may take in
-// state `s`; below 0 when none fits. `memory` holds what memoryNeedOf asked
-// for.
+// state `s`; below 0 when none fits. `memory` holds what memoryNeedOf (or
+// checkedMemoryNeedOf) asked for.
 constexpr int64_t maximumOf(SdkParam param, const State& s, const Limits& l, const FrameBufferMemory& memory) {
     using enum SdkParam;
     const bool right = isRight(s.vantagePoint);

@@ -1,10 +1,12 @@
-// The static rule of every SDK parameter: the range, step and enumeration
-// table its description publishes (a text must hold no line break and keep
-// within KELO_TEXT_MAX_LENGTH bytes), checked in the one place every write
-// passes before a setter sees the value: the typed write, the start-up
-// defaults and both phases of a configuration load. Setters check only what
-// depends on other values, and the maximum and step of a row whose setter
-// orders its own checks (checksBySetter, checkStep).
+// The static rule of every SDK parameter: the range and enumeration table
+// its description publishes, and an integer's step (a double's step is
+// published only; a text must hold no line break and keep within
+// KELO_TEXT_MAX_LENGTH bytes), checked in the one place every write passes
+// before a setter sees the value: the typed write, the start-up defaults and
+// both phases of a configuration load. Setters check only what depends on
+// other values: a maximum the setter computes (a row's maximumBySetter; a
+// double keeps its largest value in any state), and the maximum and step of
+// a row whose setter orders its own checks (checksBySetter, checkStep).
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <span>
 
+#include "catalogue/SdkRows.h"
 #include "setter/SetterSupport.h"
 #include "simulator/SimulatorFamily.h"
 #include "simulator/SimulatorRules.h"
@@ -26,6 +27,24 @@ using setter::storeThenApply;
 using enum SdkParam;
 using namespace simulator;
 namespace ticks = timing::simulator;
+
+// The static rule of the line and frame rates leaves their maxima to the
+// setters, but for the highest rate any state allows: it must not refuse
+// what the narrowest line (W = P) and one line per frame accept.
+consteval bool rateLimitCoversEveryDeliverable() {
+    for (const catalogue::SdkRow& row : catalogue::kSdkRows) {
+        if (row.param != SdkParam::FG_CAMERASIMULATOR_LINERATE && row.param != SdkParam::FG_CAMERASIMULATOR_FRAMERATE)
+            continue;
+        for (const DeliverableProfile& p : kProfiles) {
+            const Clock c = clockOf(p);
+            if (!row.maximumBySetter.in.contains(p.deliverable) ||
+                c.pixelRateMax / (2.0 * c.pixelsPerCycle) > row.maximumBySetter.realMax)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(rateLimitCoversEveryDeliverable());
 
 uint64_t roundUp(uint64_t value, uint32_t step) { return (value + step - 1) / step * step; }
 

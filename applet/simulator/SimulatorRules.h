@@ -44,7 +44,7 @@ struct Clock {
     double pixelRateMax;
 };
 
-inline Clock clockOf(const DeliverableProfile& p) {
+constexpr Clock clockOf(const DeliverableProfile& p) {
     const double rate = p.simulatorPixelRate;
     return {rate > 1e9 ? 12u : 8u, p.description.simulatorMaxWidth, rate};
 }

@@ -365,17 +365,21 @@ TEST(Events, NamesCaseAndRepeats) {
     const char* pin0 = "Device1_Process1_Trigger_Inputs_InputEvents_InputEvents_Pin0";
     const char* pin1 = "Device1_Process1_Trigger_Inputs_InputEvents_InputEvents_Pin1";
     const std::string pin1Upper = "DEVICE1_PROCESS1_TRIGGER_INPUTS_INPUTEVENTS_INPUTEVENTS_PIN1";
-    // index: 0 unnamed, 1 pin0 kind 0, 2 pin0 kind 1, 3 pin0 kind 1, 4 pin1 in the wrong case
-    const std::vector<DesignEvent> events = {{nullptr, 1}, {pin0, 0}, {pin0, 1}, {pin0, 1}, {pin1Upper.c_str(), 1}};
+    // index: 0 unnamed, 1 pin0 kind 0, 2 pin0 kind 1, 3 pin0 kind 1, 4 pin1 in the wrong case, 5 an event of
+    // kind 2
+    const std::vector<DesignEvent> events = {
+        {nullptr, 1}, {pin0, 0}, {pin0, 1}, {pin0, 1}, {pin1Upper.c_str(), 1}, {"Device1_Process0_KindTwo", 2}};
     const DesignEventSource source = [&](int index) -> std::optional<DesignEvent> {
         if (size_t(index) >= events.size()) return std::nullopt;
         return events[size_t(index)];
     };
     RecordingSink sink;
     const EventTable table = buildEventTable(solo_scan_mono, source, sink);
-    EXPECT_EQ(table.maskOf(pin0), 8u);                        // last kind-1 index
-    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT0_RISING"), 2u);  // first index of any kind
-    EXPECT_EQ(table.nameOf(1), nullptr);                      // the unnamed event
+    EXPECT_EQ(table.maskOf(pin0), 8u);                                  // last kind-1 index
+    EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT0_RISING"), 2u);            // first index of any kind
+    EXPECT_EQ(table.nameOf(1), nullptr);                                // the unnamed event
+    EXPECT_EQ(table.maskOf("Device1_Process0_KindTwo"), std::nullopt);  // only kind 1 publishes its name
+    EXPECT_EQ(table.nameOf(32), nullptr);
     EXPECT_EQ(table.maskOf("FG_TRIGGER_INPUT1_RISING"), std::nullopt);
     EXPECT_NE(std::find(sink.texts.begin(), sink.texts.end(),
                         std::string("cannot retrieve event id for internal event: '") + pin1 + "'"),

@@ -3,6 +3,7 @@
 // "PipelineOutput" (InjectMonitor).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -141,6 +142,32 @@ TEST(DebugInject, WritesAndChecks) {
         const std::string longName(length, 'x');
         ASSERT_EQ(d.setText(FG_DEBUGFILE, longName, 1), 0);
         EXPECT_EQ(d.text(FG_DEBUGFILE, 1), longName);
+    }
+}
+
+// A read into the caller's own buffer writes at most 255 characters and the
+// zero, whatever the path's length; a read that hands out a copy (type 22)
+// gives the whole path.
+TEST(DebugInject, DebugFileIntoTheCallersBufferIsBounded) {
+    Debug d("twin_frame_color");
+    constexpr size_t kBuffer = 4200;
+    constexpr unsigned char kGuard = 0xA5;
+    for (const size_t length : {15u, 254u, 255u, 256u, 1000u, 4095u}) {
+        SCOPED_TRACE("path of " + std::to_string(length) + " characters");
+        std::string path(length, 'p');
+        path[0] = '/';
+        path[length - 1] = 'z';
+        ASSERT_EQ(d.setText(FG_DEBUGFILE, path, 1), 0);
+        for (const FgParamTypes type : {FG_PARAM_TYPE_CHAR_PTR, FG_PARAM_TYPE_INT32_T}) {
+            std::vector<unsigned char> buffer(kBuffer, kGuard);
+            ASSERT_EQ(d.getRaw(FG_DEBUGFILE, buffer.data(), 1, type), 0);
+            const size_t kept = std::min<size_t>(length, 255);
+            EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + long(kept)), path.substr(0, kept));
+            EXPECT_EQ(buffer[kept], 0);
+            EXPECT_EQ(size_t(std::count(buffer.begin() + long(kept) + 1, buffer.end(), kGuard)), kBuffer - kept - 1)
+                << "bytes written after the zero";
+        }
+        EXPECT_EQ(d.text(FG_DEBUGFILE, 1), path);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,100 @@ TEST(SetterChecks, MaximumReadsComeBeforeTheStep) {
         EXPECT_EQ(g.set(param, offStep), kErrInjected);
         EXPECT_EQ(g.set(param, 4294967288.0), kErrInjected);
         sim::host::clearFailures();
+    }
+}
+
+// ---------------------------------------------------------------- maxima the setters rewrite
+
+// The maximum a row publishes first, from its catalogue row.
+double firstMaximum(const applet::DeliverableProfile& p, SdkParam param) {
+    for (const applet::catalogue::SdkRow& row : applet::catalogue::kSdkRows) {
+        if (row.param != param || !row.in.contains(p.deliverable)) continue;
+        switch (row.record.max.symbol) {
+        case applet::catalogue::Symbol::none:
+            return row.record.kind == applet::catalogue::RecordKind::f64 ? row.record.max.real
+                                                                         : double(row.record.max.integer);
+        case applet::catalogue::Symbol::maxYOffset: return double(p.description.maxHeight) - 1;
+        default: break;
+        }
+    }
+    ADD_FAILURE() << "no first maximum of " << applet::catalogue::sdkName(param);
+    return 0;
+}
+
+// Every row whose maximum a setter rewrites above the one it publishes
+// first: the write accepts a value above that first maximum where the
+// state's own limit allows it, and refuses one above the state's limit with
+// -6000, as the setter's own check does.
+TEST(SetterChecks, RewrittenMaximaHoldOverTheFirstPublishedOne) {
+    constexpr int kLineRateMode = 1, kFrameRateMode = 2;
+    constexpr int kSoftwareTrigger = 4, kActive = 0, kSyncStop = 2;
+    struct Raised {
+        const char* what;
+        const char* deliverable;
+        std::vector<std::pair<SdkParam, double>> before;  // typed writes that must succeed first
+        SdkParam param;
+        double within;  // above the first maximum, within the state's limit
+        double beyond;  // above the state's limit
+    };
+    const Raised cases[] = {
+        {"line rate of an 8-pixel line: F / 16 (P = 8)",
+         "twin_scan_color",
+         {{FG_CAMERASIMULATOR_SELECT_MODE, kLineRateMode}, {FG_CAMERASIMULATOR_WIDTH, 8}},
+         FG_CAMERASIMULATOR_LINERATE,
+         20000000,
+         62500000},
+        {"line rate of a 12-pixel line: F / 24 (P = 12)",
+         "solo_frame_mono",
+         {{FG_CAMERASIMULATOR_SELECT_MODE, kLineRateMode}, {FG_CAMERASIMULATOR_WIDTH, 12}},
+         FG_CAMERASIMULATOR_LINERATE,
+         62500000,
+         std::nextafter(62500000.0, INFINITY)},
+        {"frame rate of one 8-pixel line: F / 16",
+         "twin_frame_color",
+         {{FG_CAMERASIMULATOR_WIDTH, 8}, {FG_CAMERASIMULATOR_HEIGHT, 1}},
+         FG_CAMERASIMULATOR_FRAMERATE,
+         20000000,
+         62500000},
+        {"frame rate of two 8-pixel lines: F / 32",
+         "twin_scan_mono",
+         {{FG_CAMERASIMULATOR_SELECT_MODE, kFrameRateMode},
+          {FG_CAMERASIMULATOR_WIDTH, 8},
+          {FG_CAMERASIMULATOR_HEIGHT, 2}},
+         FG_CAMERASIMULATOR_FRAMERATE,
+         31000000,
+         31250000},
+        {"line-scan y offset: the height alone bounds it", "twin_scan_mono", {}, FG_YOFFSET, 8388607, 8388608},
+        {"software trigger pulses with the queue on",
+         "twin_frame_mono",
+         {{FG_TRIGGERSTATE, kSyncStop},
+          {FG_AREATRIGGERMODE, kSoftwareTrigger},
+          {FG_TRIGGERQUEUE_MODE, 1},
+          {FG_TRIGGERSTATE, kActive}},
+         FG_SENDSOFTWARETRIGGER,
+         2,
+         2041},
+        {"line exposure with a long line period",
+         "solo_scan_color",
+         {{FG_LINEPERIODE, 2000}},
+         FG_LINEEXPOSURE,
+         1048.5,
+         1048.576},
+        {"line trigger delay within a long line period",
+         "twin_scan_color",
+         {{FG_LINEPERIODE, 2000}},
+         FG_LINETRIGGERDELAY,
+         1500,
+         2000.008},
+    };
+    for (const Raised& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " (" + c.deliverable + ")");
+        GeometryHost g(c.deliverable);
+        EXPECT_GT(c.within, firstMaximum(g.profile, c.param));
+        for (const auto& [param, value] : c.before)
+            ASSERT_EQ(g.set(param, value), 0) << applet::catalogue::sdkName(param) << " := " << value;
+        EXPECT_EQ(g.set(c.param, c.within), 0);
+        EXPECT_EQ(g.set(c.param, c.beyond), kErrValueRefused);
     }
 }
 

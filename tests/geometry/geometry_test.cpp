@@ -215,6 +215,65 @@ TEST(GeometryMemory, FailedReadRefusesTheCheckButNotTheRefresh) {
     EXPECT_EQ(g.maximum(FG_SENSORHEIGHT), memoryHeight / 2);
 }
 
+// The sensor size checks its minimum, then its maximum: at a top vantage
+// point the sensor width's maximum is the cap alone and reads nothing, so a
+// refused read cannot stop it; at a bottom one the maximum needs the
+// design's memory (P, A and D for the width, A and D for the height), so a
+// refused read answers the host's code even for a value above the range,
+// while a value below the minimum is refused before any read.
+TEST(GeometryMemory, SensorSizeReadsTheMemoryOnlyWhenMirroredVertically) {
+    const char* parallelism = "Buffer_0_LinkPixelSpace_Parallelism";
+    const char* addressWidth = "Buffer_0_DRAM_DRAM_A_0_RamAddressWidth";
+    const char* dataWidth = "Buffer_0_DRAM_DRAM_A_0_RamDataWidth";
+    struct Case {
+        int32_t vantagePoint;
+        SdkParam param;
+        double value;
+        const char* refusedRead;  // null: every read answers
+        int code;
+    };
+    const Case cases[] = {
+        {0, FG_SENSORWIDTH, 2048, parallelism, 0},
+        {0, FG_SENSORWIDTH, 2048, addressWidth, 0},
+        {0, FG_SENSORWIDTH, 2048, dataWidth, 0},
+        {1, FG_SENSORWIDTH, 2048, addressWidth, 0},
+        {0, FG_SENSORWIDTH, 65537, addressWidth, kErrValueRefused},
+        {0, FG_SENSORHEIGHT, 2048, addressWidth, 0},
+        {2, FG_SENSORWIDTH, 7, addressWidth, kErrValueRefused},
+        {2, FG_SENSORWIDTH, 2048, parallelism, kErrInjected},
+        {2, FG_SENSORWIDTH, 2048, addressWidth, kErrInjected},
+        {3, FG_SENSORWIDTH, 2048, dataWidth, kErrInjected},
+        {2, FG_SENSORWIDTH, 65537, parallelism, kErrInjected},
+        {3, FG_SENSORWIDTH, 4294967295.0, addressWidth, kErrInjected},
+        {2, FG_SENSORWIDTH, 65537, nullptr, kErrValueRefused},
+        {3, FG_SENSORHEIGHT, 0, dataWidth, kErrValueRefused},
+        {2, FG_SENSORHEIGHT, 65536, addressWidth, kErrInjected},
+        {3, FG_SENSORHEIGHT, 4294967295.0, dataWidth, kErrInjected},
+        {2, FG_SENSORHEIGHT, 65536, nullptr, kErrValueRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(applet::catalogue::sdkName(c.param)) + " := " + std::to_string(c.value) +
+                     " at vantage point " + std::to_string(c.vantagePoint) + ", refused read " +
+                     (c.refusedRead ? c.refusedRead : "none"));
+        GeometryHost g("twin_frame_mono");
+        ASSERT_EQ(g.set(FG_VANTAGEPOINT, c.vantagePoint), 0);
+        if (c.refusedRead != nullptr)
+            sim::host::injectFailure(GeometryHost::designName(c.refusedRead), kErrInjected, sim::host::Op::Get);
+        sim::host::clearAccessLog();
+        run(g, {{c.param, c.value, c.code}});
+        // The reads the check made: those before the setter's first write.
+        std::vector<std::string> checkReads;
+        for (const auto& r : sim::host::accessLog()) {
+            if (r.entry == "Fg_setParameterWithType") break;
+            if (r.entry == "Fg_getParameterWithType") checkReads.push_back(r.name);
+        }
+        const double minimum =
+            c.param == FG_SENSORWIDTH ? g.profile.description.minWidth : g.profile.description.minHeight;
+        const bool reads = c.vantagePoint >= 2 && c.value >= minimum;  // bottom-left and bottom-right
+        EXPECT_EQ(!checkReads.empty(), reads) << ::testing::PrintToString(checkReads);
+    }
+}
+
 // ---------------------------------------------------------------- design writes
 
 // Top to bottom: the real sensor height before the vertical mirror; back to

@@ -61,10 +61,18 @@ public:
         EXPECT_EQ(getRaw(p, &v, port, type), 0) << "read of id " << idOf(p) << " on port " << port;
         return v;
     }
+    // The whole text, as a read that hands out a copy answers it (type 22);
+    // the copy is released. A read into the caller's own buffer may write
+    // less (FG_DEBUGFILE).
     std::string text(SdkParam p, unsigned port = 0) {
-        char buffer[4096] = {};
-        EXPECT_EQ(getRaw(p, buffer, port, FG_PARAM_TYPE_CHAR_PTR), 0) << "read of id " << idOf(p);
-        return buffer;
+        char* copy = nullptr;
+        EXPECT_EQ(getRaw(p, &copy, port, FG_PARAM_TYPE_CHAR_PTR_PTR), 0) << "read of id " << idOf(p);
+        if (copy == nullptr) return {};
+        std::string whole = copy;
+        EXPECT_EQ(
+            plugin->x().Fg_freeParameterStringWithType(plugin->fg(), idOf(p), copy, port, FG_PARAM_TYPE_CHAR_PTR_PTR),
+            0);
+        return whole;
     }
     int lastError() { return plugin->lastError(); }
     RegisterInfo* description(unsigned port = 0) { return plugin->x().Fg_getParameterInfo(plugin->fg(), port); }
