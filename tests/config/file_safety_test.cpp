@@ -602,6 +602,47 @@ TEST(SaveTargets, HardLinkedFilesAreRewrittenInPlace) {
     EXPECT_EQ(readBytes(tableName), readBytes(table));
 }
 
+// A file the caller may write in a folder it may not write cannot be
+// replaced: it is rewritten in place, the same file with the new content,
+// and nothing is made beside it. The saves run without privileges on files.
+TEST(SaveTargets, AFileInAFolderTheCallerMayNotWriteIsRewrittenInPlace) {
+    TempDir dir;
+    StartedApplet applet("solo_frame_mono");
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<int()> save;
+    } cases[] = {
+        {"configuration", dir.path("kept.mcf"), [&] { return save(applet, dir.path("kept.mcf")); }},
+        {"lookup table", dir.path("kept.lut"), [&] { return applet.setText(FG_LUT_SAVE_FILE, dir.path("kept.lut")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+        dir.write(c.path.substr(dir.directory().string().size() + 1), "old content\n");
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(c.path.c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(chmod(dir.directory().c_str(), 0555), 0);
+        const std::vector<std::string> names = filesIn(dir);
+        const FileState before = stateOf(c.path);
+        const int result = inChild([&] {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+                return kNotUnprivileged;
+            return c.save();
+        });
+        ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+        if (result == kNotUnprivileged) GTEST_SKIP() << "no process without privileges on files can be made here";
+        EXPECT_EQ(result, 0);
+        const FileState after = stateOf(c.path);
+        EXPECT_NE(after.bytes, before.bytes);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(filesIn(dir), names);
+    }
+}
+
 // ============================================================ links, pipes and what is attached
 
 // A chain of links named ending, from name0 to the file `target`, of count
