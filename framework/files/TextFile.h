@@ -23,8 +23,10 @@
 // target's folder, checked to hold the very file opened: the new content is
 // written to a file without a name in that folder, given the owner, group,
 // mode, access control list and extended attributes of the old file, and
-// renamed over it, so that a killed save leaves nothing behind and a failed
-// one leaves the old file as it was. A file that cannot be replaced so
+// renamed over it, so that a killed save leaves nothing behind (only SIGKILL
+// between naming the new file and moving it over the old one leaves that
+// name; every other signal waits for both steps) and a failed one leaves the
+// old file as it was. A file that cannot be replaced so
 // without changing what it is (several hard links, another owner that cannot
 // be kept, a folder the caller may not write, attributes that cannot be
 // copied, no such folder to be found) is rewritten in place through the
