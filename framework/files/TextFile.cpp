@@ -110,6 +110,22 @@ std::optional<Place> placeOf(int fd, const struct stat& status, const std::strin
     return std::nullopt;
 }
 
+// Whether the kernel lets a plain open for writing, one that may create,
+// reach the file of fd (status: its status) that an open without creating
+// reached by path: in a shared folder with the sticky bit it refuses another
+// user's file to such an open alone. Asked of the very folder and name that
+// hold the file, so that a changed path cannot lead the question elsewhere;
+// where no folder holds it (a pipe) there is nothing to ask.
+bool mayCreateOver(int fd, const struct stat& status, const std::string& path) {
+    const std::optional<Place> place = placeOf(fd, status, path);
+    if (!place) return true;
+    const int probe = ::openat(place->folder.get(), place->name.c_str(),
+                               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (probe < 0) return false;
+    ::close(probe);
+    return true;
+}
+
 // Takes an exclusive lock of the whole file of fd, waiting for it; the lock
 // belongs to the open file description, so it also keeps out other objects
 // of this process, and goes with the last close of fd. Where open-file-
@@ -370,6 +386,7 @@ bool TextFile::prepare(std::string path) {
         if (!fd && errno != ENOENT) return false;
         struct stat status;
         if (fd && ::fstat(fd.get(), &status) != 0) return false;
+        if (fd && !mayCreateOver(fd.get(), status, path)) return false;
         if (fd && !S_ISREG(status.st_mode)) {
             // A device or a FIFO: written in place as the text comes.
             stream = streamOf(fd.release(), "w");

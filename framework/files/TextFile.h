@@ -8,7 +8,8 @@
 //
 // Writing never does what opening the target for writing would not allow.
 // The target is opened as a plain open for writing opens it, links followed
-// by the kernel (its link protections and its limit on link chains apply);
+// by the kernel (its link protections, its guard of other users' files in
+// shared sticky folders and its limit on link chains apply);
 // a target that cannot be opened so, or created, is not written. A device,
 // a FIFO or any other file that is not a regular file is written in place as
 // the text comes.

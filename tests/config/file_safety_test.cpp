@@ -675,6 +675,73 @@ TEST(SaveTargets, ALinkChainTooLongToFollowChangesNothing) {
         EXPECT_TRUE(!name.starts_with("chain") || std::filesystem::is_symlink(dir.path(name))) << name;
 }
 
+// Sets a kernel switch under /proc/sys/fs to value for its lifetime, and
+// back; holds() tells whether it could.
+class KernelSwitch {
+public:
+    KernelSwitch(const std::string& name, const std::string& value) : path("/proc/sys/fs/" + name) {
+        std::ifstream(path) >> previous;
+        held = !previous.empty() && (previous == value || (std::ofstream(path) << value).good());
+        std::string now;
+        std::ifstream(path) >> now;
+        held = held && now == value;
+    }
+    KernelSwitch(const KernelSwitch&) = delete;
+    KernelSwitch& operator=(const KernelSwitch&) = delete;
+    ~KernelSwitch() {
+        if (held) std::ofstream(path) << previous;
+    }
+    bool holds() const { return held; }
+
+private:
+    std::string path;
+    std::string previous;
+    bool held = false;
+};
+
+// In a folder anyone may write, with the sticky bit, the kernel refuses root
+// to follow another user's link and to open another user's file with a
+// plain open for writing; a save is refused alike and changes nothing.
+TEST(SaveTargets, TheKernelsGuardsOfSharedFoldersHold) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no other user can own the link or the file";
+    const KernelSwitch links("protected_symlinks", "1");
+    const KernelSwitch files("protected_regular", "1");
+    if (!links.holds() || !files.holds()) GTEST_SKIP() << "the kernel's guards of shared folders cannot be set here";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const std::filesystem::path shared = dir.directory() / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string old = "old content\n";
+    const std::string rootsFile = dir.write("root.mcf", old);
+    const std::string othersFile = (shared / "other.mcf").string();
+    std::ofstream(othersFile) << old;
+    ASSERT_EQ(chown(othersFile.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(othersFile.c_str(), 0666), 0);
+    const std::string plantedLink = (shared / "planted.mcf").string();
+    std::filesystem::create_symlink(rootsFile, plantedLink);
+    ASSERT_EQ(lchown(plantedLink.c_str(), kNobody, kNobody), 0);
+    const std::vector<std::string> names = filesIn(shared);
+
+    StartedApplet applet("solo_scan_mono");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string file;
+    } cases[] = {
+        {"another user's link", plantedLink, rootsFile},
+        {"another user's file", othersFile, othersFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileState before = stateOf(c.file);
+        EXPECT_EQ(save(applet, c.path), kErrFileAccess);
+        EXPECT_EQ(applet.setText(FG_LUT_SAVE_FILE, c.path), kErrFileAccess);
+        EXPECT_EQ(stateOf(c.file), before);
+        EXPECT_EQ(filesIn(shared), names);
+    }
+}
+
 // Everything readable from fd without waiting.
 std::string drain(int fd) {
     std::string text;
