@@ -1,17 +1,58 @@
 #include "files/TextFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kelo::files {
 namespace {
+
+// A descriptor closed with its owner.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(std::exchange(other.fd, -1));
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd; }
+    explicit operator bool() const { return fd >= 0; }
+    int release() { return std::exchange(fd, -1); }
+    void reset(int next = -1) {
+        if (fd >= 0) ::close(fd);
+        fd = next;
+    }
+
+private:
+    int fd = -1;
+};
+
+// Closes fd when it is open and marks it closed.
+void closeHeld(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
 
 // Opens path with the flags, O_NONBLOCK added for the open itself only.
 // The descriptor, or -1.
@@ -33,60 +74,282 @@ std::FILE* streamOf(int fd, const char* mode) {
     return stream;
 }
 
-// The file a write to path reaches: symbolic links are followed, also to a
-// target that does not exist yet, so that a link stays and its target is
-// replaced or created.
-std::string resolvedTarget(const char* path) {
-    std::string target(path);
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat link;
-        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-        std::string next(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
-        if (length <= 0 || std::size_t(length) >= next.size()) break;
-        next.resize(std::size_t(length));
-        const std::size_t slash = target.rfind('/');
-        if (next.front() != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
-        target = next;
-    }
-    return target;
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The folder and the last name of path; false for a path that names no
+// entry of a folder (empty, or ending in "/", "." or "..").
+bool splitPath(const std::string& path, std::string& folder, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return !name.empty() && name != "." && name != "..";
 }
 
-// A new, empty file in the folder of target, created with the permission
-// bits 0666 less the umask; the descriptor, or -1. Its name goes to name.
-int createBeside(const std::string& target, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + ".kelo-save-" + std::to_string(::getpid()) + '-' + std::to_string(counter++);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+// A folder and the name in it of one file.
+struct Place {
+    Descriptor folder;
+    std::string name;
+};
+
+// The folder holding the file of fd (status is its status) under a name
+// that names that very file: the file's own path as the kernel knows it,
+// or else the path it was opened by. Nothing when neither holds it.
+std::optional<Place> placeOf(int fd, const struct stat& status, const std::string& opened) {
+    std::string own(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), own.data(), own.size());
+    own.resize(length > 0 && std::size_t(length) < own.size() ? std::size_t(length) : 0);
+    for (const std::string* path : std::initializer_list<const std::string*>{&own, &opened}) {
+        std::string folderPath, name;
+        if (path->empty() || !splitPath(*path, folderPath, name)) continue;
+        Descriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat entry;
+        if (folder && ::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(entry, status))
+            return Place{std::move(folder), std::move(name)};
     }
-    return -1;
+    return std::nullopt;
 }
 
-// Writes text over the file of fd from its start and cuts it to the text's
-// length. Room for the text is reserved first: when the disk is full or the
-// text passes the process's file size limit, the file is left untouched.
-bool rewrite(int fd, std::string_view text) {
-    const off_t size = off_t(text.size());
-    if (off_t(text.size()) < 0 || std::size_t(size) != text.size()) return false;
+// Whether the kernel lets a plain open for writing, one that may create,
+// reach the file of fd (status: its status) that an open without creating
+// reached by path: in a shared folder with the sticky bit it refuses another
+// user's file to such an open alone. Asked of the very folder and name that
+// hold the file, so that a changed path cannot lead the question elsewhere;
+// where no folder holds it (a pipe) there is nothing to ask.
+bool mayCreateOver(int fd, const struct stat& status, const std::string& path) {
+    const std::optional<Place> place = placeOf(fd, status, path);
+    if (!place) return true;
+    const int probe = ::openat(place->folder.get(), place->name.c_str(),
+                               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (probe < 0) return false;
+    ::close(probe);
+    return true;
+}
+
+// Takes an exclusive lock of the whole file of fd, waiting for it; the lock
+// belongs to the open file description, so it also keeps out other objects
+// of this process, and goes with the last close of fd. Where open-file-
+// description locks are missing, a whole-file flock, which belongs to the
+// description alike. False when the file cannot be locked.
+bool lockWhole(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLKW, &whole) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        break;
+    }
+    for (;;) {
+        if (::flock(fd, LOCK_EX) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+// Whether a file of that size stays within the process's file size limit
+// (a write beyond it would raise SIGXFSZ).
+bool withinSizeLimit(std::size_t size) {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && text.size() > limit.rlim_cur)
-        return false;
-    if (size > 0) {
-        const int reserved = ::posix_fallocate(fd, 0, size);
-        // A file system without reservations writes as it can.
-        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
-    }
+    return off_t(size) >= 0 && std::size_t(off_t(size)) == size &&
+           (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur);
+}
+
+// Writes text to fd from offset 0.
+bool writeFromStart(int fd, std::string_view text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t count = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         done += std::size_t(count);
     }
-    return ::ftruncate(fd, size) == 0;
+    return true;
+}
+
+// Writes text to fd where it stands (a device or a FIFO).
+bool writeOn(int fd, std::string_view text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += std::size_t(count);
+    }
+    return true;
+}
+
+// Writes text over the file of fd from its start and cuts it to the text's
+// length. Room for the text is reserved first: when the disk is full or the
+// text passes the process's file size limit, the file is left untouched.
+bool rewrite(int fd, std::string_view text) {
+    if (!withinSizeLimit(text.size())) return false;
+    const off_t size = off_t(text.size());
+    if (size > 0) {
+        const int reserved = ::posix_fallocate(fd, 0, size);
+        // A file system without reservations writes as it can.
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
+    }
+    return writeFromStart(fd, text) && ::ftruncate(fd, size) == 0;
+}
+
+// A name for a file of this process in a folder, new with every call.
+std::string temporaryName() {
+    static std::atomic<unsigned> counter{0};
+    return ".kelo-save-" + std::to_string(::getpid()) + '-' + std::to_string(counter++);
+}
+
+// A new file without a name in folder, with the permission bits 0666 less
+// the umask (and the folder's default ACL), or nothing.
+Descriptor unnamedFileIn(int folder) {
+    return Descriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+}
+
+// Whether a failed O_TMPFILE means the file system has no such files (as
+// opposed to refusing the caller).
+bool unnamedFilesMissing(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A new file with a visible temporary name in folder, which goes to name.
+Descriptor namedFileIn(int folder, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName();
+        Descriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd || errno != EEXIST) return fd;
+    }
+    return {};
+}
+
+// Gives the file without a name of fd the name in folder; false (errno
+// EEXIST among others) when that name is taken or no name can be given.
+// The direct way needs a privilege; /proc serves everyone else.
+bool giveName(int fd, int folder, const std::string& name) {
+    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    return ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), folder, name.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The names of the extended attributes of fd (ACLs included); an empty list
+// where the file system has none. Nothing when they cannot be read.
+std::optional<std::vector<std::string>> attributeNames(int fd) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+        std::string list(std::size_t(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return std::nullopt;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < std::size_t(got);) {
+            const std::size_t end = list.find('\0', at);
+            if (end == std::string::npos) break;
+            names.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> attributeValue(int fd, const std::string& name) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(std::size_t(size), '\0');
+        const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return std::nullopt;
+        value.resize(std::size_t(got));
+        return value;
+    }
+    return std::nullopt;
+}
+
+// Gives made what is attached to the file of old (status: its status):
+// owner and group first (a change of owner clears set-id bits and file
+// capabilities), then the extended attributes, the ACL among them, exactly
+// those of old, then the mode. False when made is not equal to old in all
+// of these.
+bool copyAttached(int old, const struct stat& status, int made) {
+    struct stat now;
+    if (::fstat(made, &now) != 0) return false;
+    if ((now.st_uid != status.st_uid || now.st_gid != status.st_gid) &&
+        ::fchown(made, status.st_uid, status.st_gid) != 0)
+        return false;
+    const auto names = attributeNames(old);
+    const auto inherited = attributeNames(made);
+    if (!names || !inherited) return false;
+    for (const std::string& name : *inherited)
+        if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(made, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : *names) {
+        const auto value = attributeValue(old, name);
+        if (!value || ::fsetxattr(made, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    }
+    return ::fchmod(made, status.st_mode & 07777) == 0 && ::fstat(made, &now) == 0 && now.st_uid == status.st_uid &&
+           now.st_gid == status.st_gid && now.st_mode == status.st_mode;
+}
+
+// Holds every signal that can be held while it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        ::sigfillset(&all);
+        held = ::pthread_sigmask(SIG_BLOCK, &all, &previous) == 0;
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() {
+        if (held) ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+private:
+    sigset_t previous;
+    bool held = false;
+};
+
+// How a replacement ended.
+enum class Replaced { yes, failed, notPossible };
+
+// Replaces the file of fd (status: its status, place: its folder and name)
+// by a new file holding text and all that is attached to the old one.
+// failed when the text could not be written (the old file stays), notPossible
+// when the file cannot be replaced by an equal one.
+Replaced replaceFile(int fd, const struct stat& status, const Place& place, std::string_view text) {
+    const int folder = place.folder.get();
+    std::string temporary;
+    Descriptor made = unnamedFileIn(folder);
+    const bool named = !made && unnamedFilesMissing(errno);
+    if (named) made = namedFileIn(folder, temporary);
+    if (!made) return Replaced::notPossible;
+    // The temporary name, while there is one, goes on every way out.
+    struct Remover {
+        int folder;
+        std::string& name;
+        ~Remover() {
+            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } remover{folder, temporary};
+    if (!copyAttached(fd, status, made.get())) return Replaced::notPossible;
+    if (!withinSizeLimit(text.size()) || !writeFromStart(made.get(), text)) return Replaced::failed;
+    // The new file's name is given and moved over the old one with every
+    // signal that can be held held: only SIGKILL between the two steps
+    // leaves the temporary name behind.
+    const SignalsHeld held;
+    if (!named) {
+        bool given = false;
+        for (int attempt = 0; !given && attempt < 100; ++attempt) {
+            temporary = temporaryName();
+            given = giveName(made.get(), folder, temporary);
+            if (!given && errno != EEXIST) break;
+        }
+        if (!given) {
+            temporary.clear();
+            return Replaced::notPossible;
+        }
+    }
+    if (::renameat(folder, temporary.c_str(), folder, place.name.c_str()) != 0) return Replaced::notPossible;
+    temporary.clear();
+    return Replaced::yes;
 }
 
 }  // namespace
@@ -112,57 +375,130 @@ bool TextFile::openExisting(const char* path, bool update) {
 
 bool TextFile::create(const char* path) {
     close();
-    if (path == nullptr || *path == '\0') return false;
-    const std::string wanted = resolvedTarget(path);
-    // What "w" does first, without cutting the file: an existing target the
-    // caller may not write stays as it is.
-    const int fd = openWithoutBlocking(wanted.c_str(), O_WRONLY);
-    if (fd < 0) return errno == ENOENT && replace(wanted, nullptr);
-    struct stat old;
-    if (::fstat(fd, &old) != 0) {
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(old.st_mode)) {
-        // Not replaceable (a device): written in place, as "w" would.
-        stream = streamOf(fd, "w");
-        return stream != nullptr;
-    }
-    if (old.st_nlink == 1 && replace(wanted, &old)) {
-        ::close(fd);
+    return path != nullptr && *path != '\0' && prepare(path);
+}
+
+bool TextFile::prepare(std::string path) {
+    target = path;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // What a plain open for writing does, without cutting the file.
+        Descriptor fd(openWithoutBlocking(path.c_str(), O_WRONLY));
+        if (!fd && errno != ENOENT) return false;
+        struct stat status;
+        if (fd && ::fstat(fd.get(), &status) != 0) return false;
+        if (fd && !mayCreateOver(fd.get(), status, path)) return false;
+        if (fd && !S_ISREG(status.st_mode)) {
+            // A device or a FIFO: written in place as the text comes.
+            stream = streamOf(fd.release(), "w");
+            return stream != nullptr;
+        }
+        if (fd) {
+            linkedAtOpen = status.st_nlink != 0;
+            opened = fd.release();
+            gathering = true;
+            return true;
+        }
+        // No such file yet: it is made in the folder the path names.
+        std::string folderPath, last;
+        if (!splitPath(path, folderPath, last)) return false;
+        Descriptor in(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!in) return false;
+        struct stat entry;
+        if (::fstatat(in.get(), last.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return false;
+            return createIn(in.release(), last);
+        }
+        if (!S_ISLNK(entry.st_mode)) continue;  // made meanwhile: opened as it is
+        // A link to a file yet to be made: the kernel follows it and makes
+        // the file, which gives way at once to one without a name in its
+        // folder, so that a kill leaves nothing behind.
+        Descriptor made(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (!made || ::fstat(made.get(), &status) != 0) return false;
+        if (!S_ISREG(status.st_mode)) continue;
+        std::optional<Place> place;
+        if (status.st_size == 0 && status.st_nlink == 1) place = placeOf(made.get(), status, {});
+        if (place && ::unlinkat(place->folder.get(), place->name.c_str(), 0) == 0)
+            return createIn(place->folder.release(), place->name);
+        linkedAtOpen = true;
+        opened = made.release();
+        gathering = true;
         return true;
     }
-    inPlace = fd;
+    return false;
+}
+
+bool TextFile::createIn(int in, const std::string& last) {
+    folder = in;
+    name = last;
+    Descriptor made = unnamedFileIn(folder);
+    // Where the file system has no files without a name, the folder must
+    // let the caller create one with a temporary name at the close.
+    if (!made && (!unnamedFilesMissing(errno) || ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)) {
+        abandon();
+        return false;
+    }
+    unnamed = made.release();
+    gathering = true;
     return true;
 }
 
-bool TextFile::replace(const std::string& wanted, const struct stat* old) {
-    const int fd = createBeside(wanted, replacement);
-    if (fd < 0) {
-        replacement.clear();
-        return false;
+bool TextFile::finish() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (opened < 0 && folder < 0) {
+            // The file was replaced or removed meanwhile: the path names
+            // what a plain open for writing reaches now.
+            if (!prepare(target)) return false;
+            if (stream != nullptr) {
+                const bool written = writeOn(::fileno(stream), pending);
+                return std::fclose(std::exchange(stream, nullptr)) == 0 && written;
+            }
+        }
+        if (opened < 0) {
+            // A new file, named only once it is whole.
+            Descriptor made(std::exchange(unnamed, -1));
+            std::string temporary;
+            if (!made) made = namedFileIn(folder, temporary);
+            bool given = made && withinSizeLimit(pending.size()) && writeFromStart(made.get(), pending);
+            if (given) {
+                given = temporary.empty() ? giveName(made.get(), folder, name)
+                                          : ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0;
+                const int error = errno;
+                if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+                if (given) return true;
+                if (error != EEXIST) return false;
+                // Made meanwhile by another: written as an existing file.
+                closeHeld(folder);
+                continue;
+            }
+            if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+            return false;
+        }
+        const bool locked = lockWhole(opened);
+        struct stat status;
+        if (::fstat(opened, &status) != 0) return false;
+        if (status.st_nlink == 0 && linkedAtOpen) {
+            // Replaced (or removed) while this save waited for the lock.
+            closeHeld(opened);
+            continue;
+        }
+        if (status.st_nlink == 1) {
+            if (const std::optional<Place> place = placeOf(opened, status, target)) {
+                switch (replaceFile(opened, status, *place, pending)) {
+                case Replaced::yes: return true;
+                case Replaced::failed: return false;
+                case Replaced::notPossible: break;
+                }
+            }
+        }
+        // Rewritten in place: only under the lock, so that no other save
+        // writes into it at the same time.
+        return locked && rewrite(opened, pending);
     }
-    target = wanted;
-    stream = streamOf(fd, "w");
-    if (stream == nullptr) {
-        abandon();
-        return false;
-    }
-    if (old == nullptr) return true;
-    // The owner first: a change of owner may clear set-id bits.
-    struct stat made;
-    const int descriptor = ::fileno(stream);
-    const bool owned = ::fstat(descriptor, &made) == 0 && ((made.st_uid == old->st_uid && made.st_gid == old->st_gid) ||
-                                                           ::fchown(descriptor, old->st_uid, old->st_gid) == 0);
-    if (!owned || ::fchmod(descriptor, old->st_mode & 07777) != 0) {
-        abandon();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool TextFile::write(std::string_view text, bool flush) {
-    if (inPlace >= 0) {
+    if (gathering) {
         try {
             pending.append(text);
         } catch (...) {
@@ -185,39 +521,23 @@ bool TextFile::close() {
         sound = std::fclose(stream) == 0 && sound;
         stream = nullptr;
     }
-    if (inPlace >= 0) {
-        sound = sound && rewrite(inPlace, pending);
-        sound = ::close(inPlace) == 0 && sound;
-        inPlace = -1;
-        pending = std::string();
-    }
-    if (!replacement.empty()) {
-        if (sound && std::rename(replacement.c_str(), target.c_str()) == 0) {
-            replacement.clear();
-            target.clear();
-        } else {
-            sound = false;
-            abandon();
-        }
+    if (gathering) {
+        sound = sound && finish();
+        abandon();
     }
     return sound;
 }
 
 void TextFile::abandon() {
-    if (inPlace >= 0) {
-        ::close(inPlace);
-        inPlace = -1;
-        pending = std::string();
-        writeFailed = false;
-    }
-    if (replacement.empty()) return;
-    if (stream != nullptr) {
-        std::fclose(stream);
-        stream = nullptr;
-    }
-    ::unlink(replacement.c_str());
-    replacement.clear();
+    if (!gathering) return;
+    closeHeld(unnamed);
+    closeHeld(folder);
+    // Closing the file releases its lock.
+    closeHeld(opened);
+    name.clear();
     target.clear();
+    pending = std::string();
+    gathering = false;
     writeFailed = false;
 }
 

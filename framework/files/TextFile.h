@@ -6,23 +6,37 @@
 // refused at once. Reads stop with an error past a limit the caller sets,
 // so that no file, however large or endless, holds a caller for long.
 //
-// Writing never does what opening the target for writing ("w") would not
-// allow. A symbolic link is followed: the file it names is the target. A
-// target that exists must open for writing, or nothing is written and it
-// stays as it is. The text then goes to a new file beside the target (in
-// its folder), which replaces it when the stream is closed and every write,
-// the flush and the close succeeded; the replacement carries the old file's
-// permission bits and owner. A target that cannot be replaced by an equal
-// file (one with several hard links, whose other names would keep the old
-// content, or one no file beside it can stand in for) is rewritten in place
-// at the close, from the whole text held in memory until then, so a write
-// that fails before leaves it as it was too; the rewrite reserves its room
-// first, so that a full disk or a file size limit leaves it untouched. A
-// failed or abandoned write leaves the old file as it was. An existing
-// target that is not a regular file (a device such as /dev/null) is written
-// in place as it goes. A failed write or flush is remembered until the stream
-// is closed, so a caller that ignores the result of single writes still
-// learns at the close that the file is incomplete.
+// Writing never does what opening the target for writing would not allow.
+// The target is opened as a plain open for writing opens it, links followed
+// by the kernel (its link protections, its guard of other users' files in
+// shared sticky folders and its limit on link chains apply);
+// a target that cannot be opened so, or created, is not written. A device,
+// a FIFO or any other file that is not a regular file is written in place as
+// the text comes.
+//
+// For a regular file the text is gathered and written at the close, under
+// an exclusive lock of the file (an open-file-description lock), so that
+// saves from several objects or processes follow each other and the file is
+// always one of them, whole. A save that waited for the lock while another
+// replaced the file starts again with the file now under the name.
+//
+// Every step after the open happens relative to one descriptor of the
+// target's folder, checked to hold the very file opened: the new content is
+// written to a file without a name in that folder, given the owner, group,
+// mode, access control list and extended attributes of the old file, and
+// renamed over it, so that a killed save leaves nothing behind (only SIGKILL
+// between naming the new file and moving it over the old one leaves that
+// name; every other signal waits for both steps) and a failed one leaves the
+// old file as it was. A file that cannot be replaced so
+// without changing what it is (several hard links, another owner that cannot
+// be kept, a folder the caller may not write, attributes that cannot be
+// copied, no such folder to be found) is rewritten in place through the
+// descriptor opened, room reserved first, so that a full disk or a file size
+// limit leaves it untouched; a kill during that rewrite can leave it damaged,
+// as for any program writing in place. A new file is written without a name
+// and named only when it is whole. A failed write is remembered until the
+// stream is closed, so a caller that ignores the result of single writes
+// still learns at the close that the file is incomplete.
 #pragma once
 
 #include <sys/stat.h>
@@ -64,7 +78,7 @@ public:
     // replaced or rewritten at the close). False when the target cannot be
     // opened for writing or created.
     bool create(const char* path);
-    bool isOpen() const { return stream != nullptr || inPlace >= 0; }
+    bool isOpen() const { return stream != nullptr || gathering; }
 
     // Hands the text to the stream and, when asked, flushes it. False when
     // no stream is open or the stream refused the text or the flush.
@@ -89,23 +103,31 @@ public:
     bool readFailed() const;
 
 private:
-    // Readies a new file beside target that replaces it at the close, equal
-    // to old (permission bits and owner) when given; false when that cannot
-    // be made.
-    bool replace(const std::string& target, const struct stat* old);
-    // Removes a replacement that was not put in place and drops a rewrite
-    // that was not made.
+    // Opens path for writing as create does; the text gathered stays.
+    bool prepare(std::string path);
+    // Readies the new file name in folder (a descriptor this object then
+    // owns); false when the caller may not create it there.
+    bool createIn(int folder, const std::string& name);
+    // Writes the gathered text to the target, as the open made by create
+    // found it; false when it was not written whole.
+    bool finish();
+    // Drops a write that was not finished: the old file stays as it was.
     void abandon();
 
     std::FILE* stream = nullptr;
     bool writeFailed = false;
-    // While a replacement is written: the file it replaces and its own name.
-    std::string target;
-    std::string replacement;
-    // While a file is to be rewritten in place: its descriptor, open for
-    // writing, and the text gathered for it.
-    int inPlace = -1;
+    // While a regular file is written: the text gathered for it, the path
+    // asked for, and either the target opened for writing or, for a new
+    // file, its folder, its name there and the file without a name made for
+    // it (-1 where the file system has none).
+    bool gathering = false;
     std::string pending;
+    std::string target;
+    int opened = -1;
+    bool linkedAtOpen = false;  // whether the file opened had a name then
+    int folder = -1;
+    std::string name;
+    int unnamed = -1;
     std::uint64_t readLimit = UINT64_MAX;
     std::uint64_t bytesRead = 0;
 };

@@ -3,27 +3,36 @@
 // headings survive a save and a load; special and oversized files are
 // refused at once; a save that fails part-way leaves the old file as it was;
 // a save writes only what its caller may open for writing, and every name
-// of the file sees what it wrote.
+// of the file sees what it wrote; links are followed by the kernel alone, a
+// racing folder link redirects nothing, a replacement keeps what is attached
+// to the file, simultaneous saves leave one whole file and a killed save
+// leaves nothing behind.
 //
 // The special files would hang a reader that does not refuse them: CTest's
 // time limit of this test program catches that (tests/config/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SpecialFiles.h"
@@ -69,13 +78,14 @@ std::string pathOfLength(const TempDir& dir, std::size_t length, const std::stri
 }
 
 // Sorted.
-std::vector<std::string> filesIn(const TempDir& dir) {
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.directory()))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
+std::vector<std::string> filesIn(const TempDir& dir) { return filesIn(dir.directory()); }
 
 unsigned modeOf(const std::string& path) {
     struct stat status {};
@@ -590,6 +600,432 @@ TEST(SaveTargets, HardLinkedFilesAreRewrittenInPlace) {
     ASSERT_EQ(applet.setText(FG_LUT_SAVE_FILE, table), 0);
     EXPECT_NE(readBytes(tableName), oldTable);
     EXPECT_EQ(readBytes(tableName), readBytes(table));
+}
+
+// A file the caller may write in a folder it may not write cannot be
+// replaced: it is rewritten in place, the same file with the new content,
+// and nothing is made beside it. The saves run without privileges on files.
+TEST(SaveTargets, AFileInAFolderTheCallerMayNotWriteIsRewrittenInPlace) {
+    TempDir dir;
+    StartedApplet applet("solo_frame_mono");
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<int()> save;
+    } cases[] = {
+        {"configuration", dir.path("kept.mcf"), [&] { return save(applet, dir.path("kept.mcf")); }},
+        {"lookup table", dir.path("kept.lut"), [&] { return applet.setText(FG_LUT_SAVE_FILE, dir.path("kept.lut")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+        dir.write(c.path.substr(dir.directory().string().size() + 1), "old content\n");
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(c.path.c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(chmod(dir.directory().c_str(), 0555), 0);
+        const std::vector<std::string> names = filesIn(dir);
+        const FileState before = stateOf(c.path);
+        const int result = inChild([&] {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+                return kNotUnprivileged;
+            return c.save();
+        });
+        ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+        if (result == kNotUnprivileged) GTEST_SKIP() << "no process without privileges on files can be made here";
+        EXPECT_EQ(result, 0);
+        const FileState after = stateOf(c.path);
+        EXPECT_NE(after.bytes, before.bytes);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(filesIn(dir), names);
+    }
+}
+
+// ============================================================ links, pipes and what is attached
+
+// A chain of links named ending, from name0 to the file `target`, of count
+// links; the first link's path.
+std::string linkChain(const TempDir& dir, int count, const std::string& ending, const std::string& target) {
+    for (int i = 0; i < count; ++i) {
+        const std::string next = i + 1 < count ? "chain" + std::to_string(i + 1) + ending : target;
+        std::filesystem::create_symlink(next, dir.path("chain" + std::to_string(i) + ending));
+    }
+    return dir.path("chain0" + ending);
+}
+
+// Longer chains than the kernel follows (40 links) answer the save's error,
+// as a plain open answers ELOOP: no link is replaced, no file made.
+TEST(SaveTargets, ALinkChainTooLongToFollowChangesNothing) {
+    TempDir dir;
+    const std::string old = "old content\n";
+    const std::string configuration = dir.write("real.mcf", old);
+    const std::string table = dir.write("real.lut", old);
+    const std::string configurationChain = linkChain(dir, 45, ".mcf", "real.mcf");
+    const std::string tableChain = linkChain(dir, 45, ".lut", "real.lut");
+    const std::vector<std::string> names = filesIn(dir);
+    StartedApplet applet("twin_frame_mosaic");
+    EXPECT_EQ(save(applet, configurationChain), kErrFileAccess);
+    EXPECT_EQ(applet.setText(FG_LUT_SAVE_FILE, tableChain), kErrFileAccess);
+    EXPECT_EQ(readBytes(configuration), old);
+    EXPECT_EQ(readBytes(table), old);
+    EXPECT_EQ(filesIn(dir), names);
+    for (const std::string& name : names)
+        EXPECT_TRUE(!name.starts_with("chain") || std::filesystem::is_symlink(dir.path(name))) << name;
+}
+
+// Sets a kernel switch under /proc/sys/fs to value for its lifetime, and
+// back; holds() tells whether it could.
+class KernelSwitch {
+public:
+    KernelSwitch(const std::string& name, const std::string& value) : path("/proc/sys/fs/" + name) {
+        std::ifstream(path) >> previous;
+        held = !previous.empty() && (previous == value || (std::ofstream(path) << value).good());
+        std::string now;
+        std::ifstream(path) >> now;
+        held = held && now == value;
+    }
+    KernelSwitch(const KernelSwitch&) = delete;
+    KernelSwitch& operator=(const KernelSwitch&) = delete;
+    ~KernelSwitch() {
+        if (held) std::ofstream(path) << previous;
+    }
+    bool holds() const { return held; }
+
+private:
+    std::string path;
+    std::string previous;
+    bool held = false;
+};
+
+// In a folder anyone may write, with the sticky bit, the kernel refuses root
+// to follow another user's link and to open another user's file with a
+// plain open for writing; a save is refused alike and changes nothing.
+TEST(SaveTargets, TheKernelsGuardsOfSharedFoldersHold) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no other user can own the link or the file";
+    const KernelSwitch links("protected_symlinks", "1");
+    const KernelSwitch files("protected_regular", "1");
+    if (!links.holds() || !files.holds()) GTEST_SKIP() << "the kernel's guards of shared folders cannot be set here";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const std::filesystem::path shared = dir.directory() / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string old = "old content\n";
+    const std::string rootsFile = dir.write("root.mcf", old);
+    const std::string othersFile = (shared / "other.mcf").string();
+    std::ofstream(othersFile) << old;
+    ASSERT_EQ(chown(othersFile.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(othersFile.c_str(), 0666), 0);
+    const std::string plantedLink = (shared / "planted.mcf").string();
+    std::filesystem::create_symlink(rootsFile, plantedLink);
+    ASSERT_EQ(lchown(plantedLink.c_str(), kNobody, kNobody), 0);
+    const std::vector<std::string> names = filesIn(shared);
+
+    StartedApplet applet("solo_scan_mono");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string file;
+    } cases[] = {
+        {"another user's link", plantedLink, rootsFile},
+        {"another user's file", othersFile, othersFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileState before = stateOf(c.file);
+        EXPECT_EQ(save(applet, c.path), kErrFileAccess);
+        EXPECT_EQ(applet.setText(FG_LUT_SAVE_FILE, c.path), kErrFileAccess);
+        EXPECT_EQ(stateOf(c.file), before);
+        EXPECT_EQ(filesIn(shared), names);
+    }
+}
+
+// Everything readable from fd without waiting.
+std::string drain(int fd) {
+    std::string text;
+    char block[4096];
+    for (ssize_t count; (count = read(fd, block, sizeof block)) > 0;)
+        text.append(block, std::size_t(count));
+    return text;
+}
+
+// A link to a pipe, to a pipe as this process's /proc knows it (what
+// /dev/stdout is when the output goes to a pipe) or to a deleted file that is
+// still open receives the configuration as it would from any program: the
+// kernel opens what the link names, nothing is made beside it.
+TEST(SaveTargets, LinksToPipesAndOpenFilesReceiveTheConfiguration) {
+    TempDir dir;
+    const std::string fifo = dir.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int fifoReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    int channel[2];
+    ASSERT_EQ(pipe2(channel, O_NONBLOCK), 0);
+    const std::string deleted = dir.write("deleted", "");
+    const int deletedReader = open(deleted.c_str(), O_RDONLY);
+    ASSERT_EQ(unlink(deleted.c_str()), 0);
+    ASSERT_GE(fifoReader, 0);
+    ASSERT_GE(deletedReader, 0);
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+    const struct {
+        const char* what;
+        std::string target;
+        int reader;
+    } cases[] = {
+        {"a FIFO", fifo, fifoReader},
+        {"a pipe", self + std::to_string(channel[1]), channel[0]},
+        {"a deleted file", self + std::to_string(deletedReader), deletedReader},
+    };
+    StartedApplet applet("solo_frame_color");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = dir.path("link.mcf");
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(c.target, link);
+        const std::vector<std::string> names = filesIn(dir);
+        ASSERT_EQ(save(applet, link), 0);
+        EXPECT_NE(drain(c.reader).find("Typ='solo_frame_color';"), std::string::npos);
+        EXPECT_EQ(filesIn(dir), names);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+    for (int fd : {fifoReader, channel[0], channel[1], deletedReader})
+        close(fd);
+}
+
+// A folder link that another user switches between that user's folder and
+// one only root may write, while root saves through it, redirects nothing:
+// each save stays in the folder its open reached, a file replaced there
+// keeps its owner and mode, a file made by root is root's, and no
+// temporary file is left anywhere.
+TEST(SaveTargets, AFolderLinkSwitchedDuringSavesRedirectsNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no other user can own the link";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const std::filesystem::path attacker = dir.directory() / "att";
+    const std::filesystem::path own = dir.directory() / "own";
+    const std::filesystem::path rootOnly = dir.directory() / "rootonly";
+    for (const auto& folder : {attacker, own, rootOnly})
+        std::filesystem::create_directory(folder);
+    ASSERT_EQ(chmod(rootOnly.c_str(), 0755), 0);
+    for (const auto& folder : {attacker, own})
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    for (const char* name : {"T.mcf", "T.lut"}) {
+        const std::string file = (own / name).string();
+        std::ofstream(file) << "the other user's file\n";
+        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    }
+    const std::string link = (attacker / "d").string();
+    const std::string next = (attacker / "d.next").string();
+    const auto pointTo = [&](const std::filesystem::path& folder) {
+        std::filesystem::create_symlink(folder, next);
+        return lchown(next.c_str(), kNobody, kNobody) == 0 && rename(next.c_str(), link.c_str()) == 0;
+    };
+    ASSERT_TRUE(pointTo(own));
+    StartedApplet applet("twin_frame_mosaic");
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> switched{true};
+    std::thread switcher([&] {
+        for (unsigned round = 0; !stop; ++round)
+            if (!pointTo(round % 2 == 0 ? rootOnly : own)) switched = false;
+    });
+    int failed = 0;
+    for (int round = 0; round < 300; ++round) {
+        if (save(applet, link + "/T.mcf") != 0) ++failed;
+        if (round % 10 == 0 && applet.setText(FG_LUT_SAVE_FILE, link + "/T.lut") != 0) ++failed;
+    }
+    stop = true;
+    switcher.join();
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(failed, 0);
+
+    const mode_t mask = umask(0);
+    umask(mask);
+    const struct {
+        std::filesystem::path folder;
+        uid_t owner;
+        unsigned mode;
+    } folders[] = {{own, kNobody, 0666}, {rootOnly, 0, 0666 & ~mask}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder.string());
+        for (const std::string& name : filesIn(f.folder)) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(name == "T.mcf" || name == "T.lut");
+            const FileState state = stateOf((f.folder / name).string());
+            EXPECT_EQ(state.owner, f.owner);
+            EXPECT_EQ(state.mode, f.mode);
+        }
+    }
+    EXPECT_EQ(filesIn(attacker), std::vector<std::string>{"d"});
+    EXPECT_EQ(filesIn(own), (std::vector<std::string>{"T.lut", "T.mcf"}));
+}
+
+// Writes an access control list to the file: its owner may read and write,
+// the user "nobody" nothing, everyone else read. False where the file
+// system keeps none.
+bool denyNobody(const std::string& path) {
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t kAnyone = UINT32_MAX;
+    const struct {
+        uint32_t version = 2;
+        Entry entries[5] = {
+            {0x01, 6, kAnyone}, {0x02, 0, kNobody}, {0x04, 4, kAnyone}, {0x10, 4, kAnyone}, {0x20, 4, kAnyone}};
+    } acl;
+    return setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(size < 0 ? 0 : std::size_t(size));
+    return value;
+}
+
+// A file's access control list and its extended attributes survive a save
+// of a configuration and of a lookup table: afterwards the user the list
+// denies still cannot read it.
+TEST(SaveTargets, ASaveKeepsTheAccessControlListAndExtendedAttributes) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0777), 0);
+    StartedApplet applet("twin_frame_mosaic");
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<int()> save;
+    } cases[] = {
+        {"configuration", dir.path("kept.mcf"), [&] { return save(applet, dir.path("kept.mcf")); }},
+        {"lookup table", dir.path("kept.lut"), [&] { return applet.setText(FG_LUT_SAVE_FILE, dir.path("kept.lut")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(c.path.substr(dir.directory().string().size() + 1), "old content\n");
+        ASSERT_EQ(chmod(c.path.c_str(), 0644), 0);
+        if (setxattr(c.path.c_str(), "user.origin", "calibration", 11, 0) != 0)
+            GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes: " << strerror(errno);
+        if (!denyNobody(c.path))
+            GTEST_SKIP() << "the temporary folder's file system keeps no access control lists: " << strerror(errno);
+        const std::string acl = attribute(c.path, "system.posix_acl_access");
+
+        ASSERT_EQ(c.save(), 0);
+        EXPECT_NE(readBytes(c.path), "old content\n");
+        EXPECT_EQ(attribute(c.path, "user.origin"), "calibration");
+        EXPECT_EQ(attribute(c.path, "system.posix_acl_access"), acl);
+        EXPECT_EQ(modeOf(c.path), 0644u);
+        const std::optional<int> opened = asUnprivileged(dir.directory().string(), [&] {
+            const int fd = open(c.path.c_str(), O_RDONLY);
+            if (fd >= 0) close(fd);
+            return fd >= 0 ? 0 : errno;
+        });
+        if (opened) {
+            EXPECT_EQ(*opened, EACCES) << "the user the list denies reads the file";
+        }
+    }
+}
+
+// ============================================================ simultaneous and killed saves
+
+// Two applet objects saving one file at the same moment, again and again:
+// the saves follow each other, so the file is always one of the two saves,
+// whole, under every name it has; both saves answer 0.
+TEST(SimultaneousSaves, LeaveOneWholeFile) {
+    TempDir dir;
+    StartedApplet first("twin_frame_mosaic");
+    kelo::test::TestHost second("twin_frame_mosaic");
+    ASSERT_EQ(second.start(), 0);
+    ASSERT_EQ(first.setText(FG_DEBUGFILE, std::string(3000, 'l') + ".raw", 1), 0);
+    const auto saveFirst = [&](const std::string& path) { return save(first, path); };
+    const auto saveSecond = [&](const std::string& path) {
+        return second.x().Fg_saveConfig(second.fg(), path.c_str());
+    };
+    ASSERT_EQ(saveFirst(dir.path("first.mcf")), 0);
+    ASSERT_EQ(saveSecond(dir.path("second.mcf")), 0);
+    const std::string contents[] = {readBytes(dir.path("first.mcf")), readBytes(dir.path("second.mcf"))};
+    ASSERT_NE(contents[0], contents[1]);
+    for (const char* name : {"first.mcf", "second.mcf"})
+        ASSERT_EQ(second.x().Fg_loadConfig(second.fg(), dir.path(name).c_str()), 0);
+
+    const struct {
+        const char* what;
+        bool hardLinked;  // rewritten in place
+        int rounds;
+    } cases[] = {{"a file with two names", true, 500}, {"a file with one name", false, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = dir.path("target.mcf");
+        const std::string other = dir.path("other.mcf");
+        std::filesystem::remove(target);
+        std::filesystem::remove(other);
+        dir.write("target.mcf", "old content\n");
+        if (c.hardLinked) {
+            ASSERT_EQ(link(target.c_str(), other.c_str()), 0);
+        }
+        std::vector<std::string> names = {"first.mcf", "second.mcf", "target.mcf"};
+        if (c.hardLinked) names.insert(names.begin() + 1, "other.mcf");
+        int torn = 0;
+        int failed = 0;
+        for (int round = 0; round < c.rounds && torn + failed < 5; ++round) {
+            std::atomic<int> ready{0};
+            const auto together = [&](auto save) {
+                return [&, save] {
+                    ++ready;
+                    while (ready < 2) {}
+                    if (save(target) != 0) ++failed;
+                };
+            };
+            std::thread one(together(saveFirst));
+            std::thread two(together(saveSecond));
+            one.join();
+            two.join();
+            const std::string now = readBytes(target);
+            if (now != contents[0] && now != contents[1]) ++torn;
+            if (c.hardLinked && readBytes(other) != now) ++torn;
+        }
+        EXPECT_EQ(torn, 0);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(filesIn(dir), names);
+    }
+}
+
+// A child saving a configuration and a lookup table again and again, killed
+// at a random moment, a hundred times: no file appears beside them, and each
+// stays whole. (SIGKILL, which no program can hold, landing between naming
+// the new file and moving it over the old one would leave that name.)
+TEST(FailedSaves, AKilledSaveLeavesNothingBehind) {
+    TempDir dir;
+    const std::string configuration = dir.path("killed.mcf");
+    const std::string table = dir.path("killed.lut");
+    StartedApplet applet("twin_frame_mosaic");
+    ASSERT_EQ(save(applet, configuration), 0);
+    ASSERT_EQ(applet.setText(FG_LUT_SAVE_FILE, table), 0);
+    const std::string configurationText = readBytes(configuration);
+    const std::string tableText = readBytes(table);
+    const std::vector<std::string> names = filesIn(dir);
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pause(0, 20000);
+    for (int kill = 0; kill < 100; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                save(applet, configuration);
+                applet.setText(FG_LUT_SAVE_FILE, table);
+            }
+        }
+        usleep(useconds_t(pause(random)));
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(filesIn(dir), names) << "after kill " << kill;
+        ASSERT_EQ(readBytes(configuration), configurationText);
+        ASSERT_EQ(readBytes(table), tableText);
+    }
 }
 
 }  // namespace
