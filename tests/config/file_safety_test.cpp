@@ -602,20 +602,29 @@ TEST(SaveTargets, HardLinkedFilesAreRewrittenInPlace) {
     EXPECT_EQ(readBytes(tableName), readBytes(table));
 }
 
+// A save of each kind, a configuration and a lookup table, each to its own
+// file in dir ("kept.mcf", "kept.lut").
+struct SaveOfAFile {
+    const char* what;
+    std::string path;
+    std::function<int()> save;
+};
+std::vector<SaveOfAFile> savesOfKeptFiles(StartedApplet& applet, const TempDir& dir) {
+    const std::string configuration = dir.path("kept.mcf");
+    const std::string table = dir.path("kept.lut");
+    return {
+        {"configuration", configuration, [&applet, configuration] { return save(applet, configuration); }},
+        {"lookup table", table, [&applet, table] { return applet.setText(FG_LUT_SAVE_FILE, table); }},
+    };
+}
+
 // A file the caller may write in a folder it may not write cannot be
 // replaced: it is rewritten in place, the same file with the new content,
 // and nothing is made beside it. The saves run without privileges on files.
 TEST(SaveTargets, AFileInAFolderTheCallerMayNotWriteIsRewrittenInPlace) {
     TempDir dir;
     StartedApplet applet("solo_frame_mono");
-    const struct {
-        const char* what;
-        std::string path;
-        std::function<int()> save;
-    } cases[] = {
-        {"configuration", dir.path("kept.mcf"), [&] { return save(applet, dir.path("kept.mcf")); }},
-        {"lookup table", dir.path("kept.lut"), [&] { return applet.setText(FG_LUT_SAVE_FILE, dir.path("kept.lut")); }},
-    };
+    const std::vector<SaveOfAFile> cases = savesOfKeptFiles(applet, dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
@@ -893,14 +902,7 @@ TEST(SaveTargets, ASaveKeepsTheAccessControlListAndExtendedAttributes) {
     TempDir dir;
     ASSERT_EQ(chmod(dir.directory().c_str(), 0777), 0);
     StartedApplet applet("twin_frame_mosaic");
-    const struct {
-        const char* what;
-        std::string path;
-        std::function<int()> save;
-    } cases[] = {
-        {"configuration", dir.path("kept.mcf"), [&] { return save(applet, dir.path("kept.mcf")); }},
-        {"lookup table", dir.path("kept.lut"), [&] { return applet.setText(FG_LUT_SAVE_FILE, dir.path("kept.lut")); }},
-    };
+    const std::vector<SaveOfAFile> cases = savesOfKeptFiles(applet, dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dir.write(c.path.substr(dir.directory().string().size() + 1), "old content\n");
