@@ -20,39 +20,13 @@
 #include <vector>
 
 namespace kelo::files {
-namespace {
 
-// A descriptor closed with its owner.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        reset(std::exchange(other.fd, -1));
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { reset(); }
-
-    int get() const { return fd; }
-    explicit operator bool() const { return fd >= 0; }
-    int release() { return std::exchange(fd, -1); }
-    void reset(int next = -1) {
-        if (fd >= 0) ::close(fd);
-        fd = next;
-    }
-
-private:
-    int fd = -1;
-};
-
-// Closes fd when it is open and marks it closed.
-void closeHeld(int& fd) {
+void Descriptor::reset(int next) {
     if (fd >= 0) ::close(fd);
-    fd = -1;
+    fd = next;
 }
+
+namespace {
 
 // Opens path with the flags, O_NONBLOCK added for the open itself only.
 // The descriptor, or -1.
@@ -155,10 +129,12 @@ bool withinSizeLimit(std::size_t size) {
            (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur);
 }
 
-// Writes text to fd from offset 0.
-bool writeFromStart(int fd, std::string_view text) {
+// Writes the whole text to fd: from offset 0 (a regular file) or where the
+// file stands (a device or a FIFO).
+bool writeAll(int fd, std::string_view text, bool fromStart) {
     for (std::size_t done = 0; done < text.size();) {
-        const ssize_t count = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
+        const ssize_t count = fromStart ? ::pwrite(fd, text.data() + done, text.size() - done, off_t(done))
+                                        : ::write(fd, text.data() + done, text.size() - done);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         done += std::size_t(count);
@@ -166,16 +142,9 @@ bool writeFromStart(int fd, std::string_view text) {
     return true;
 }
 
-// Writes text to fd where it stands (a device or a FIFO).
-bool writeOn(int fd, std::string_view text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += std::size_t(count);
-    }
-    return true;
-}
+// Writes text to fd, a new empty file: false past the process's file size
+// limit too.
+bool writeNew(int fd, std::string_view text) { return withinSizeLimit(text.size()) && writeAll(fd, text, true); }
 
 // Writes text over the file of fd from its start and cuts it to the text's
 // length. Room for the text is reserved first: when the disk is full or the
@@ -188,7 +157,7 @@ bool rewrite(int fd, std::string_view text) {
         // A file system without reservations writes as it can.
         if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
     }
-    return writeFromStart(fd, text) && ::ftruncate(fd, size) == 0;
+    return writeAll(fd, text, true) && ::ftruncate(fd, size) == 0;
 }
 
 // A name for a file of this process in a folder, new with every call.
@@ -207,14 +176,28 @@ Descriptor unnamedFileIn(int folder) {
 // opposed to refusing the caller).
 bool unnamedFilesMissing(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-// A new file with a visible temporary name in folder, which goes to name.
-Descriptor namedFileIn(int folder, std::string& name) {
+// Calls make with new temporary names until one is not taken (make fails
+// with EEXIST); the name goes to name. False when make failed otherwise, or
+// every name tried was taken.
+template <typename Make>
+bool withTemporaryName(std::string& name, Make make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName();
-        Descriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd || errno != EEXIST) return fd;
+        if (make(name)) return true;
+        if (errno != EEXIST) break;
     }
-    return {};
+    name.clear();
+    return false;
+}
+
+// A new file with a visible temporary name in folder, which goes to name.
+Descriptor namedFileIn(int folder, std::string& name) {
+    Descriptor fd;
+    withTemporaryName(name, [&](const std::string& next) {
+        fd.reset(::openat(folder, next.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        return bool(fd);
+    });
+    return fd;
 }
 
 // Gives the file without a name of fd the name in folder; false (errno
@@ -227,40 +210,41 @@ bool giveName(int fd, int folder, const std::string& name) {
                     AT_SYMLINK_FOLLOW) == 0;
 }
 
-// The names of the extended attributes of fd (ACLs included); an empty list
-// where the file system has none. Nothing when they cannot be read.
-std::optional<std::vector<std::string>> attributeNames(int fd) {
+// What fetch(buffer, size) gives, asked first for its size (fetch(nullptr,
+// 0)) and asked again while it grows in between. Nothing when it fails;
+// errno tells why.
+template <typename Fetch>
+std::optional<std::string> readSized(Fetch fetch) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
-        std::string list(std::size_t(size), '\0');
-        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        const ssize_t size = fetch(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string bytes(std::size_t(size), '\0');
+        const ssize_t got = fetch(bytes.data(), bytes.size());
         if (got < 0 && errno == ERANGE) continue;
         if (got < 0) return std::nullopt;
-        std::vector<std::string> names;
-        for (std::size_t at = 0; at < std::size_t(got);) {
-            const std::size_t end = list.find('\0', at);
-            if (end == std::string::npos) break;
-            names.push_back(list.substr(at, end - at));
-            at = end + 1;
-        }
-        return names;
+        bytes.resize(std::size_t(got));
+        return bytes;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> attributeValue(int fd, const std::string& name) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-        if (size < 0) return std::nullopt;
-        std::string value(std::size_t(size), '\0');
-        const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-        if (got < 0 && errno == ERANGE) continue;
-        if (got < 0) return std::nullopt;
-        value.resize(std::size_t(got));
-        return value;
+// The names of the extended attributes of fd (ACLs included); an empty list
+// where the file system has none. Nothing when they cannot be read.
+std::optional<std::vector<std::string>> attributeNames(int fd) {
+    const auto list = readSized([fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); });
+    if (!list) return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list->size();) {
+        const std::size_t end = list->find('\0', at);
+        if (end == std::string::npos) break;
+        names.push_back(list->substr(at, end - at));
+        at = end + 1;
     }
-    return std::nullopt;
+    return names;
+}
+
+std::optional<std::string> attributeValue(int fd, const std::string& name) {
+    return readSized([&](char* buffer, std::size_t size) { return ::fgetxattr(fd, name.c_str(), buffer, size); });
 }
 
 // Gives made what is attached to the file of old (status: its status):
@@ -330,23 +314,14 @@ Replaced replaceFile(int fd, const struct stat& status, const Place& place, std:
         }
     } remover{folder, temporary};
     if (!copyAttached(fd, status, made.get())) return Replaced::notPossible;
-    if (!withinSizeLimit(text.size()) || !writeFromStart(made.get(), text)) return Replaced::failed;
+    if (!writeNew(made.get(), text)) return Replaced::failed;
     // The new file's name is given and moved over the old one with every
     // signal that can be held held: only SIGKILL between the two steps
     // leaves the temporary name behind.
     const SignalsHeld held;
-    if (!named) {
-        bool given = false;
-        for (int attempt = 0; !given && attempt < 100; ++attempt) {
-            temporary = temporaryName();
-            given = giveName(made.get(), folder, temporary);
-            if (!given && errno != EEXIST) break;
-        }
-        if (!given) {
-            temporary.clear();
-            return Replaced::notPossible;
-        }
-    }
+    if (!named &&
+        !withTemporaryName(temporary, [&](const std::string& next) { return giveName(made.get(), folder, next); }))
+        return Replaced::notPossible;
     if (::renameat(folder, temporary.c_str(), folder, place.name.c_str()) != 0) return Replaced::notPossible;
     temporary.clear();
     return Replaced::yes;
@@ -394,7 +369,7 @@ bool TextFile::prepare(std::string path) {
         }
         if (fd) {
             linkedAtOpen = status.st_nlink != 0;
-            opened = fd.release();
+            opened = std::move(fd);
             gathering = true;
             return true;
         }
@@ -406,7 +381,7 @@ bool TextFile::prepare(std::string path) {
         struct stat entry;
         if (::fstatat(in.get(), last.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) return false;
-            return createIn(in.release(), last);
+            return createIn(std::move(in), last);
         }
         if (!S_ISLNK(entry.st_mode)) continue;  // made meanwhile: opened as it is
         // A link to a file yet to be made: the kernel follows it and makes
@@ -418,72 +393,73 @@ bool TextFile::prepare(std::string path) {
         std::optional<Place> place;
         if (status.st_size == 0 && status.st_nlink == 1) place = placeOf(made.get(), status, {});
         if (place && ::unlinkat(place->folder.get(), place->name.c_str(), 0) == 0)
-            return createIn(place->folder.release(), place->name);
+            return createIn(std::move(place->folder), place->name);
         linkedAtOpen = true;
-        opened = made.release();
+        opened = std::move(made);
         gathering = true;
         return true;
     }
     return false;
 }
 
-bool TextFile::createIn(int in, const std::string& last) {
-    folder = in;
+bool TextFile::createIn(Descriptor in, const std::string& last) {
+    folder = std::move(in);
     name = last;
-    Descriptor made = unnamedFileIn(folder);
+    Descriptor made = unnamedFileIn(folder.get());
     // Where the file system has no files without a name, the folder must
     // let the caller create one with a temporary name at the close.
-    if (!made && (!unnamedFilesMissing(errno) || ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)) {
+    if (!made && (!unnamedFilesMissing(errno) || ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)) {
         abandon();
         return false;
     }
-    unnamed = made.release();
+    unnamed = std::move(made);
     gathering = true;
     return true;
 }
 
 bool TextFile::finish() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (opened < 0 && folder < 0) {
+        if (!opened && !folder) {
             // The file was replaced or removed meanwhile: the path names
             // what a plain open for writing reaches now.
             if (!prepare(target)) return false;
             if (stream != nullptr) {
-                const bool written = writeOn(::fileno(stream), pending);
+                const bool written = writeAll(::fileno(stream), pending, false);
                 return std::fclose(std::exchange(stream, nullptr)) == 0 && written;
             }
         }
-        if (opened < 0) {
+        if (!opened) {
             // A new file, named only once it is whole.
-            Descriptor made(std::exchange(unnamed, -1));
+            Descriptor made = std::move(unnamed);
             std::string temporary;
-            if (!made) made = namedFileIn(folder, temporary);
-            bool given = made && withinSizeLimit(pending.size()) && writeFromStart(made.get(), pending);
+            if (!made) made = namedFileIn(folder.get(), temporary);
+            bool given = made && writeNew(made.get(), pending);
             if (given) {
-                given = temporary.empty() ? giveName(made.get(), folder, name)
-                                          : ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0;
+                given = temporary.empty()
+                            ? giveName(made.get(), folder.get(), name)
+                            : ::linkat(folder.get(), temporary.c_str(), folder.get(), name.c_str(), 0) == 0;
                 const int error = errno;
-                if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+                if (!temporary.empty()) ::unlinkat(folder.get(), temporary.c_str(), 0);
                 if (given) return true;
                 if (error != EEXIST) return false;
                 // Made meanwhile by another: written as an existing file.
-                closeHeld(folder);
+                folder.reset();
                 continue;
             }
-            if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+            if (!temporary.empty()) ::unlinkat(folder.get(), temporary.c_str(), 0);
             return false;
         }
-        const bool locked = lockWhole(opened);
+        const bool locked = lockWhole(opened.get());
         struct stat status;
-        if (::fstat(opened, &status) != 0) return false;
+        if (::fstat(opened.get(), &status) != 0) return false;
         if (status.st_nlink == 0 && linkedAtOpen) {
             // Replaced (or removed) while this save waited for the lock.
-            closeHeld(opened);
+            opened.reset();
             continue;
         }
         if (status.st_nlink == 1) {
-            if (const std::optional<Place> place = placeOf(opened, status, target)) {
-                switch (replaceFile(opened, status, *place, pending)) {
+            if (const std::optional<Place> place = placeOf(opened.get(), status, target)) {
+                switch (replaceFile(opened.get(), status, *place, pending)) {
                 case Replaced::yes: return true;
                 case Replaced::failed: return false;
                 case Replaced::notPossible: break;
@@ -492,7 +468,7 @@ bool TextFile::finish() {
         }
         // Rewritten in place: only under the lock, so that no other save
         // writes into it at the same time.
-        return locked && rewrite(opened, pending);
+        return locked && rewrite(opened.get(), pending);
     }
     return false;
 }
@@ -530,10 +506,10 @@ bool TextFile::close() {
 
 void TextFile::abandon() {
     if (!gathering) return;
-    closeHeld(unnamed);
-    closeHeld(folder);
+    unnamed.reset();
+    folder.reset();
     // Closing the file releases its lock.
-    closeHeld(opened);
+    opened.reset();
     name.clear();
     target.clear();
     pending = std::string();

@@ -46,8 +46,32 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kelo::files {
+
+// A file descriptor, closed with its owner.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(std::exchange(other.fd, -1));
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd; }
+    explicit operator bool() const { return fd >= 0; }
+    int release() { return std::exchange(fd, -1); }
+    void reset(int next = -1);
+
+private:
+    int fd = -1;
+};
 
 // One piece of a line: at most 255 bytes, up to and including the LF.
 struct LinePiece {
@@ -105,9 +129,9 @@ public:
 private:
     // Opens path for writing as create does; the text gathered stays.
     bool prepare(std::string path);
-    // Readies the new file name in folder (a descriptor this object then
-    // owns); false when the caller may not create it there.
-    bool createIn(int folder, const std::string& name);
+    // Readies the new file name in folder; false when the caller may not
+    // create it there.
+    bool createIn(Descriptor folder, const std::string& name);
     // Writes the gathered text to the target, as the open made by create
     // found it; false when it was not written whole.
     bool finish();
@@ -119,15 +143,15 @@ private:
     // While a regular file is written: the text gathered for it, the path
     // asked for, and either the target opened for writing or, for a new
     // file, its folder, its name there and the file without a name made for
-    // it (-1 where the file system has none).
+    // it (none where the file system has none).
     bool gathering = false;
     std::string pending;
     std::string target;
-    int opened = -1;
+    Descriptor opened;
     bool linkedAtOpen = false;  // whether the file opened had a name then
-    int folder = -1;
+    Descriptor folder;
     std::string name;
-    int unnamed = -1;
+    Descriptor unnamed;
     std::uint64_t readLimit = UINT64_MAX;
     std::uint64_t bytesRead = 0;
 };

@@ -141,15 +141,20 @@ int withFileSizeLimit(rlim_t limit, const std::function<int()>& call) {
 constexpr uid_t kNobody = 65534;
 constexpr int kNotUnprivileged = INT_MIN;
 
+// In a child process: gives up privileges on files, becoming the user
+// "nobody" when this process is root (root opens any file for writing);
+// false when it could not.
+bool dropPrivileges() {
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
 // Runs call in a child process that has no privileges on files: as the user
-// "nobody" when this process is root (root opens any file for writing), as
-// this process's user otherwise. The call's result, or nothing when the child
-// could not become that user or cannot write into `folder`.
+// "nobody" when this process is root, as this process's user otherwise. The
+// call's result, or nothing when the child could not become that user or
+// cannot write into `folder`.
 std::optional<int> asUnprivileged(const std::string& folder, const std::function<int()>& call) {
     const int result = inChild([&] {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            return kNotUnprivileged;
-        if (access(folder.c_str(), W_OK | X_OK) != 0) return kNotUnprivileged;
+        if (!dropPrivileges() || access(folder.c_str(), W_OK | X_OK) != 0) return kNotUnprivileged;
         return call();
     });
     if (result == kNotUnprivileged) return std::nullopt;
@@ -606,6 +611,7 @@ TEST(SaveTargets, HardLinkedFilesAreRewrittenInPlace) {
 // file in dir ("kept.mcf", "kept.lut").
 struct SaveOfAFile {
     const char* what;
+    const char* name;
     std::string path;
     std::function<int()> save;
 };
@@ -613,8 +619,8 @@ std::vector<SaveOfAFile> savesOfKeptFiles(StartedApplet& applet, const TempDir& 
     const std::string configuration = dir.path("kept.mcf");
     const std::string table = dir.path("kept.lut");
     return {
-        {"configuration", configuration, [&applet, configuration] { return save(applet, configuration); }},
-        {"lookup table", table, [&applet, table] { return applet.setText(FG_LUT_SAVE_FILE, table); }},
+        {"configuration", "kept.mcf", configuration, [&applet, configuration] { return save(applet, configuration); }},
+        {"lookup table", "kept.lut", table, [&applet, table] { return applet.setText(FG_LUT_SAVE_FILE, table); }},
     };
 }
 
@@ -628,18 +634,14 @@ TEST(SaveTargets, AFileInAFolderTheCallerMayNotWriteIsRewrittenInPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
-        dir.write(c.path.substr(dir.directory().string().size() + 1), "old content\n");
+        dir.write(c.name, "old content\n");
         if (geteuid() == 0) {
             ASSERT_EQ(chown(c.path.c_str(), kNobody, kNobody), 0);
         }
         ASSERT_EQ(chmod(dir.directory().c_str(), 0555), 0);
         const std::vector<std::string> names = filesIn(dir);
         const FileState before = stateOf(c.path);
-        const int result = inChild([&] {
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-                return kNotUnprivileged;
-            return c.save();
-        });
+        const int result = inChild([&] { return dropPrivileges() ? c.save() : kNotUnprivileged; });
         ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
         if (result == kNotUnprivileged) GTEST_SKIP() << "no process without privileges on files can be made here";
         EXPECT_EQ(result, 0);
@@ -905,7 +907,7 @@ TEST(SaveTargets, ASaveKeepsTheAccessControlListAndExtendedAttributes) {
     const std::vector<SaveOfAFile> cases = savesOfKeptFiles(applet, dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.write(c.path.substr(dir.directory().string().size() + 1), "old content\n");
+        dir.write(c.name, "old content\n");
         ASSERT_EQ(chmod(c.path.c_str(), 0644), 0);
         if (setxattr(c.path.c_str(), "user.origin", "calibration", 11, 0) != 0)
             GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes: " << strerror(errno);
