@@ -146,7 +146,8 @@
 //   8. What follows the row without a hand edit: docs/reference, written
 //      again from the built plug-ins with build/native/bin/kelo_reference
 //      docs/reference when the row is published (test
-//      parameter_reference_up_to_date; its diff is the row's own lines);
+//      parameter_reference_up_to_date; its diff is the row's own lines
+//      and the counts of the pages it joins);
 //      scripts/format, which formats the C++ files git tracks, so a new
 //      file is added first (test tree_is_formatted). The tests that follow
 //      a row of the project's own by themselves: the expected files of

@@ -20,10 +20,17 @@ namespace kelo::test {
 
 namespace detail {
 
-// Whether `a` from `i` on equals `b` from `j` on.
+// How many entries must agree after a run inserted or left out for the
+// lists to count as joined again (fewer where both end sooner).
+inline constexpr size_t kRejoined = 8;
+
+// Whether `a` from `i` and `b` from `j` agree for kRejoined entries or to
+// both ends.
 template <class T>
-bool sameFrom(std::span<const T> a, size_t i, std::span<const T> b, size_t j) {
-    return a.size() - i == b.size() - j && std::equal(a.begin() + ptrdiff_t(i), a.end(), b.begin() + ptrdiff_t(j));
+bool agreeFrom(std::span<const T> a, size_t i, std::span<const T> b, size_t j) {
+    const size_t n = std::min(kRejoined, std::max(a.size() - i, b.size() - j));
+    return a.size() - i >= n && b.size() - j >= n &&
+           std::equal(a.begin() + ptrdiff_t(i), a.begin() + ptrdiff_t(i + n), b.begin() + ptrdiff_t(j));
 }
 
 // The entries `from` to `to` (exclusive), the differing one marked.
@@ -46,18 +53,19 @@ template <class T>
         ++at;
     if (at == expected.size() && at == actual.size()) return ::testing::AssertionSuccess();
 
-    // The smallest run inserted or left out at `at` after which both agree.
+    // The shortest run inserted or left out at `at` after which both agree
+    // again.
     constexpr size_t kLongestRun = 32;
     size_t more = 0, fewer = 0;
     for (size_t n = 1; n <= kLongestRun && more == 0 && fewer == 0; ++n) {
-        if (at + n <= actual.size() && detail::sameFrom(expected, at, actual, at + n)) more = n;
-        if (at + n <= expected.size() && detail::sameFrom(expected, at + n, actual, at)) fewer = n;
+        if (at + n <= actual.size() && detail::agreeFrom(expected, at, actual, at + n)) more = n;
+        if (at + n <= expected.size() && detail::agreeFrom(expected, at + n, actual, at)) fewer = n;
     }
     std::ostringstream out;
     out << "the lists part at " << entry << " " << at + firstNumber << " (" << expected.size() << " expected, "
         << actual.size() << " actual)";
-    if (more != 0) out << "; the actual list has " << more << " more there, after which both agree";
-    if (fewer != 0) out << "; the actual list lacks " << fewer << " there, after which both agree";
+    if (more != 0) out << "; the actual list has " << more << " more there, after which both agree again";
+    if (fewer != 0) out << "; the actual list lacks " << fewer << " there, after which both agree again";
     constexpr size_t kBefore = 3, kAfter = 4;
     const size_t from = at >= kBefore ? at - kBefore : 0;
     out << "\n  expected:";
