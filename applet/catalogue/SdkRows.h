@@ -11,7 +11,63 @@
 // FG_SENDSOFTWARETRIGGER); a start value that differs by deliverable or port
 // is a variant inside the row.
 //
-// Adding a parameter, each step with the check that catches its omission:
+// Adding a parameter. Every file a new row touches is named below, tests
+// included, each step with the check that catches its omission. A parameter
+// of the project's own that writes one design register per port is edited
+// by hand in seven files: this one, its family's header and source,
+// description/DescriptionRows.cpp, catalogue/QorParams.def, one module
+// template under sim/designs/modules/ and tests/support/PublishedCounts.h.
+// The scripts of steps 3, 7 and 8 write the rest: catalogue/SdkParams.def,
+// generated/PortNames.inc, the ten images sim/designs/*.hap and
+// docs/reference/. No other test is edited: the tests that restate the
+// listed names, a port section's keys or the start-up writes take what a
+// row of the project's own adds from the rows (ownRows() in
+// PublishedCounts.h). A listed name also changes the test that restates its
+// neighbours, which then shows where its list parts from the row's.
+//
+// What a row's facts are chosen by:
+//   - Its place in the table. A listed name (one the list of names has)
+//     goes at its place in list order. A row of the project's own goes at
+//     the end of the table, after the last row of every deliverable, so
+//     that the listed names keep their ordinals and their places in a port
+//     section; its ordinal, its key and its start-up write then come after
+//     every listed one of its deliverables.
+//   - Its id: a listed name's own; a row of the project's own takes an id
+//     no row has. Check: two rows with one id in a deliverable stop the
+//     build (dispatch/Bindings.cpp).
+//   - Its deliverables: the set of those that have it (deliverables::all,
+//     frame, scan, twin, solo, mosaic, color, mono and their & and |); its
+//     design register must exist in each.
+//   - Its write type: the value a client writes. i32 for an enumeration
+//     (choice(...)) or a number that may be negative, u32 for a count, a
+//     size or a register value that is never negative (0..255 included),
+//     u64 beyond 32 bits, f64 for a real value, text, readOnly for a value
+//     only read. The record takes the matching kind (uintValue, intValue or
+//     choice, uint64Value, realValue, textValue), the setter takes the
+//     write type (the build checks) and writes the register in it.
+//   - The access and level of its record: a listed name's as its
+//     description gives them. Otherwise access 7 (readable, writable and
+//     the bit most writable records carry) for a writable row and 1 for a
+//     read-only one, and level 1; 3 is kept for the image geometry and 2
+//     marks the finer settings of a group (sizes and gaps in pixels,
+//     downscales, debug entries). A family that makes a parameter relevant
+//     or irrelevant rewrites its access word at run time; the record holds
+//     the value at start-up.
+//   - Its family: the one that owns the design module its register belongs
+//     to (the buffer: GeometryFamily; the output format and white balance:
+//     geometry/; the camera simulator: SimulatorFamily; the lookup table:
+//     LutFamily; the image selector and the timeout: TimeoutFamily; the
+//     debug entries: DebugFamily; the board status and overflow:
+//     StatusFamily; the trigger process: AreaTriggerFamily or
+//     LineScanFamily), or, where the setter reads other parameters, the one
+//     that keeps them. A new family only for a new module (family/Family.h).
+//   - Its place in the description tree: a listed name's as its description
+//     gives it; otherwise in the group of its family's parameters of the
+//     same module, after them (the image selector's "Image Selector", the
+//     simulator's "Camera Simulator"), in a group of that group's
+//     deliverables.
+//
+// The steps:
 //   1. Its row here: row(name, SDK id, deliverables, write type, text[,
 //      read]), then for a writable row .start(...) / .startText(...) /
 //      .startOnPort(...), .saved(...) when the configuration file holds it,
@@ -20,15 +76,10 @@
 //      order of the defaults) or .notWrittenAtStartup(); .perPortGetNames()
 //      when the applet offers get_sdk_param_<NAME>_P0/_P1,
 //      .perPortRangeNames() when it offers update_dynamic_range_<NAME>_P0/_P1
-//      (step 5 binds its range updater). A listed name goes at its place in
-//      list order. A row of the project's own, one the list of names lacks,
-//      goes at the end of the table, after the last row of every
-//      deliverable, so that the listed names keep their ordinals and their
-//      places in a port section (the catalogue test's check of the last
-//      ordinal then names it). Checks: a writable row without one of the two
-//      start-up marks stops the build naming the row; a start value on every
-//      port (FgQorWrapperImpl.cpp); a record and text for every published row
-//      (SdkCatalogue.cpp).
+//      (step 5 binds its range updater). Checks: a writable row without one
+//      of the two start-up marks stops the build naming the row; a start
+//      value on every port (FgQorWrapperImpl.cpp); a record and text for
+//      every published row (SdkCatalogue.cpp).
 //   2. Its static rule. Every write (the typed write, the start-up defaults
 //      and both phases of a configuration load) checks the record's range and
 //      enumeration table, and an integer row's step; a double row's step is
@@ -47,15 +98,16 @@
 //      on other values is named in kDependentRanges of
 //      tests/dispatch/static_range_test.cpp, which otherwise expects the
 //      published ends accepted and the values one step beyond refused.
-//   3. Run generated/generate.py: it derives the id list (SdkParams.def)
-//      and the per-port names (generated/PortNames.inc) from the rows: the
-//      write names set_sdk_param_<NAME>_P0/_P1 of every writable row in the
-//      type it is written with, the read names of a row marked
-//      .perPortGetNames() in the type it is read in (the write type, or the
-//      kind of the record a read-only row publishes) and the range names of
-//      a row marked .perPortRangeNames(). Checks: a name missing from the
-//      id list does not compile; a stale id, or a writable or marked row
-//      without its per-port names, stops the build naming the row
+//   3. Run applet/generated/generate.py: it derives the id list
+//      (catalogue/SdkParams.def) and the per-port names
+//      (generated/PortNames.inc) from the rows: the write names
+//      set_sdk_param_<NAME>_P0/_P1 of every writable row in the type it is
+//      written with, the read names of a row marked .perPortGetNames() in
+//      the type it is read in (the write type, or the kind of the record a
+//      read-only row publishes) and the range names of a row marked
+//      .perPortRangeNames(). Checks: a name missing from the id list does
+//      not compile; a stale id, or a writable or marked row without its
+//      per-port names, stops the build naming the row
 //      (dispatch/Bindings.cpp); the test generated_files_up_to_date
 //      compares both files.
 //   4. Its name in the description tree at its place
@@ -64,18 +116,21 @@
 //      has it.
 //   5. Its setter (and getter, if the read is not the cached value, and
 //      range updater, if the row is marked .perPortRangeNames()) in its
-//      family, and one line in the family's binding table. Checks: a
-//      writable row without a setter binding, or a marked row without a
-//      range updater (rangeUpdater<&...>()), stops the build naming the
-//      row; a setter must take the type its row is written with.
+//      family: declared in the class (<Name>Family.h), defined in
+//      <Name>Family.cpp, and one line in the binding table after the class.
+//      Checks: a writable row without a setter binding, or a marked row
+//      without a range updater (rangeUpdater<&...>()), stops the build
+//      naming the row; a setter must take the type its row is written with.
 //   6. tests/support/PublishedCounts.h: every new row changes it, in each
 //      deliverable that has the row: the SDK names, and as they apply the
 //      writable names, the keys of a port section and of each load phase,
 //      the enumeration tables and Info symbols, the design names resolved
-//      at start-up and the events. Raise it before step 7 runs compose.py,
+//      at start-up (a register per port is a name per port of the image
+//      processes, qorImage; one of the trigger process counts in
+//      qorTrigger) and the events. Raise it before step 7 runs compose.py,
 //      which reads it and refuses to write a design whose start-up names or
 //      events differ from it. Checks: the catalogue test (names, keys,
-//      tables, design names) and design_images_test.
+//      tables, design names), catalogue_e2e_test and design_images_test.
 //   7. A new design parameter it writes: its line in catalogue/QorParams.def
 //      (an image or a trigger process; a per-port trigger line names camera
 //      0) and its param line in the template of its module under
@@ -88,14 +143,19 @@
 //      reports; design_images_test counts each image's start-up names; the
 //      test design_images_up_to_date compares the images with the
 //      templates.
-//   8. What follows the row: the expected file of
-//      tests/config/config_test.cpp (the file twin_scan_color saves) when
-//      that deliverable saves the row; docs/reference, written again from
-//      the built plug-ins with build/native/bin/kelo_reference
+//   8. What follows the row without a hand edit: docs/reference, written
+//      again from the built plug-ins with build/native/bin/kelo_reference
 //      docs/reference when the row is published (test
-//      parameter_reference_up_to_date); scripts/format, which formats the
-//      C++ files git tracks, so a new file is added first (test
-//      tree_is_formatted).
+//      parameter_reference_up_to_date; its diff is the row's own lines
+//      and the counts of the pages it joins);
+//      scripts/format, which formats the C++ files git tracks, so a new
+//      file is added first (test tree_is_formatted). The tests that follow
+//      a row of the project's own by themselves: the expected files of
+//      tests/config/config_test.cpp end each port section with its key and
+//      start value; the start-up writes of
+//      tests/dispatch/startup_values_test.cpp end each port with what a
+//      typed write of its start value writes; the catalogue tests expect
+//      its name after the listed ones.
 #pragma once
 
 #include <cfloat>

@@ -22,6 +22,8 @@
 #include "ScopedEnvironment.h"
 #include "TestErrorCodes.h"
 #include "TestHost.h"
+#include "TextDiff.h"
+#include "catalogue/SdkRows.h"
 #include "kelo_sim/hostlib_control.h"
 #include "profile/DeliverableProfile.h"
 
@@ -135,43 +137,45 @@ std::string triggerInput0Rising(const DeliverableProfile& p) {
 
 // ------------------------------------------------------------ names, ids, ordinals, events
 
-struct CatalogueCase {
-    const char* deliverable;
-    const char* lastName;
-};
+std::vector<const char*> deliverableNames() {
+    std::vector<const char*> names;
+    for (const DeliverableProfile& p : kProfiles)
+        names.push_back(p.name);
+    return names;
+}
 
-constexpr const char* kAreaLast = "FG_TRIGGER_OUTPUT_EVENT_SELECT";
-constexpr const char* kLineLast = "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY";
+// The names of a deliverable's rows in table order, which is ordinal order.
+std::vector<std::string> rowNames(const DeliverableProfile& profile) {
+    std::vector<std::string> names;
+    for (const kelo::applet::catalogue::SdkRow& row : kelo::applet::catalogue::kSdkRows)
+        if (row.in.contains(profile.deliverable)) names.emplace_back(row.name());
+    return names;
+}
 
-const CatalogueCase kCatalogueCases[] = {
-    {"twin_frame_mosaic", kAreaLast}, {"twin_frame_color", kAreaLast}, {"twin_frame_mono", kAreaLast},
-    {"twin_scan_color", kLineLast},   {"twin_scan_mono", kLineLast},   {"solo_frame_mosaic", kAreaLast},
-    {"solo_scan_color", kLineLast},   {"solo_frame_color", kAreaLast}, {"solo_scan_mono", kLineLast},
-    {"solo_frame_mono", kAreaLast},
-};
-
-class Catalogue : public ::testing::TestWithParam<CatalogueCase> {};
+class Catalogue : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Catalogue, NamesIdsAndOrdinals) {
-    const CatalogueCase& c = GetParam();
-    const DeliverableProfile& profile = *kelo::applet::findProfile(c.deliverable);
-    StartedPlugin started(c.deliverable);
+    const char* deliverable = GetParam();
+    const DeliverableProfile& profile = *kelo::applet::findProfile(deliverable);
+    StartedPlugin started(deliverable);
     ASSERT_EQ(started.startCode, 0);
     TestHost& applet = started.host;
     const PluginExports& x = applet.x();
     Fg_Struct_s* fg = applet.fg();
 
+    // The plug-in names its rows in their order; every ordinal's name leads
+    // back to the ordinal's id.
     const int count = x.Fg_getNrOfParameter(fg);
-    EXPECT_EQ(count, kelo::test::publishedCounts(c.deliverable).fixedNames);
-    EXPECT_STREQ(x.Fg_getParameterName(fg, 0), "FG_TIMEOUT");
-    EXPECT_STREQ(x.Fg_getParameterName(fg, count - 1), c.lastName);
-    EXPECT_EQ(applet.lastError(), 0);
-    // Every ordinal's name leads back to the ordinal's id.
+    EXPECT_EQ(count, kelo::test::publishedCounts(deliverable).fixedNames);
+    std::vector<std::string> names;
     for (int ordinal = 0; ordinal < count; ++ordinal) {
         const char* name = x.Fg_getParameterName(fg, ordinal);
         ASSERT_NE(name, nullptr) << ordinal;
+        names.emplace_back(name);
         EXPECT_EQ(x.Fg_getParameterIdByName(fg, name), x.Fg_getParameterId(fg, ordinal)) << name;
     }
+    EXPECT_EQ(applet.lastError(), 0);
+    EXPECT_TRUE(sameList(rowNames(profile), names));
     EXPECT_EQ(x.Fg_getParameterId(fg, 0), 600);
 
     EXPECT_EQ(x.Fg_getParameterIdByName(fg, "FG_WIDTH"), 100);
@@ -203,12 +207,12 @@ TEST_P(Catalogue, NamesIdsAndOrdinals) {
 }
 
 TEST_P(Catalogue, EventMasksFollowTheDesignsEventList) {
-    const CatalogueCase& c = GetParam();
-    const DeliverableProfile& profile = *kelo::applet::findProfile(c.deliverable);
-    const std::vector<DesignEvent> events = designEvents(shippedDesign(c.deliverable));
+    const char* deliverable = GetParam();
+    const DeliverableProfile& profile = *kelo::applet::findProfile(deliverable);
+    const std::vector<DesignEvent> events = designEvents(shippedDesign(deliverable));
     ASSERT_FALSE(events.empty());
     ASSERT_LE(events.size(), 64u);
-    StartedPlugin started(c.deliverable);
+    StartedPlugin started(deliverable);
     ASSERT_EQ(started.startCode, 0);
     TestHost& applet = started.host;
     const PluginExports& x = applet.x();
@@ -238,8 +242,8 @@ TEST_P(Catalogue, EventMasksFollowTheDesignsEventList) {
     EXPECT_EQ(applet.lastError(), kErrInvalidParameter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, Catalogue, ::testing::ValuesIn(kCatalogueCases),
-                         [](const auto& info) { return std::string(info.param.deliverable); });
+INSTANTIATE_TEST_SUITE_P(Deliverables, Catalogue, ::testing::ValuesIn(deliverableNames()),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ------------------------------------------------------------ start-up warnings
 

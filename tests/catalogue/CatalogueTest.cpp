@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "PublishedCounts.h"
+#include "TextDiff.h"
 #include "catalogue/ConfigKeys.h"
 #include "catalogue/EnumTables.h"
 #include "catalogue/Events.h"
 #include "catalogue/QorParams.h"
 #include "catalogue/SdkCatalogue.h"
+#include "catalogue/SdkRows.h"
 #include "profile/DeliverableProfile.h"
 
 namespace kelo::applet::catalogue {
@@ -93,15 +95,26 @@ TEST_P(PerDeliverable, FixedNamesRunInListOrder) {
 
     EXPECT_STREQ(cat.atOrdinal(0)->name(), "FG_TIMEOUT");
     EXPECT_STREQ(cat.atOrdinal(75)->name(), "FG_IMG_SELECT");
-    EXPECT_STREQ(cat.atOrdinal(cat.count() - 1)->name(),
-                 isScan(e.d) ? "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY" : "FG_TRIGGER_OUTPUT_EVENT_SELECT");
     EXPECT_EQ(cat.atOrdinal(cat.count()), nullptr);
     EXPECT_EQ(cat.atOrdinal(-1), nullptr);
+    const auto namesAt = [&](int64_t from, int64_t to) {
+        std::vector<std::string> names;
+        for (int64_t k = from; k < to; ++k)
+            names.emplace_back(cat.atOrdinal(k)->name());
+        return names;
+    };
 
-    std::vector<std::string> colour;
-    for (size_t k = 0; k < e.colourBlock.size(); ++k)
-        colour.push_back(cat.atOrdinal(76 + int64_t(k))->name());
-    EXPECT_EQ(colour, e.colourBlock);
+    // The listed names end with the trigger block of the deliverable's scan
+    // kind; the project's own rows the deliverable has follow them.
+    std::vector<std::string> own;
+    for (const SdkRow& row : test::ownRows(kSdkRows))
+        if (row.in.contains(e.d)) own.emplace_back(row.name());
+    const int64_t listed = cat.count() - int64_t(own.size());
+    EXPECT_STREQ(cat.atOrdinal(listed - 1)->name(),
+                 isScan(e.d) ? "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY" : "FG_TRIGGER_OUTPUT_EVENT_SELECT");
+    EXPECT_TRUE(test::sameList(own, namesAt(listed, cat.count())));
+
+    EXPECT_TRUE(test::sameList(e.colourBlock, namesAt(76, 76 + int64_t(e.colourBlock.size()))));
     EXPECT_STREQ(cat.atOrdinal(76 + int64_t(e.colourBlock.size()))->name(),
                  isScan(e.d) ? "FG_LINETRIGGERMODE" : "FG_AREATRIGGERMODE");
 
@@ -473,8 +486,13 @@ TEST(QorParams, RetrieveIdsStoresEveryAnswer) {
     RecordingSink sink;
     retrieveQorIds(d, lookup, sink, ids);
 
-    ASSERT_EQ(asked.size(), 200u);
-    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), 200u);
+    // Every start-up name of the deliverable, each once.
+    const auto startupNames = [](Deliverable of) {
+        const test::PublishedCounts& counts = test::publishedCounts(nameOf(of));
+        return size_t(counts.qorImage + counts.qorTrigger);
+    };
+    ASSERT_EQ(asked.size(), startupNames(d));
+    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), startupNames(d));
     EXPECT_EQ(sink.texts, (std::vector<std::string>{"cannot retrieve QOR id for QOR parameter: '" + missing + "'",
                                                     "cannot retrieve QOR id for QOR parameter: '" + zero + "'"}));
     EXPECT_EQ(ids[size_t(qorSlot(Qor::Trigger_Trigger_ExsyncPeriod, 1))], -1);
@@ -488,7 +506,7 @@ TEST(QorParams, RetrieveIdsStoresEveryAnswer) {
     RecordingSink quiet(false);
     asked.clear();
     retrieveQorIds(solo_scan_mono, lookup, quiet, ids);
-    EXPECT_EQ(asked.size(), 128u);
+    EXPECT_EQ(asked.size(), startupNames(solo_scan_mono));
     EXPECT_TRUE(quiet.texts.empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,13 +13,16 @@
 #include <string_view>
 
 #include "DecimalCommaLocale.h"
+#include "PublishedCounts.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
 #include "TestErrorCodes.h"
 #include "TestHost.h"
 #include "TextDiff.h"
-#include "catalogue/SdkCatalogue.h"
+#include "catalogue/ConfigKeys.h"
+#include "catalogue/SdkRows.h"
 #include "kelo_sim/hostlib_control.h"
+#include "profile/DeliverableProfile.h"
 
 namespace host = kelo::sim::host;
 using kelo::test::sameLines;
@@ -223,6 +227,37 @@ std::string twinScanColorSection() {
            "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY=1;\n";
 }
 
+// The keys of the project's own rows that a deliverable saves, as a port
+// section holds them right after start-up: after every listed key, in table
+// order, each with its start value (a read-only row's, read live, marked
+// "*").
+std::string ownKeys(std::string_view deliverable, int port) {
+    using namespace kelo::applet::catalogue;
+    const kelo::applet::Deliverable d = kelo::applet::findProfile(deliverable)->deliverable;
+    std::string keys;
+    for (const SdkRow& row : kelo::test::ownRows(kSdkRows)) {
+        if (!row.in.contains(d) || persistenceOf(row) == Persist::none) continue;
+        const StartValue* start = row.write == WriteType::readOnly ? nullptr : row.startValue(d, port);
+        std::string value = "*";
+        if (start != nullptr) {
+            switch (formOf(row)) {
+            case KeyForm::text: value = "'" + std::string(start->text) + "'"; break;
+            case KeyForm::int64: value = std::to_string(int64_t(start->number)); break;
+            case KeyForm::integer: value = std::to_string(int32_t(uint32_t(int64_t(start->number)))); break;
+            case KeyForm::real: {
+                char digits[32];
+                value.assign(
+                    digits,
+                    std::to_chars(digits, digits + sizeof digits, start->number, std::chars_format::general, 12).ptr);
+                break;
+            }
+            }
+        }
+        keys += std::string(row.name()) + "=" + value + ";\n";
+    }
+    return keys;
+}
+
 std::string twinFrameMosaicFile() {
     std::string file =
         "[Kamerasektion]\n"
@@ -233,8 +268,10 @@ std::string twinFrameMosaicFile() {
         "Version='2.6';\n"
         "LoadAppletId=0;\n"
         "AktivePort=0;\n";
-    for (const char* heading : {"\n[Port A]\n", "\n[Port B]\n"})
-        file.append(heading).append(twinFrameMosaicSection());
+    for (int port : {0, 1}) {
+        file.append(port == 0 ? "\n[Port A]\n" : "\n[Port B]\n");
+        file.append(twinFrameMosaicSection()).append(ownKeys("twin_frame_mosaic", port));
+    }
     return file;
 }
 
@@ -261,8 +298,8 @@ std::string twinScanColorFile() {
         "Version='2.6';\n"
         "LoadAppletId=0;\n"
         "AktivePort=0;\n";
-    file.append("\n[Port A]\n").append(twinScanColorSection());
-    file.append("\n[Port B]\n").append(twinScanColorSection());
+    file.append("\n[Port A]\n").append(twinScanColorSection()).append(ownKeys("twin_scan_color", 0));
+    file.append("\n[Port B]\n").append(twinScanColorSection()).append(ownKeys("twin_scan_color", 1));
     return replaced(file, "FG_TRIGGERCAMERA_SOURCE=2000;", "FG_TRIGGERCAMERA_SOURCE=2010;", "[Port B]");
 }
 
@@ -320,7 +357,8 @@ TEST_F(Configuration, SavesHeaderAndBothPortSections) {
     const std::string path = dir.path("start.mcf");
     ASSERT_EQ(save(applet, path), 0);
     EXPECT_EQ(applet.lastError(), 0);
-    EXPECT_TRUE(sameLines(twinFrameMosaicFile(), readBytes(path)));
+    const std::string expected = twinFrameMosaicFile();
+    EXPECT_TRUE(sameLines(expected, maskedLike(readBytes(path), expected)));
 }
 
 // A line-scan deliverable: its key list and order, and the start values of

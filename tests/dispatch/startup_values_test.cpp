@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "PublishedCounts.h"
 #include "StartedApplet.h"
 #include "TestErrorCodes.h"
+#include "TextDiff.h"
 #include "Typed.h"
 #include "catalogue/SdkRows.h"
 #include "description/Fg_ParameterInfo.h"
@@ -42,6 +44,25 @@ double readNumber(TestHost& a, const SdkRow& row, unsigned port) {
     case WriteType::f64: return get<double>(a, row.id(), port, FG_PARAM_TYPE_DOUBLE);
     case WriteType::u64: return double(get<uint64_t>(a, row.id(), port, FG_PARAM_TYPE_UINT64_T));
     default: ADD_FAILURE() << row.name() << " is not a number"; return 0;
+    }
+}
+
+// Writes a row's start value on a port through its typed write; the result
+// code.
+int writeStartValue(TestHost& a, const SdkRow& row, Deliverable d, unsigned port) {
+    const catalogue::StartValue* start = row.startValue(d, int(port));
+    if (start == nullptr) {
+        ADD_FAILURE() << row.name() << " has no start value on port " << port;
+        return -1;
+    }
+    switch (row.write) {
+    case WriteType::i32: return set(a, row.id(), port, int32_t(start->number), FG_PARAM_TYPE_INT32_T);
+    case WriteType::u32: return set(a, row.id(), port, uint32_t(start->number), FG_PARAM_TYPE_UINT32_T);
+    case WriteType::u64: return set(a, row.id(), port, uint64_t(start->number), FG_PARAM_TYPE_UINT64_T);
+    case WriteType::f64: return set(a, row.id(), port, start->number, FG_PARAM_TYPE_DOUBLE);
+    case WriteType::text:
+        return a.x().Fg_setParameterWithType(a.fg(), row.id(), start->text, port, FG_PARAM_TYPE_CHAR_PTR);
+    default: ADD_FAILURE() << row.name() << " has no typed write of a start value"; return -1;
     }
 }
 
@@ -223,10 +244,37 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deliverable);
+        StartedApplet applet(c.deliverable, 0, StartupLog::kept);
+        const std::string triggerProcess = "Device1_Process" + std::to_string(c.ports) + "_Trigger_";
+        const auto logged = [&] {
+            Writes writes;
+            for (const auto& access : host::accessLog())
+                if (access.entry == "Fg_setParameterWithType" &&
+                    !(c.areaScan && access.name.starts_with(triggerProcess)))
+                    writes.emplace_back(access.name, access.dmaIndex);
+            return writes;
+        };
+        const Writes writes = logged();
+
+        // The project's own rows that the defaults write come last on each
+        // port, in table order, each with what a typed write of its start
+        // value writes.
+        const Deliverable d = findProfile(c.deliverable)->deliverable;
+        const auto ownRowWrites = [&](unsigned port) {
+            Writes own;
+            for (const SdkRow& row : ownRows(catalogue::kSdkRows)) {
+                if (!row.in.contains(d) || row.startup != catalogue::Startup::written) continue;
+                host::clearAccessLog();
+                EXPECT_EQ(writeStartValue(*applet.plugin, row, d, port), 0) << row.name() << " port " << port;
+                const Writes ofRow = logged();
+                own.insert(own.end(), ofRow.begin(), ofRow.end());
+            }
+            return own;
+        };
+
         Writes expected;
-        for (unsigned port = 0; port < c.ports; ++port) {
+        const auto listedWrites = [&](unsigned port) {
             const std::string process = "Device1_Process" + std::to_string(port) + "_";
-            const std::string triggerProcess = "Device1_Process" + std::to_string(c.ports) + "_Trigger_";
             const auto add = [&](const std::string& name, unsigned dmaIndex) { expected.emplace_back(name, dmaIndex); };
             const auto design = [&](const std::string& name) { add(process + name, port); };
             // From a top vantage point to a top one: the height goes before
@@ -302,7 +350,7 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
                 factors();
                 lut();
             }
-            if (c.areaScan) continue;
+            if (c.areaScan) return;
             // Line trigger, ExSync and encoder (off: its filter mode waits),
             // the debounce time with the board's prescaler.
             const auto trigger = [&](std::initializer_list<const char*> names) {
@@ -348,15 +396,13 @@ TEST(DefaultWrites, FollowTheOrderPortAfterPort) {
             add(triggerProcess + "Analyzer_Clear_Value", port);
             for (int k = 0; k < 2; ++k)
                 routed("Events_SelectCustomSignalEvent" + std::to_string(k));
+        };
+        for (unsigned port = 0; port < c.ports; ++port) {
+            listedWrites(port);
+            const Writes own = ownRowWrites(port);
+            expected.insert(expected.end(), own.begin(), own.end());
         }
-
-        StartedApplet applet(c.deliverable, 0, StartupLog::kept);
-        Writes writes;
-        const std::string triggerProcess = "Device1_Process" + std::to_string(c.ports) + "_Trigger_";
-        for (const auto& access : host::accessLog())
-            if (access.entry == "Fg_setParameterWithType" && !(c.areaScan && access.name.starts_with(triggerProcess)))
-                writes.emplace_back(access.name, access.dmaIndex);
-        EXPECT_EQ(writes, expected);
+        EXPECT_TRUE(sameList(expected, writes));
     }
 }
 

@@ -1,10 +1,14 @@
 // The counts every deliverable publishes, written once: the catalogue, the
 // configuration sections and the design images are checked against this
 // table, and sim/designs/compose.py reads it to check the images it writes
-// (one line per deliverable, in the form below).
+// (one line per deliverable, in the form below). A row of the project's own
+// raises the counts of the deliverables that have it, like any other row.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +43,23 @@ inline constexpr PublishedCounts kPublishedCounts[] = {
     {"solo_frame_mono",   156, 101, 32,  52,  94, 22, 105,  91, 84, 74},
 };
 // clang-format on
+
+// The last row of the list of names in the catalogue's table (the line-scan
+// block ends it). The rows after it are the project's own, which the list
+// lacks: they come after every listed row of each deliverable that has them,
+// so the tests that restate the listed names, keys or writes of a
+// deliverable take what these rows add from the rows themselves.
+inline constexpr std::string_view kLastListedRow = "FG_CUSTOM_SIGNAL_EVENT_1_POLARITY";
+
+// The rows of the project's own in `rows` (the catalogue's kSdkRows), in
+// table order.
+template <class Row, size_t N>
+std::span<const Row> ownRows(const Row (&rows)[N]) {
+    const Row* last =
+        std::find_if(std::begin(rows), std::end(rows), [](const Row& row) { return row.name() == kLastListedRow; });
+    if (last == std::end(rows)) throw std::logic_error("the catalogue lacks its last listed row");
+    return {last + 1, std::end(rows)};
+}
 
 inline const PublishedCounts& publishedCounts(std::string_view deliverable) {
     for (const PublishedCounts& counts : kPublishedCounts)

@@ -439,12 +439,14 @@ std::string index(const std::vector<Deliverable>& all) {
     for (size_t i = 0; i < all.size(); ++i)
         out << ":-:|";
     out << "\n";
+    // By id; names that share an id (one per scan kind) in the order the
+    // pages first show them, so the index reads the same on every run.
     std::vector<std::pair<std::string, int>> names;
     for (const Deliverable& d : all)
         for (const Parameter& p : d.parameters)
             if (std::find(names.begin(), names.end(), std::pair{p.name, p.id}) == names.end())
                 names.emplace_back(p.name, p.id);
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [name, id] : names) {
         out << "| " << code(name) << " | " << id << " |";
         for (const Deliverable& d : all) {
