@@ -235,7 +235,9 @@ TEST(SimulatorLimits, EachRateAtItsExactMaximum) {
         EXPECT_EQ(g.set(c.param, std::nextafter(maximum, INFINITY), c.port), kErrValueRefused);
         EXPECT_EQ(g.set(c.param, maximum, c.port), 0);
         const int ownMode = c.param == FG_CAMERASIMULATOR_LINERATE ? 1 : 2;
-        if (c.mode != ownMode) ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, ownMode, c.port), 0);
+        if (c.mode != ownMode) {
+            ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, ownMode, c.port), 0);
+        }
         EXPECT_DOUBLE_EQ(g.get(c.param, c.port), maximum);
         EXPECT_EQ(recordMax(g, c.param, c.port), maximum);
     }
