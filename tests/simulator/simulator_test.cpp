@@ -187,8 +187,9 @@ TEST(SimulatorLimits, EveryDeliverableInPixelFrequencyModeAndItsStartMode) {
 // Each rate is accepted at exactly the maximum its setter computes and the
 // tree publishes, F / (W + P) for the line rate and F / (H (W + P)) for the
 // frame rate, and refused one step above it; the gaps do not count, as the
-// rate modes run without them. The rate then reads back in its own mode: a
-// line rate written in another mode once line-rate mode applies it.
+// rate modes run without them. Its own mode, chosen (again) after the write,
+// takes it and it reads back there: a rate the tick arithmetic rounds a step
+// above the maximum on the way back is still the maximum.
 TEST(SimulatorLimits, EachRateAtItsExactMaximum) {
     struct Case {
         const char* deliverable;
@@ -214,6 +215,8 @@ TEST(SimulatorLimits, EachRateAtItsExactMaximum) {
         {"twin_scan_color", 1, 0, 1000, 100, 1024, 24, FG_CAMERASIMULATOR_LINERATE, 1e9 / 1008},
         {"twin_scan_mono", 1, 2, 2000, 16, 1000, 500, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (2008 * 1000)},
         {"solo_scan_color", 0, 2, 1000, 8, 100, 24, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (1008 * 100)},
+        // The sequence of this maximum gives back a rate a step above it.
+        {"twin_frame_mosaic", 0, 2, 2000, 0, 1000, 0, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (2008 * 1000)},
         // A line rate written in frame-rate mode.
         {"twin_frame_mosaic", 0, 2, 1000, 0, 1024, 0, FG_CAMERASIMULATOR_LINERATE, 1e9 / 1008},
     };
@@ -235,11 +238,26 @@ TEST(SimulatorLimits, EachRateAtItsExactMaximum) {
         EXPECT_EQ(g.set(c.param, std::nextafter(maximum, INFINITY), c.port), kErrValueRefused);
         EXPECT_EQ(g.set(c.param, maximum, c.port), 0);
         const int ownMode = c.param == FG_CAMERASIMULATOR_LINERATE ? 1 : 2;
-        if (c.mode != ownMode) {
-            ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, ownMode, c.port), 0);
-        }
+        EXPECT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, ownMode, c.port), 0);
         EXPECT_DOUBLE_EQ(g.get(c.param, c.port), maximum);
         EXPECT_EQ(recordMax(g, c.param, c.port), maximum);
+    }
+}
+
+// The line rate at its exact maximum gives the frame rate of the frame
+// rate's maximum, or a step above it by rounding: frame-rate mode takes it.
+TEST(SimulatorLimits, FrameRateModeAfterTheLineRateAtItsMaximum) {
+    for (const char* deliverable : {"twin_frame_mosaic", "solo_frame_mono"}) {
+        SCOPED_TRACE(deliverable);
+        GeometryHost g(deliverable);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_WIDTH, 2000), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_HEIGHT, 1000), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 1), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_LINERATE, recordMax(g, FG_CAMERASIMULATOR_LINERATE)), 0);
+        const double frameRate = g.get(FG_CAMERASIMULATOR_FRAMERATE);
+        EXPECT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 2), 0);
+        EXPECT_EQ(g.get(FG_CAMERASIMULATOR_FRAMERATE), frameRate);
     }
 }
 
