@@ -338,14 +338,21 @@ void SimulatorFamily::setSimulatorMode(int port, int32_t mode, bool throwOnError
             writeSimulatorFrameSize(port, cache.u32(FG_CAMERASIMULATOR_HEIGHT),
                                     cache.u32(FG_CAMERASIMULATOR_FRAME_GAP));
             // The mode's rate through its setter, static rule included.
-            if (mode == lineRate)
+            if (mode == lineRate) {
                 services.apply(port, FG_CAMERASIMULATOR_LINERATE,
                                std::min(cache.f64(FG_CAMERASIMULATOR_LINERATE),
                                         ticks::lineRateMaximum(c.pixelRateMax, s.width, c.pixelsPerCycle)));
-            else if (mode == frameRate)
-                services.apply(port, FG_CAMERASIMULATOR_FRAMERATE, s.frameRate);
-            else
+            } else if (mode == frameRate) {
+                const uint32_t height = cache.u32(FG_CAMERASIMULATOR_HEIGHT);
+                const double maximum = ticks::frameRateMaximum(c.pixelRateMax, s.width, height, c.pixelsPerCycle);
+                // Tick rounding can put the rate of the maximum's sequence a step above the maximum.
+                const bool maximumSequence =
+                    ticks::frameSequence(s.frameRate, height) == ticks::frameSequence(maximum, height);
+                services.apply(port, FG_CAMERASIMULATOR_FRAMERATE,
+                               s.frameRate > maximum && maximumSequence ? maximum : s.frameRate);
+            } else {
                 services.apply(port, FG_CAMERASIMULATOR_PIXEL_FREQUENCY, cache.f64(FG_CAMERASIMULATOR_PIXEL_FREQUENCY));
+            }
         });
         for (SdkParam p : kAllSizes)
             updateSimulatorRange(port, p);

@@ -66,15 +66,40 @@ bool readEntry(std::string_view line, std::uint32_t& index, Value& value) {
     return true;
 }
 
+// The headings of the other tables of the form whose table `heading` opens:
+// a colour heading belongs to the three-table form; every other heading opens
+// a one-table form, whose section runs to the end of the file.
+class OtherHeadings {
+public:
+    explicit OtherHeadings(std::string_view heading) {
+        if (std::find(std::begin(colourSections), std::end(colourSections), heading) == std::end(colourSections))
+            return;
+        for (std::string_view section : colourSections)
+            if (section != heading) names[count++] = section;
+    }
+    bool heldBy(std::string_view line) const {
+        return std::any_of(names.begin(), names.begin() + count,
+                           [&](std::string_view name) { return line.find(name) != std::string_view::npos; });
+    }
+
+private:
+    std::array<std::string_view, std::size(colourSections) - 1> names{};
+    std::size_t count = 0;
+};
+
 // Calls visit for every non-blank line of the section that `heading` opens;
-// before the file's first heading (a line that starts with "["), preamble is
-// offered every non-blank line instead. A line is what its first read piece
-// holds (at most LinePiece::capacity bytes, up to a NUL), blanks and line end
-// trimmed; the rest of a longer line is passed over, never a line of its own.
-// The section starts at the first line that begins with its heading and ends
-// at the next line that begins with "[". DamagedFile for a missing section.
+// before the file's first heading, preamble is offered every non-blank line
+// instead. A heading counts wherever it stands on its line, and only the
+// headings of the file's form are headings: the section runs from the first
+// line that holds its heading, that line included, to the first line after
+// it that holds the heading of another table of the form, or to the end of
+// the file. A line is what its first read piece holds (at most
+// LinePiece::capacity bytes, up to a NUL), blanks and line end trimmed; the
+// rest of a longer line is passed over, never a line of its own.
+// DamagedFile for a missing section.
 template <typename Preamble, typename Visit>
 int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Visit visit) {
+    const OtherHeadings others(heading);
     file.rewind();
     LinePiece piece;
     bool lineStart = true;
@@ -87,12 +112,13 @@ int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Vi
         const std::string_view line = trimmed(piece.cString());
         if (line.empty()) continue;
         if (!inSection) {
-            inSection = line.starts_with(heading);
-            inPreamble = inPreamble && line.front() != '[';
+            inSection = line.find(heading) != std::string_view::npos;
+            inPreamble = inPreamble && !inSection && !others.heldBy(line);
             if (inPreamble) preamble(line);
-            continue;
+            if (!inSection) continue;
+        } else if (others.heldBy(line)) {
+            break;
         }
-        if (line.front() == '[') break;
         visit(line);
     }
     if (file.readFailed()) return Fg_LutFileParser::FileError;
@@ -118,29 +144,39 @@ void releaseEntries(KneeLookupTable_s& table) {
 
 }  // namespace
 
-// The four key lines of a lookup-table section ("key=value;", blanks around
-// the key allowed), each taken from its first line; the values are read by
-// the C conversion rules. A key the section lacks is taken from the lines
+// The four key lines of a lookup-table section, each taken from its first
+// line. A key line is split at "=" and "'" as strtok splits it (runs of them
+// part the pieces, leading ones are passed over): its first piece, blanks
+// trimmed, is the key's name, and the second piece, or an empty text when
+// the line has none, is read by strtol in base 10. So "key=value;" and
+// "key='value';" read alike. A key the section lacks is taken from the lines
 // before the file's first heading, where a writer may have put the keys of
 // all its tables.
 struct Fg_LutFileParser::TableKeys {
     enum Key { Id, NrOfElements, Format, Number, KeyCount };
     static constexpr std::array<std::string_view, KeyCount> names = {"id", "nrOfElements", "format", "number"};
+    static constexpr std::string_view delimiters = "='";
 
     struct Lines {
         std::array<long long, KeyCount> values{};
         std::array<bool, KeyCount> seen{};
 
-        // Takes a key line; other lines are passed over. The line's bytes
-        // end with a NUL.
+        // Takes a key line; a line that is not split (no delimiter after its
+        // first piece) or names no key is passed over. The line's bytes end
+        // with a NUL, and only blanks stand between its end and the NUL.
         void read(std::string_view line) {
-            const std::size_t equals = line.find('=');
-            if (equals == std::string_view::npos) return;
-            const std::string_view name = trimmed(line.substr(0, equals));
+            const std::size_t nameBegin = line.find_first_not_of(delimiters);
+            if (nameBegin == std::string_view::npos) return;
+            const std::size_t nameEnd = line.find_first_of(delimiters, nameBegin);
+            if (nameEnd == std::string_view::npos) return;
+            const std::string_view name = trimmed(line.substr(nameBegin, nameEnd - nameBegin));
+            // strtol stops at the delimiter that ends the second piece.
+            const std::size_t valueBegin = line.find_first_not_of(delimiters, nameEnd);
             for (std::size_t key = 0; key < KeyCount; ++key) {
                 if (names[key] != name || seen[key]) continue;
                 seen[key] = true;
-                values[key] = kelo::files::readLongLong(line.data() + equals + 1, 10);
+                values[key] =
+                    valueBegin == std::string_view::npos ? 0 : kelo::files::readLongLong(line.data() + valueBegin, 10);
             }
         }
     };

@@ -205,6 +205,13 @@ TEST(LutFileRoundTrip, KneeTables) {
 
 // ---------------------------------------------------------------- reading
 
+// count entries, all 0 but the last.
+std::vector<std::int32_t> lastOf(std::size_t count, std::int32_t last) {
+    std::vector<std::int32_t> entries(count);
+    entries.back() = last;
+    return entries;
+}
+
 TEST(LutFileReader, SoundFilesReadAsListed) {
     struct Case {
         const char* name;
@@ -233,12 +240,21 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
          3,
          0},
         {"number keeps its low eight bits", "[gray]\nnrOfElements=0;\nnumber=300;\n", {}, 0, 44},
-        {"the section ends at the next heading",
-         "[gray]\nnrOfElements=2;\n0,4;\n[green]\n1,5;\ngarbage\n",
-         {4, 0},
+        // A heading counts wherever it stands on its line; a gray section
+        // runs to the end of the file, and every line in it that is no key
+        // or entry line is passed over, bracketed or not.
+        {"text before the heading", "table [gray]\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
+        {"heading in a comment", "# [gray]\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
+        {"heading inside a word", "x[gray]\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
+        {"an entry on the heading's line", "nrOfElements=2;\n0,5; [gray]\n1,6;\n", {5, 6}, 0, 0},
+        {"a bracketed line in the section",
+         "[gray]\nnrOfElements=3;\n0,1;\n[note]\n1,2;\n[gray]\n2,3;\n",
+         {1, 2, 3},
          0,
          0},
-        {"only the first such section counts", "[gray]\nnrOfElements=1;\n[gray]\n0,5;\n", {0}, 0, 0},
+        {"a colour heading in a gray file", "[gray]\nnrOfElements=2;\n0,4;\n[green]\n1,5;\ngarbage\n", {4, 5}, 0, 0},
+        {"keys after a colour heading", "[gray]\n\n[red]\nnrOfElements=2;\n0,1;\n", {1, 0}, 0, 0},
+        {"keys before the heading under a colour heading", "[red]\nnrOfElements=2;\n[gray]\n1,1;\n", {0, 1}, 0, 0},
         {"lines outside the section are not looked at",
          "junk\n1,2,3\n[gray]\nnrOfElements=1;\n0,5;\n[other]\nx\n",
          {5},
@@ -251,6 +267,7 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         {"negative index", "[gray]\nnrOfElements=2;\n-1,1;\n", {0, 0}, 0, 0},
         {"index beyond 32 bits", "[gray]\nnrOfElements=1;\n4294967296,7;\n0,2;\n", {2}, 0, 0},
         // The first line of a key or an index counts.
+        {"an entry line needs the , after its index", "[gray]\nnrOfElements=2;\n1 7;\n1,4;\n", {0, 4}, 0, 0},
         {"index repeated", "[gray]\nnrOfElements=2;\n0,1;\n0,2;\n", {1, 0}, 0, 0},
         {"key repeated", "[gray]\nnrOfElements=1;\nnrOfElements=2;\n", {0}, 0, 0},
         {"key before the heading repeated", "nrOfElements=1;\nnrOfElements=2;\n[gray]\n", {0}, 0, 0},
@@ -276,6 +293,13 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         {"id beyond 32 bits", "[gray]\nnrOfElements=0;\nid=2147483648;\n", {}, INT32_MAX, 0},
         {"count no number", "[gray]\nnrOfElements=many;\n0,1;\n", {}, 0, 0},
         {"count empty", "[gray]\nnrOfElements=;\n", {}, 0, 0},
+        // Keys split at "=" and "'", read in base 10.
+        {"quoted keys", "[gray]\nid='3';\nnrOfElements='2';\nformat='0';\nnumber='300';\n0,5;\n1,6;\n", {5, 6}, 3, 44},
+        {"runs of = and ' part the pieces", "[gray]\n'id'=='3;\nnrOfElements='1'\n0,5;\n", {5}, 3, 0},
+        {"the blank between = and ' is the value", "[gray]\nnrOfElements= '2';\n0,5;\n", {}, 0, 0},
+        {"a count with a leading 0 is decimal", "[gray]\nnrOfElements=016384;\n16383,7;\n", lastOf(16384, 7), 0, 0},
+        {"a hexadecimal id reads 0", "[gray]\nnrOfElements=0;\nid=0x10;\n", {}, 0, 0},
+        {"a hexadecimal count reads 0", "[gray]\nnrOfElements=0x2;\n0,5;\n", {}, 0, 0},
         {"count with trailing text", "[gray]\nnrOfElements=2 entries;\n1,1;\n", {0, 1}, 0, 0},
         {"key before the heading no number", "nrOfElements=x;\n[gray]\n", {}, 0, 0},
     };
@@ -316,15 +340,19 @@ TEST(LutFileReader, SpecialFilesAreRefusedWithoutBlocking) {
     }
 }
 
-// A short red section does not borrow entries from the green one.
+// A short red section does not borrow entries from the green one: it ends
+// at the first line that holds another colour's heading, wherever on the
+// line; bracketed lines before that, its own heading again included, are
+// passed over.
 TEST(LutFileReader, SectionsDoNotLeakIntoEachOther) {
     TempDir dir;
-    const std::string path = dir.write("short.lut",
-                                       "[red]\nid=0;\nnrOfElements=3;\n0,1;\n\n[green]\nid=1;\nnrOfElements=3;\n"
-                                       "1,21;\n2,22;\n\n[blue]\nid=2;\nnrOfElements=1;\n0,31;\n");
+    const std::string path =
+        dir.write("short.lut",
+                  "[red]\nid=0;\nnrOfElements=3;\n0,1;\n[note]\n[red]\n1,2;\n\ntable [green]\n"
+                  "id=1;\nnrOfElements=3;\n1,21;\n2,22;\n\n# [blue]\nid=2;\nnrOfElements=1;\n0,31;\n");
     Table r, g, b;
     ASSERT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &r, &g, &b), 0);
-    EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{1, 0, 0}));
+    EXPECT_EQ(r.entries(), (std::vector<std::int32_t>{1, 2, 0}));
     EXPECT_EQ(g.entries(), (std::vector<std::int32_t>{0, 21, 22}));
     EXPECT_EQ(b.entries(), std::vector<std::int32_t>{31});
 }
@@ -338,11 +366,10 @@ TEST(LutFileReader, DamagedFilesGiveAnErrorAndNoEntries) {
     const std::vector<Case> cases = {
         {"empty file", "", kDamaged},
         {"no section", "# Lut data file v1.1\nid=3;\nnrOfElements=1;\n0,1;\n", kDamaged},
-        {"heading only inside a line", "x[gray]\nnrOfElements=1;\n0,1;\n", kDamaged},
+        {"heading past the first 255 bytes of its line", std::string(255, '#') + "[gray]\nnrOfElements=1;\n", kDamaged},
         {"no keys", "[gray]\n", kDamaged},
         {"entries without a count", "[gray]\nid=3;\n0,1;\n", kDamaged},
-        {"keys only in a later section", "[gray]\n\n[red]\nnrOfElements=2;\n0,1;\n", kDamaged},
-        {"keys only in an earlier section", "[red]\nnrOfElements=2;\n[gray]\n0,1;\n", kDamaged},
+        {"the count only in a comment", "[gray]\n# nrOfElements='1';\n0,1;\n", kDamaged},
         {"negative count", "[gray]\nnrOfElements=-1;\n", kDamaged},
         {"count 2^32-1", "[gray]\nnrOfElements=4294967295;\n", kDamaged},
         {"count above the limit", "[gray]\nnrOfElements=16777217;\n", kDamaged},

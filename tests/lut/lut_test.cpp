@@ -356,58 +356,85 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
     EXPECT_EQ(l.number(FG_LUT_TYPE, 1), 3);
 }
 
-// A gray table as the applet writes it, with entry 5 set to 16 and one
-// change each. Lines that are no entry lines are passed over, an entry line
-// may carry text after its ";", the first line of an index counts, text may
-// follow the heading, and numbers follow the C conversion rules; a missing
-// index line leaves its entry 0 and shifts nothing. A file without its
-// heading or its keys is refused and changes nothing.
-TEST(LutFiles, ReadsWhatAGrayFileMayHold) {
-    TempDir dir;
-    std::string written;
-    int32_t startUp[3] = {};  // entries 4 to 6
-    {
-        Lut l("twin_frame_mono");
-        const std::string saved = dir.path("saved.lut");
-        ASSERT_EQ(l.setText(FG_LUT_SAVE_FILE, saved), 0);
-        written = readBytes(saved);
-        for (uint32_t i = 0; i < 3; ++i)
-            startUp[i] = l.cached(FG_LUT_VALUE, 4 + i);
-    }
-    const std::string entry5 = "\n5," + std::to_string(startUp[1]) + ";\n";
-    const std::string keys = "id=3;\nnrOfElements=16384;\nformat=0;\nnumber=0;\n";
-    ASSERT_NE(written.find(entry5), std::string::npos);
-    ASSERT_NE(written.find("\n[gray]\n\n" + keys), std::string::npos);
-    const auto edited = [&](std::string_view from, std::string_view to) {
-        std::string file = written;
-        file.replace(file.find(entry5), entry5.size(), "\n5,16;\n");
-        return file.replace(file.find(from), from.size(), to);
-    };
-    const struct {
-        const char* what;
-        std::string file;
-        int code;
-        int32_t entry5;
-    } cases[] = {
-        {"as written", edited("", ""), 0, 16},
-        {"a comment line after the keys", edited(keys, keys + "# from the bench, do not edit\n"), 0, 16},
-        {"text after an entry's ;", edited("\n5,16;\n", "\n5,16; raised by hand\n"), 0, 16},
-        {"an entry line repeated", edited("\n5,16;\n", "\n5,16;\n5,99;\n"), 0, 16},
-        {"text after the heading", edited("\n[gray]\n", "\n[gray] table\n"), 0, 16},
-        {"a value that is no number", edited("\n5,16;\n", "\n5,abc;\n"), 0, 0},
-        {"an index line missing", edited("\n5,16;\n", "\n"), 0, 0},
-        {"the heading missing", edited("\n[gray]\n", "\n"), kErrFileAccess, startUp[1]},
-        {"the keys missing", edited(keys, ""), kErrFileAccess, startUp[1]},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Lut l("twin_frame_mono");
-        ASSERT_EQ(l.setInt(FG_LUT_TYPE, 0), 0);
-        EXPECT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.write("edited.lut", c.file)), c.code);
-        EXPECT_EQ(l.cached(FG_LUT_VALUE, 4), startUp[0]);
-        EXPECT_EQ(l.cached(FG_LUT_VALUE, 5), c.entry5);
-        EXPECT_EQ(l.cached(FG_LUT_VALUE, 6), startUp[2]);
-        EXPECT_EQ(l.design("", 5), c.entry5);
+// The tables as a gray and a colour deliverable write them, with entry 5 of
+// the first table set to 16, the last entry of the file set to 9, and one
+// change each. Lines that are no entry lines are passed over, bracketed or
+// not (a table's section ends only at another table's heading), an entry
+// line may carry text after its ";", the first line of an index counts, the
+// heading may stand anywhere on its line, key values may be quoted, and
+// numbers follow the C conversion rules; a missing index line leaves its
+// entry 0 and shifts nothing. A file without its heading or its keys is
+// refused and changes nothing.
+TEST(LutFiles, ReadsWhatAFileMayHold) {
+    for (const char* deliverable : {"twin_frame_mono", "twin_frame_color"}) {
+        SCOPED_TRACE(deliverable);
+        TempDir dir;
+        std::string written;
+        int32_t startUp[3] = {};  // entries 4 to 6
+        int32_t startUpLast = 0;  // the last entry of the last table
+        const bool gray = std::string_view(deliverable).ends_with("mono");
+        const SdkParam first = gray ? FG_LUT_VALUE : FG_LUT_VALUE_RED;
+        const SdkParam last = gray ? FG_LUT_VALUE : FG_LUT_VALUE_BLUE;
+        {
+            Lut l(deliverable);
+            const std::string saved = dir.path("saved.lut");
+            ASSERT_EQ(l.setText(FG_LUT_SAVE_FILE, saved), 0);
+            written = readBytes(saved);
+            for (uint32_t i = 0; i < 3; ++i)
+                startUp[i] = l.cached(first, 4 + i);
+            startUpLast = l.cached(last, 16383);
+        }
+        const std::string heading = gray ? "\n[gray]\n" : "\n[red]\n";
+        const std::string entry5 = "\n5," + std::to_string(startUp[1]) + ";\n";
+        const std::string lastEntry = "\n16383," + std::to_string(startUpLast) + ";\n";
+        const std::string id = gray ? "3" : "0";
+        const std::string keys = "id=" + id + ";\nnrOfElements=16384;\nformat=0;\nnumber=0;\n";
+        const std::string quotedKeys = "id='" + id + "';\nnrOfElements='16384';\nformat='0';\nnumber='0';\n";
+        ASSERT_NE(written.find(entry5), std::string::npos);
+        ASSERT_TRUE(written.ends_with(lastEntry));
+        ASSERT_NE(written.find(heading + "\n" + keys), std::string::npos);
+        const auto edited = [&](std::string_view from, std::string_view to) {
+            std::string file = written;
+            file.replace(file.size() - lastEntry.size(), lastEntry.size(), "\n16383,9;\n");
+            file.replace(file.find(entry5), entry5.size(), "\n5,16;\n");
+            return file.replace(file.find(from), from.size(), to);
+        };
+        const std::string table = heading.substr(1, heading.size() - 2);  // "[gray]"
+        const struct {
+            const char* what;
+            std::string file;
+            int code;
+            int32_t entry5;
+        } cases[] = {
+            {"as written", edited("", ""), 0, 16},
+            {"a comment line after the keys", edited(keys, keys + "# from the bench, do not edit\n"), 0, 16},
+            {"a bracketed line before entry 5", edited("\n5,16;\n", "\n[note]\n5,16;\n"), 0, 16},
+            {"the heading repeated before entry 5", edited("\n5,16;\n", "\n" + table + "\n5,16;\n"), 0, 16},
+            {"text after an entry's ;", edited("\n5,16;\n", "\n5,16; raised by hand\n"), 0, 16},
+            {"an entry line repeated", edited("\n5,16;\n", "\n5,16;\n5,99;\n"), 0, 16},
+            {"text after the heading", edited(heading, "\n" + table + " table\n"), 0, 16},
+            {"text before the heading", edited(heading, "\ntable " + table + "\n"), 0, 16},
+            {"the heading in a comment", edited(heading, "\n# " + table + "\n"), 0, 16},
+            {"quoted key values", edited(keys, quotedKeys), 0, 16},
+            {"a value that is no number", edited("\n5,16;\n", "\n5,abc;\n"), 0, 0},
+            {"an index line missing", edited("\n5,16;\n", "\n"), 0, 0},
+            {"the heading missing", edited(heading, "\n"), kErrFileAccess, startUp[1]},
+            {"the keys missing", edited(keys, ""), kErrFileAccess, startUp[1]},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            Lut l(deliverable);
+            ASSERT_EQ(l.setInt(FG_LUT_TYPE, 0), 0);
+            EXPECT_EQ(l.setText(FG_LUT_CUSTOM_FILE, dir.write("edited.lut", c.file)), c.code);
+            EXPECT_EQ(l.cached(first, 4), startUp[0]);
+            EXPECT_EQ(l.cached(first, 5), c.entry5);
+            EXPECT_EQ(l.cached(first, 6), startUp[2]);
+            EXPECT_EQ(l.design("R", 5), c.entry5);
+            // The rest of the file loaded: the last table to its end.
+            const int32_t lastValue = c.code == 0 ? 9 : startUpLast;
+            EXPECT_EQ(l.cached(last, 16383), lastValue);
+            EXPECT_EQ(l.design("B", 16383), lastValue);
+        }
     }
 }
 

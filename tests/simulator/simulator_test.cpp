@@ -184,6 +184,83 @@ TEST(SimulatorLimits, EveryDeliverableInPixelFrequencyModeAndItsStartMode) {
     }
 }
 
+// Each rate is accepted at exactly the maximum its setter computes and the
+// tree publishes, F / (W + P) for the line rate and F / (H (W + P)) for the
+// frame rate, and refused one step above it; the gaps do not count, as the
+// rate modes run without them. Its own mode, chosen (again) after the write,
+// takes it and it reads back there: a rate the tick arithmetic rounds a step
+// above the maximum on the way back is still the maximum.
+TEST(SimulatorLimits, EachRateAtItsExactMaximum) {
+    struct Case {
+        const char* deliverable;
+        unsigned port;
+        int mode;  // the mode the rate is written in
+        double width, lineGap, height, frameGap;
+        SdkParam param;
+        double maximum;
+    };
+    const Case cases[] = {
+        {"twin_frame_mosaic", 0, 1, 24, 0, 1024, 0, FG_CAMERASIMULATOR_LINERATE, 31250000},
+        {"twin_frame_mosaic", 1, 2, 24, 0, 1, 0, FG_CAMERASIMULATOR_FRAMERATE, 31250000},
+        // The narrowest line (W = P) at both clocks: the static rule's F / 2P.
+        {"twin_scan_mono", 0, 1, 1, 0, 1024, 0, FG_CAMERASIMULATOR_LINERATE, 1e9 / 16},
+        {"solo_frame_mono", 0, 2, 1, 0, 1, 0, FG_CAMERASIMULATOR_FRAMERATE, 1.5e9 / 24},
+        // Twelve pixels per cycle: 1000 pixels are 1008.
+        {"solo_frame_mono", 0, 1, 1000, 0, 1024, 0, FG_CAMERASIMULATOR_LINERATE, 1.5e9 / 1020},
+        {"solo_frame_mosaic", 0, 2, 1000, 0, 1000, 0, FG_CAMERASIMULATOR_FRAMERATE, 1.5e9 / (1020 * 1000)},
+        // The longest line and the tallest frame.
+        {"solo_scan_mono", 0, 1, 131088, 0, 1024, 0, FG_CAMERASIMULATOR_LINERATE, 1.5e9 / 131100},
+        {"twin_frame_color", 1, 2, 1, 0, 65536, 0, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (16 * 65536.0)},
+        // Gaps set in pixel-frequency mode.
+        {"twin_scan_color", 1, 0, 1000, 100, 1024, 24, FG_CAMERASIMULATOR_LINERATE, 1e9 / 1008},
+        {"twin_scan_mono", 1, 2, 2000, 16, 1000, 500, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (2008 * 1000)},
+        {"solo_scan_color", 0, 2, 1000, 8, 100, 24, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (1008 * 100)},
+        // The sequence of this maximum gives back a rate a step above it.
+        {"twin_frame_mosaic", 0, 2, 2000, 0, 1000, 0, FG_CAMERASIMULATOR_FRAMERATE, 1e9 / (2008 * 1000)},
+        // A line rate written in frame-rate mode.
+        {"twin_frame_mosaic", 0, 2, 1000, 0, 1024, 0, FG_CAMERASIMULATOR_LINERATE, 1e9 / 1008},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.deliverable) + " port " + std::to_string(c.port) + " mode " +
+                     std::to_string(c.mode) + " " + std::to_string(applet::catalogue::sdkId(c.param)));
+        GeometryHost g(c.deliverable);
+        // The sizes in pixel-frequency mode, where each is free.
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0, c.port), 0);
+        for (auto [param, value] : {std::pair{FG_CAMERASIMULATOR_WIDTH, c.width},
+                                    {FG_CAMERASIMULATOR_LINE_GAP, c.lineGap},
+                                    {FG_CAMERASIMULATOR_HEIGHT, c.height},
+                                    {FG_CAMERASIMULATOR_FRAME_GAP, c.frameGap}})
+            ASSERT_EQ(g.set(param, value, c.port), 0) << applet::catalogue::sdkId(param);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, c.mode, c.port), 0);
+
+        const double maximum = recordMax(g, c.param, c.port);
+        EXPECT_DOUBLE_EQ(maximum, c.maximum);
+        EXPECT_EQ(g.set(c.param, std::nextafter(maximum, INFINITY), c.port), kErrValueRefused);
+        EXPECT_EQ(g.set(c.param, maximum, c.port), 0);
+        const int ownMode = c.param == FG_CAMERASIMULATOR_LINERATE ? 1 : 2;
+        EXPECT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, ownMode, c.port), 0);
+        EXPECT_DOUBLE_EQ(g.get(c.param, c.port), maximum);
+        EXPECT_EQ(recordMax(g, c.param, c.port), maximum);
+    }
+}
+
+// The line rate at its exact maximum gives the frame rate of the frame
+// rate's maximum, or a step above it by rounding: frame-rate mode takes it.
+TEST(SimulatorLimits, FrameRateModeAfterTheLineRateAtItsMaximum) {
+    for (const char* deliverable : {"twin_frame_mosaic", "solo_frame_mono"}) {
+        SCOPED_TRACE(deliverable);
+        GeometryHost g(deliverable);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 0), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_WIDTH, 2000), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_HEIGHT, 1000), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 1), 0);
+        ASSERT_EQ(g.set(FG_CAMERASIMULATOR_LINERATE, recordMax(g, FG_CAMERASIMULATOR_LINERATE)), 0);
+        const double frameRate = g.get(FG_CAMERASIMULATOR_FRAMERATE);
+        EXPECT_EQ(g.set(FG_CAMERASIMULATOR_SELECT_MODE, 2), 0);
+        EXPECT_EQ(g.get(FG_CAMERASIMULATOR_FRAMERATE), frameRate);
+    }
+}
+
 // ---------------------------------------------------------------- timing
 
 TEST(SimulatorTiming, AreaScanStartAndModeChangesWithEightPixelsPerCycle) {
