@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -399,13 +400,19 @@ TEST(SlowReaders, AFifoReceivesTheWholeTable) {
         result = table.save(fifo);
         done = true;
     });
-    // The reader waits until the save stops with more than half the pipe
-    // filled: it writes no more until something is read.
+    // The reader waits until the pipe is full (no room for another page)
+    // and nothing more came for 50 ms: the save can write no more until
+    // something is read.
     int queued = 0;
+    int unchanged = 0;
     waitUntil([&] {
         int now = 0;
         ioctl(reader, FIONREAD, &now);
-        return done || (std::exchange(queued, now) == now && now > capacity / 2);
+        pollfd room{reader, POLLOUT, 0};
+        const bool full = poll(&room, 1, 0) == 0;
+        const bool same = std::exchange(queued, now) == now;
+        unchanged = full && same ? unchanged + 1 : 0;
+        return done || unchanged >= 10;
     });
     std::string received;
     for (bool finished = false; !finished;) {
@@ -424,8 +431,8 @@ TEST(SlowReaders, AFifoReceivesTheWholeTable) {
 }
 
 // Pauses the calling thread at every cut of a file to a length (ftruncate)
-// until the listener returned answers (seccomp's user notification): -1
-// where this process cannot pause a thread so (under an emulator).
+// until the listener returned answers (seccomp's user notification); minus
+// errno where this process cannot pause a thread so (under an emulator).
 int pauseCutsOfThisThread() {
 #if defined(__x86_64__)
     constexpr uint32_t arch = AUDIT_ARCH_X86_64;
@@ -450,8 +457,10 @@ int pauseCutsOfThisThread() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
     };
     const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (arch == 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
-    return int(syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    if (arch == 0) return -ENOSYS;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -errno;
+    const long listener = syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
+    return listener >= 0 ? int(listener) : -errno;
 }
 
 // Two applet objects of one process save one file with two names: the
@@ -476,7 +485,7 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
     const struct stat file = statusOf(path);
 
-    std::atomic<int> listener{-2};
+    std::atomic<int> listener{INT_MIN};
     std::atomic<int> results[2] = {1, 1};
     std::atomic<bool> done[2] = {false, false};
     std::thread one([&] {
@@ -484,10 +493,10 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
         if (listener >= 0) results[0] = saveConfiguration(*first.plugin, path);
         done[0] = true;
     });
-    waitUntil([&] { return listener != -2; });
+    waitUntil([&] { return listener != INT_MIN; });
     if (listener < 0) {
         one.join();
-        GTEST_SKIP() << "no thread can be paused here (no seccomp user notification): " << strerror(errno);
+        GTEST_SKIP() << "no thread can be paused here (no seccomp user notification): " << strerror(-listener);
     }
     // The first cut pauses the first save; every cut is let go on once the
     // second save waits or ends.
