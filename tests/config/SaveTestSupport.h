@@ -1,0 +1,139 @@
+// What the save tests share: what a save may change of a file, the names in
+// a folder, saves run in a child process (under a file size limit, or
+// without privileges on files) and access control lists for the user
+// "nobody".
+#pragma once
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace kelo::test {
+
+// Sorted.
+inline std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+inline std::vector<std::string> filesIn(const TempDir& dir) { return filesIn(dir.directory()); }
+
+// What a save may change of a file.
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    uid_t owner = 0;
+    unsigned mode = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+// As a failed comparison shows it: the first bytes only.
+inline void PrintTo(const FileState& state, std::ostream* out) {
+    *out << "{inode " << state.inode << ", " << state.links << " links, owner " << state.owner << ", mode 0" << std::oct
+         << state.mode << std::dec << ", " << state.bytes.size() << " bytes \"" << state.bytes.substr(0, 32)
+         << "\"...}";
+}
+
+inline FileState stateOf(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return {readBytes(path), status.st_ino, status.st_nlink, status.st_uid, status.st_mode & 07777};
+}
+
+// Runs call in a child process; the call's result (1 when none came back).
+inline int inChild(const std::function<int()>& call) {
+    int channel[2];
+    if (pipe(channel) != 0) return 1;
+    const pid_t child = fork();
+    if (child == 0) {
+        int result = call();
+        const bool sent = write(channel[1], &result, sizeof result) == sizeof result;
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    int result = 1;
+    if (read(channel[0], &result, sizeof result) != sizeof result) result = 1;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+// Runs call in a child process whose files may not grow beyond `limit`
+// bytes (a full disk, as the writer sees it); the call's result.
+inline int withFileSizeLimit(rlim_t limit, const std::function<int()>& call) {
+    return inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
+        const rlimit bound{limit, limit};
+        return setrlimit(RLIMIT_FSIZE, &bound) == 0 ? call() : 1;
+    });
+}
+
+inline constexpr uid_t kNobody = 65534;
+inline constexpr int kNotUnprivileged = INT_MIN;
+
+// In a child process: gives up privileges on files, becoming the user
+// "nobody" when this process is root (root opens any file for writing);
+// false when it could not.
+inline bool dropPrivileges() {
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
+// Runs call in a child process that has no privileges on files: as the user
+// "nobody" when this process is root, as this process's user otherwise. The
+// call's result, or nothing when the child could not become that user or
+// cannot write into `folder`.
+inline std::optional<int> asUnprivileged(const std::string& folder, const std::function<int()>& call) {
+    const int result = inChild([&] {
+        if (!dropPrivileges() || access(folder.c_str(), W_OK | X_OK) != 0) return kNotUnprivileged;
+        return call();
+    });
+    if (result == kNotUnprivileged) return std::nullopt;
+    return result;
+}
+
+inline constexpr const char* kAccessList = "system.posix_acl_access";
+inline constexpr const char* kDefaultAccessList = "system.posix_acl_default";
+
+// Writes an access control list (kAccessList, or kDefaultAccessList of a
+// folder) to path: its owner may read and write, the user "nobody" what
+// `nobody` allows (4: read, 0: nothing), its group and everyone else read.
+// False where the file system keeps none.
+inline bool grantNobody(const std::string& path, const char* list, uint16_t nobody) {
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t kAnyone = UINT32_MAX;
+    const struct {
+        uint32_t version = 2;
+        Entry entries[5];
+    } acl{2, {{0x01, 6, kAnyone}, {0x02, nobody, kNobody}, {0x04, 4, kAnyone}, {0x10, 4, kAnyone}, {0x20, 4, kAnyone}}};
+    return setxattr(path.c_str(), list, &acl, sizeof acl, 0) == 0;
+}
+
+// An access control list by which the user "nobody" may do nothing with the
+// file, everyone else read.
+inline bool denyNobody(const std::string& path) { return grantNobody(path, kAccessList, 0); }
+
+}  // namespace kelo::test
