@@ -1,11 +1,11 @@
 #include "files/TextFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -237,8 +237,7 @@ bool reserve(int fd, off_t size) {
 // text passes the process's file size limit, the file is left untouched.
 bool rewrite(int fd, std::string_view text) {
     const off_t size = off_t(text.size());
-    return withinSizeLimit(text.size()) && reserve(fd, size) && writeAll(fd, text, true) &&
-           ::ftruncate(fd, size) == 0;
+    return withinSizeLimit(text.size()) && reserve(fd, size) && writeAll(fd, text, true) && ::ftruncate(fd, size) == 0;
 }
 
 // A name for a file of this process in a folder, new with every call.

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -26,8 +27,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1319,8 +1320,71 @@ TEST(SimultaneousSaves, ACrowdOfSavesAllSucceed) {
     }
     EXPECT_EQ(savers.size(), 400u);
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(readBytes(table), text);
+    EXPECT_TRUE(readBytes(table) == text) << "the file is not the table, whole";
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"crowd.lut"});
+}
+
+// Locks the whole file of fd as a save does (an open-file-description lock,
+// or a whole-file flock where those are missing), without waiting.
+bool lockAsASaveDoes(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    return (errno == EINVAL || errno == ENOSYS) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Whether something waits for a lock of the file with that inode.
+bool lockAwaited(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+    return false;
+}
+
+// A save that waits for the lock while other saves replace the file, 150
+// times in a row, goes on with the file now under the name each time: it
+// answers 0 once the last one lets go, and the file is its table. (This
+// test plays the other saves: it locks each new file before it renames it
+// over the name and only then lets the old one go.)
+TEST(SimultaneousSaves, ASaveFindingTheFileReplacedAgainAndAgainGoesOn) {
+    TempDir dir;
+    const std::string table = dir.path("replaced.lut");
+    StartedApplet applet("twin_frame_mosaic");
+    ASSERT_EQ(applet.setText(FG_LUT_SAVE_FILE, table), 0);
+    const std::string text = readBytes(table);
+    int held = open(table.c_str(), O_RDWR);
+    ASSERT_TRUE(lockAsASaveDoes(held));
+    std::atomic<bool> done{false};
+    int result = 1;
+    std::thread saver([&] {
+        result = applet.setText(FG_LUT_SAVE_FILE, table);
+        done = true;
+    });
+    int replaced = 0;
+    bool seen = true;
+    while (replaced < 150 && !done && seen) {
+        struct stat status {};
+        fstat(held, &status);
+        seen = false;
+        for (int wait = 0; wait < 100000 && !done && !seen; ++wait) {
+            seen = lockAwaited(status.st_ino);
+            if (!seen) usleep(100);
+        }
+        if (!seen) break;
+        const std::string next = dir.write("next.lut", "another save's table\n");
+        const int nextHeld = open(next.c_str(), O_RDWR);
+        if (!lockAsASaveDoes(nextHeld) || rename(next.c_str(), table.c_str()) != 0) break;
+        close(std::exchange(held, nextHeld));
+        ++replaced;
+    }
+    close(held);
+    saver.join();
+    EXPECT_EQ(replaced, 150);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(readBytes(table) == text) << "the file is not this save's table";
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"replaced.lut"});
 }
 
 // A child saving a configuration and a lookup table again and again, killed
