@@ -1087,7 +1087,12 @@ TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
         ASSERT_EQ(write(fd, "later output\n", 13), 13);
         const FileState after = stateOf(out);
         EXPECT_EQ(after.inode, before.inode);
-        EXPECT_EQ(after.bytes, "earlier output\n" + (c.throughLink ? configuration : table) + "later output\n");
+        // (Compared whole: the texts are too long for a readable difference.)
+        const std::string saved = c.throughLink ? configuration : table;
+        EXPECT_TRUE(after.bytes == "earlier output\n" + saved + "later output\n")
+            << "what the file holds: " << after.bytes.size() << " bytes, "
+            << (after.bytes.starts_with("earlier output\n") ? "" : "not ") << "after the earlier output, "
+            << (after.bytes.find(saved) == std::string::npos ? "without" : "with") << " the whole text saved";
         EXPECT_EQ(filesIn(dir), names);
     }
     close(fd);
