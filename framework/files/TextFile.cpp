@@ -86,6 +86,16 @@ std::optional<Place> placeOf(int fd, const struct stat& status, const std::strin
     return std::nullopt;
 }
 
+// The text of the symbolic link fd (opened with O_PATH | O_NOFOLLOW), or
+// nothing.
+std::optional<std::string> linkText(int fd) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(fd, "", text.data(), text.size());
+    if (length <= 0 || std::size_t(length) >= text.size()) return std::nullopt;
+    text.resize(std::size_t(length));
+    return text;
+}
+
 // Follows the links of path as the kernel follows them for an open. Where
 // they end at a link of /proc's own as the last name (what /dev/stdout,
 // /dev/fd/N, /proc/self/fd/N and /proc/PID/fd/N lead to: another open
@@ -128,18 +138,15 @@ std::optional<struct stat> behindDescriptorName(const std::string& path) {
             at = std::move(followed);
             continue;
         }
-        std::string text(PATH_MAX, '\0');
-        const ssize_t length = ::readlinkat(next.get(), "", text.data(), text.size());
-        if (length <= 0 || std::size_t(length) >= text.size()) return std::nullopt;
-        text.resize(std::size_t(length));
-        if (text.starts_with('/')) at = start(text);
-        walkNext(text);
+        const std::optional<std::string> text = linkText(next.get());
+        if (!text) return std::nullopt;
+        if (text->starts_with('/')) at = start(*text);
+        walkNext(*text);
     }
     return std::nullopt;
 }
 
-// Where a plain open that may create would make the file that path, which
-// a plain open found no file at, names.
+// What the search for the place of a new file found.
 enum class Missing { found, appeared, refused };
 
 // Finds the folder and name where the file path names would be made: the
@@ -160,18 +167,16 @@ Missing placeOfNewFile(const std::string& path, Place& place) {
         }
         if (!S_ISLNK(entry.st_mode)) return Missing::appeared;
         if (links == 40) return Missing::refused;
-        // The link read is the one the kernel was asked about: an open
-        // through it finds nothing (and is allowed to follow it).
-        const Descriptor link(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        // The kernel decides whether an open may follow the link: one
+        // through it finds nothing. The link then read is the one seen
+        // before that open, still under the name.
         if (Descriptor(::openat(folder.get(), name.c_str(), O_PATH | O_CLOEXEC))) return Missing::appeared;
         if (errno != ENOENT) return Missing::refused;
+        const Descriptor link(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat read;
         if (!link || ::fstat(link.get(), &read) != 0 || !sameFile(read, entry)) return Missing::appeared;
-        std::string text(PATH_MAX, '\0');
-        const ssize_t length = ::readlinkat(link.get(), "", text.data(), text.size());
-        if (length <= 0 || std::size_t(length) >= text.size()) return Missing::refused;
-        text.resize(std::size_t(length));
-        if (!splitPath(text, folderPath, name)) return Missing::refused;
+        const std::optional<std::string> text = linkText(link.get());
+        if (!text || !splitPath(*text, folderPath, name)) return Missing::refused;
         folder = Descriptor(::openat(folder.get(), folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     return Missing::refused;
