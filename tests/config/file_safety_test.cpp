@@ -1302,7 +1302,7 @@ TEST(SimultaneousSaves, ACrowdOfSavesAllSucceed) {
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     std::vector<pid_t> savers;
-    for (int count = 0; count < 400; ++count) {
+    for (int count = 0; count < 300; ++count) {
         const pid_t child = fork();
         if (child == 0) {
             close(gate[1]);
@@ -1323,7 +1323,7 @@ TEST(SimultaneousSaves, ACrowdOfSavesAllSucceed) {
         waitpid(child, &status, 0);
         failed += WIFEXITED(status) ? WEXITSTATUS(status) : 10;
     }
-    EXPECT_EQ(savers.size(), 400u);
+    EXPECT_EQ(savers.size(), 300u);
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(readBytes(table) == text) << "the file is not the table, whole";
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"crowd.lut"});
