@@ -1,11 +1,13 @@
 #include "files/TextFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -84,20 +86,100 @@ std::optional<Place> placeOf(int fd, const struct stat& status, const std::strin
     return std::nullopt;
 }
 
-// Whether the kernel lets a plain open for writing, one that may create,
-// reach the file of fd (status: its status) that an open without creating
-// reached by path: in a shared folder with the sticky bit it refuses another
-// user's file to such an open alone. Asked of the very folder and name that
-// hold the file, so that a changed path cannot lead the question elsewhere;
-// where no folder holds it (a pipe) there is nothing to ask.
-bool mayCreateOver(int fd, const struct stat& status, const std::string& path) {
-    const std::optional<Place> place = placeOf(fd, status, path);
-    if (!place) return true;
-    const int probe = ::openat(place->folder.get(), place->name.c_str(),
-                               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (probe < 0) return false;
-    ::close(probe);
-    return true;
+// The text of the symbolic link fd (opened with O_PATH | O_NOFOLLOW), or
+// nothing.
+std::optional<std::string> linkText(int fd) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(fd, "", text.data(), text.size());
+    if (length <= 0 || std::size_t(length) >= text.size()) return std::nullopt;
+    text.resize(std::size_t(length));
+    return text;
+}
+
+// Follows the links of path as the kernel follows them for an open. Where
+// they end at a link of /proc's own as the last name (what /dev/stdout,
+// /dev/fd/N, /proc/self/fd/N and /proc/PID/fd/N lead to: another open
+// description of a descriptor's file), the status of the file that link
+// leads to. Nothing otherwise, or where path cannot be followed.
+std::optional<struct stat> behindDescriptorName(const std::string& path) {
+    // The names still to walk, the next one last.
+    std::vector<std::string> rest;
+    const auto walkNext = [&rest](const std::string& text) {
+        for (std::size_t end = text.size(); end != std::string::npos && end != 0;) {
+            const std::size_t slash = text.rfind('/', end - 1);
+            const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+            if (end > begin) rest.push_back(text.substr(begin, end - begin));
+            end = slash;
+        }
+    };
+    const auto start = [](const std::string& text) {
+        return Descriptor(::open(text.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    };
+    Descriptor at = start(path);
+    walkNext(path);
+    for (int links = 0; at && !rest.empty();) {
+        const std::string name = std::move(rest.back());
+        rest.pop_back();
+        if (name == ".") continue;
+        Descriptor next(::openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status;
+        if (!next || ::fstat(next.get(), &status) != 0) return std::nullopt;
+        if (!S_ISLNK(status.st_mode)) {
+            at = std::move(next);
+            continue;
+        }
+        if (++links > 40) return std::nullopt;
+        struct statfs system;
+        if (::fstatfs(at.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            // Its text need not be a path: the kernel follows it.
+            Descriptor followed(::openat(at.get(), name.c_str(), O_PATH | O_CLOEXEC));
+            if (!followed || ::fstat(followed.get(), &status) != 0) return std::nullopt;
+            if (rest.empty()) return status;
+            at = std::move(followed);
+            continue;
+        }
+        const std::optional<std::string> text = linkText(next.get());
+        if (!text) return std::nullopt;
+        if (text->starts_with('/')) at = start(*text);
+        walkNext(*text);
+    }
+    return std::nullopt;
+}
+
+// What the search for the place of a new file found.
+enum class Missing { found, appeared, refused };
+
+// Finds the folder and name where the file path names would be made: the
+// last name of path, or through a link to a missing file the name that link
+// points at (each link in turn). Every link followed is one the kernel
+// follows for an open (its link protections apply). appeared where a file
+// is there now, refused where none can be made.
+Missing placeOfNewFile(const std::string& path, Place& place) {
+    std::string folderPath, name;
+    if (!splitPath(path, folderPath, name)) return Missing::refused;
+    Descriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int links = 0; folder; ++links) {
+        struct stat entry;
+        if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return Missing::refused;
+            place = Place{std::move(folder), std::move(name)};
+            return Missing::found;
+        }
+        if (!S_ISLNK(entry.st_mode)) return Missing::appeared;
+        if (links == 40) return Missing::refused;
+        // The kernel decides whether an open may follow the link: one
+        // through it finds nothing. The link then read is the one seen
+        // before that open, still under the name.
+        if (Descriptor(::openat(folder.get(), name.c_str(), O_PATH | O_CLOEXEC))) return Missing::appeared;
+        if (errno != ENOENT) return Missing::refused;
+        const Descriptor link(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat read;
+        if (!link || ::fstat(link.get(), &read) != 0 || !sameFile(read, entry)) return Missing::appeared;
+        const std::optional<std::string> text = linkText(link.get());
+        if (!text || !splitPath(*text, folderPath, name)) return Missing::refused;
+        folder = Descriptor(::openat(folder.get(), folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return Missing::refused;
 }
 
 // Takes an exclusive lock of the whole file of fd, waiting for it; the lock
@@ -146,18 +228,21 @@ bool writeAll(int fd, std::string_view text, bool fromStart) {
 // limit too.
 bool writeNew(int fd, std::string_view text) { return withinSizeLimit(text.size()) && writeAll(fd, text, true); }
 
+// Reserves room for size bytes from the start of the file of fd: true
+// where it did, and where the file system cannot reserve room (it then
+// writes as a plain open would); false where it can but finds none.
+bool reserve(int fd, off_t size) {
+    while (size > 0 && ::fallocate(fd, 0, 0, size) != 0)
+        if (errno != EINTR) return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+    return true;
+}
+
 // Writes text over the file of fd from its start and cuts it to the text's
 // length. Room for the text is reserved first: when the disk is full or the
 // text passes the process's file size limit, the file is left untouched.
 bool rewrite(int fd, std::string_view text) {
-    if (!withinSizeLimit(text.size())) return false;
     const off_t size = off_t(text.size());
-    if (size > 0) {
-        const int reserved = ::posix_fallocate(fd, 0, size);
-        // A file system without reservations writes as it can.
-        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
-    }
-    return writeAll(fd, text, true) && ::ftruncate(fd, size) == 0;
+    return withinSizeLimit(text.size()) && reserve(fd, size) && writeAll(fd, text, true) && ::ftruncate(fd, size) == 0;
 }
 
 // A name for a file of this process in a folder, new with every call.
@@ -355,51 +440,38 @@ bool TextFile::create(const char* path) {
 
 bool TextFile::prepare(std::string path) {
     target = path;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        // What a plain open for writing does, without cutting the file.
-        Descriptor fd(openWithoutBlocking(path.c_str(), O_WRONLY));
-        if (!fd && errno != ENOENT) return false;
+    // Every round that starts again found the path changed between two looks.
+    for (;;) {
+        const std::optional<struct stat> descriptor = behindDescriptorName(path);
+        // Whether a plain open for writing finds a file, without cutting it.
+        if (!Descriptor(openWithoutBlocking(path.c_str(), O_WRONLY))) {
+            if (errno != ENOENT) return false;
+            Place place;
+            switch (placeOfNewFile(path, place)) {
+            case Missing::found: return createIn(std::move(place.folder), place.name);
+            case Missing::appeared: continue;
+            case Missing::refused: return false;
+            }
+        }
+        // The file is written only as the open that may create reaches it:
+        // the kernel decides in that open whether such an open may reach it
+        // there (its guard of other users' files in shared sticky folders).
+        // Should the file have gone meanwhile, this open makes one with
+        // the name; it is written as any file found.
+        Descriptor fd(openWithoutBlocking(path.c_str(), O_WRONLY | O_CREAT));
         struct stat status;
-        if (fd && ::fstat(fd.get(), &status) != 0) return false;
-        if (fd && !mayCreateOver(fd.get(), status, path)) return false;
-        if (fd && !S_ISREG(status.st_mode)) {
-            // A device or a FIFO: written in place as the text comes.
-            stream = streamOf(fd.release(), "w");
+        if (!fd || ::fstat(fd.get(), &status) != 0) return false;
+        if (!S_ISREG(status.st_mode) || (descriptor && sameFile(*descriptor, status))) {
+            // A device, a FIFO or a descriptor's file: written in place as
+            // the text comes, a regular file after what it holds.
+            stream = streamOf(fd.release(), S_ISREG(status.st_mode) ? "a" : "w");
             return stream != nullptr;
         }
-        if (fd) {
-            linkedAtOpen = status.st_nlink != 0;
-            opened = std::move(fd);
-            gathering = true;
-            return true;
-        }
-        // No such file yet: it is made in the folder the path names.
-        std::string folderPath, last;
-        if (!splitPath(path, folderPath, last)) return false;
-        Descriptor in(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!in) return false;
-        struct stat entry;
-        if (::fstatat(in.get(), last.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return false;
-            return createIn(std::move(in), last);
-        }
-        if (!S_ISLNK(entry.st_mode)) continue;  // made meanwhile: opened as it is
-        // A link to a file yet to be made: the kernel follows it and makes
-        // the file, which gives way at once to one without a name in its
-        // folder, so that a kill leaves nothing behind.
-        Descriptor made(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (!made || ::fstat(made.get(), &status) != 0) return false;
-        if (!S_ISREG(status.st_mode)) continue;
-        std::optional<Place> place;
-        if (status.st_size == 0 && status.st_nlink == 1) place = placeOf(made.get(), status, {});
-        if (place && ::unlinkat(place->folder.get(), place->name.c_str(), 0) == 0)
-            return createIn(std::move(place->folder), place->name);
-        linkedAtOpen = true;
-        opened = std::move(made);
+        linkedAtOpen = status.st_nlink != 0;
+        opened = std::move(fd);
         gathering = true;
         return true;
     }
-    return false;
 }
 
 bool TextFile::createIn(Descriptor in, const std::string& last) {
@@ -418,7 +490,8 @@ bool TextFile::createIn(Descriptor in, const std::string& last) {
 }
 
 bool TextFile::finish() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Every round that starts again follows another save that finished.
+    for (;;) {
         if (!opened && !folder) {
             // The file was replaced or removed meanwhile: the path names
             // what a plain open for writing reaches now.
@@ -470,7 +543,6 @@ bool TextFile::finish() {
         // writes into it at the same time.
         return locked && rewrite(opened.get(), pending);
     }
-    return false;
 }
 
 bool TextFile::write(std::string_view text, bool flush) {

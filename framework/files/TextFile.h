@@ -9,34 +9,53 @@
 // Writing never does what opening the target for writing would not allow.
 // The target is opened as a plain open for writing opens it, links followed
 // by the kernel (its link protections, its guard of other users' files in
-// shared sticky folders and its limit on link chains apply);
-// a target that cannot be opened so, or created, is not written. A device,
-// a FIFO or any other file that is not a regular file is written in place as
-// the text comes.
+// shared sticky folders and its limit on link chains apply): the kernel
+// decides in that open, one that may create but does not cut, whether it
+// may reach the file the path names there, and only the file it opened is
+// written. A target that cannot be opened so, or created, is not written.
+// A device, a FIFO or any other file that is not a regular file, and a file
+// reached through the name of an open descriptor (/dev/stdout, /dev/fd/N,
+// /proc/PID/fd/N, directly or through links), is written in place as the
+// text comes, a regular file after what it holds.
 //
 // For a regular file the text is gathered and written at the close, under
 // an exclusive lock of the file (an open-file-description lock), so that
 // saves from several objects or processes follow each other and the file is
 // always one of them, whole. A save that waited for the lock while another
-// replaced the file starts again with the file now under the name.
+// replaced the file starts again with the file now under the name, however
+// often that happens.
 //
-// Every step after the open happens relative to one descriptor of the
-// target's folder, checked to hold the very file opened: the new content is
-// written to a file without a name in that folder, given the owner, group,
-// mode, access control list and extended attributes of the old file, and
-// renamed over it, so that a killed save leaves nothing behind (only SIGKILL
-// between naming the new file and moving it over the old one leaves that
-// name; every other signal waits for both steps) and a failed one leaves the
-// old file as it was. A file that cannot be replaced so
-// without changing what it is (several hard links, another owner that cannot
-// be kept, a folder the caller may not write, attributes that cannot be
-// copied, no such folder to be found) is rewritten in place through the
-// descriptor opened, room reserved first, so that a full disk or a file size
-// limit leaves it untouched; a kill during that rewrite can leave it damaged,
-// as for any program writing in place. A new file is written without a name
-// and named only when it is whole. A failed write is remembered until the
-// stream is closed, so a caller that ignores the result of single writes
-// still learns at the close that the file is incomplete.
+// A save removes or replaces only what it made itself: a file it did not
+// make is replaced by one equal to it in all but the content, or rewritten
+// in place. Every step after the open happens relative to one descriptor of
+// the folder holding the file opened, checked to hold that very file: the
+// new content is written to a file without a name in that folder, given the
+// owner, group, mode, access control list and extended attributes of the
+// old file, named with a hidden temporary name (".kelo-save-PID-N") and
+// renamed over it, so that a failed save leaves the old file as it was and
+// a killed one leaves nothing behind, with one exception: the process
+// ending between naming the new file and renaming it leaves the hidden
+// name. Every signal that can be held is held in the saving thread for
+// those two calls, so that happens only for a SIGKILL, or for a signal
+// whose action ends the process and that another thread of the process
+// does not block, landing between them. The name then holds a whole copy
+// of the new content and may be deleted. (On a file system without files
+// that have no name the new file carries the hidden name from the start,
+// and a kill while it is written can leave it incomplete.)
+//
+// A file that cannot be replaced so without changing what it is (several
+// hard links, another owner that cannot be kept, a folder the caller may
+// not write, attributes that cannot be copied, no such folder to be found)
+// is rewritten in place through the descriptor opened, room reserved first
+// where the file system can reserve it, so that a full disk or a file size
+// limit leaves it untouched; where the file system cannot, it is written as
+// a plain open would write it. A kill during that rewrite can leave it
+// damaged, as for any program writing in place. A new file, also one that
+// a link to a missing file points at, is written without a name in its
+// folder and named only when it is whole, never over a file that appeared
+// meanwhile. A failed write is remembered until the stream is closed, so a
+// caller that ignores the result of single writes still learns at the
+// close that the file is incomplete.
 #pragma once
 
 #include <sys/stat.h>

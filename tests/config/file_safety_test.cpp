@@ -15,6 +15,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +28,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +37,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "SpecialFiles.h"
@@ -160,6 +165,46 @@ std::optional<int> asUnprivileged(const std::string& folder, const std::function
     if (result == kNotUnprivileged) return std::nullopt;
     return result;
 }
+
+// A child process that, as the user "nobody", does step again and again
+// until it is stopped: another user racing this process's saves.
+class Racer {
+public:
+    explicit Racer(const std::function<bool()>& step) {
+        int channel[2];
+        if (pipe(channel) != 0) return;
+        child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const bool dropped = dropPrivileges();
+            const bool sent = write(channel[1], &dropped, 1) == 1;
+            while (dropped && sent && step()) {}
+            _exit(1);
+        }
+        close(channel[1]);
+        bool dropped = false;
+        started_ = child > 0 && read(channel[0], &dropped, 1) == 1 && dropped;
+        close(channel[0]);
+    }
+    Racer(const Racer&) = delete;
+    Racer& operator=(const Racer&) = delete;
+    ~Racer() { stop(); }
+
+    // Whether the child became "nobody" and raced.
+    bool started() const { return started_; }
+    // Stops the child; true when every step it took succeeded.
+    bool stop() {
+        if (child <= 0) return false;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(std::exchange(child, -1), &status, 0);
+        return WIFSIGNALED(status);
+    }
+
+private:
+    pid_t child = -1;
+    bool started_ = false;
+};
 
 // ============================================================ texts
 
@@ -654,6 +699,85 @@ TEST(SaveTargets, AFileInAFolderTheCallerMayNotWriteIsRewrittenInPlace) {
     }
 }
 
+// An ext2 file system of 8 MiB, made in an image in dir and mounted through
+// a loop device while it lives: one that cannot reserve room for a file.
+class Ext2Image {
+public:
+    explicit Ext2Image(const TempDir& dir) : image(dir.path("ext2.img")), folder(dir.path("ext2")) {
+        if (geteuid() != 0) {
+            why = "not root: no file system image can be mounted";
+            return;
+        }
+        std::filesystem::create_directory(folder);
+        std::ofstream(image).flush();
+        std::filesystem::resize_file(image, std::uintmax_t(8) << 20);
+        if (std::system(("mkfs.ext2 -q -F " + image + " >/dev/null 2>&1").c_str()) != 0) {
+            why = "mkfs.ext2 (e2fsprogs) cannot make an ext2 file system here";
+            return;
+        }
+        if (std::system(("mount -o loop " + image + " " + folder + " >/dev/null 2>&1").c_str()) != 0) {
+            why = "an image cannot be mounted through a loop device here";
+            return;
+        }
+        mounted = true;
+    }
+    Ext2Image(const Ext2Image&) = delete;
+    Ext2Image& operator=(const Ext2Image&) = delete;
+    ~Ext2Image() {
+        if (mounted && umount2(folder.c_str(), 0) != 0) umount2(folder.c_str(), MNT_DETACH);
+    }
+
+    // Why it could not be mounted; empty when it is.
+    const std::string& reason() const { return why; }
+    std::string path(const std::string& name) const { return folder + '/' + name; }
+
+private:
+    std::string image;
+    std::string folder;
+    std::string why;
+    bool mounted = false;
+};
+
+// Where the file system cannot reserve room for the text (ext2 here), a file
+// rewritten in place is written as a plain open writes it: a hard-linked
+// configuration saved twice, a lookup table saved over it and root's 0666
+// file saved by "nobody", who may not write its folder, all answer 0 and
+// hold the new text under every name.
+TEST(SaveTargets, AFileSystemWithoutReservationsIsWrittenInPlace) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const Ext2Image ext2(dir);
+    if (!ext2.reason().empty()) GTEST_SKIP() << ext2.reason();
+    const std::string path = ext2.path("linked.mcf");
+    const std::string other = ext2.path("other.mcf");
+    StartedApplet applet("twin_frame_mosaic");
+    ASSERT_EQ(save(applet, path), 0);
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    for (const uint32_t timeout : {4321u, 4322u}) {
+        SCOPED_TRACE(timeout);
+        ASSERT_EQ(applet.setAs<uint32_t>(FG_TIMEOUT, timeout, 0, FG_PARAM_TYPE_UINT32_T), 0);
+        EXPECT_EQ(save(applet, path), 0);
+        EXPECT_NE(readBytes(other).find("FG_TIMEOUT=" + std::to_string(timeout) + ";"), std::string::npos);
+    }
+    const std::string configuration = readBytes(path);
+    EXPECT_EQ(applet.setText(FG_LUT_SAVE_FILE, path), 0);
+    EXPECT_NE(readBytes(other), configuration);
+    EXPECT_EQ(readBytes(other), readBytes(path));
+    EXPECT_EQ(stateOf(path).links, 2u);
+
+    const std::string closed = ext2.path("closed");
+    std::filesystem::create_directory(closed);
+    ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    const std::string shared = closed + "/shared.mcf";
+    std::ofstream(shared) << "old content\n";
+    ASSERT_EQ(chmod(shared.c_str(), 0666), 0);
+    const FileState before = stateOf(shared);
+    EXPECT_EQ(inChild([&] { return dropPrivileges() ? save(applet, shared) : kNotUnprivileged; }), 0);
+    const FileState after = stateOf(shared);
+    EXPECT_NE(after.bytes.find("Typ='twin_frame_mosaic';"), std::string::npos);
+    EXPECT_EQ(after.inode, before.inode);
+}
+
 // ============================================================ links, pipes and what is attached
 
 // A chain of links named ending, from name0 to the file `target`, of count
@@ -753,6 +877,118 @@ TEST(SaveTargets, TheKernelsGuardsOfSharedFoldersHold) {
     }
 }
 
+// In a folder anyone may write, with the sticky bit, the kernel refuses
+// root a plain open for writing of another user's file. That user exchanging
+// the file again and again with one in a folder of their own while root
+// saves does not make the kernel's answer count for the file exchanged in:
+// every save is refused, and neither file receives root's text.
+TEST(SaveTargets, AnotherUsersFileExchangedDuringSavesStaysRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no other user can own the file";
+    const KernelSwitch files("protected_regular", "1");
+    if (!files.holds()) GTEST_SKIP() << "the kernel's guard of other users' files in shared folders cannot be set here";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const std::filesystem::path shared = dir.directory() / "shared";
+    const std::filesystem::path own = dir.directory() / "own";
+    std::filesystem::create_directory(shared);
+    std::filesystem::create_directory(own);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(own.c_str(), kNobody, kNobody), 0);
+    const std::string old = "the other user's file\n";
+    const std::string sharedFile = (shared / "T.mcf").string();
+    const std::string ownFile = (own / "T.mcf").string();
+    for (const std::string& file : {sharedFile, ownFile}) {
+        std::ofstream(file) << old;
+        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    }
+    const auto exchange = [&] {
+        return renameat2(AT_FDCWD, sharedFile.c_str(), AT_FDCWD, ownFile.c_str(), RENAME_EXCHANGE) == 0;
+    };
+    if (!exchange() || !exchange()) GTEST_SKIP() << "the temporary folder's file system cannot exchange two names";
+    StartedApplet applet("twin_frame_mosaic");
+    ASSERT_EQ(save(applet, sharedFile), kErrFileAccess);
+
+    Racer exchanger(exchange);
+    ASSERT_TRUE(exchanger.started()) << "no process of the user \"nobody\" can be made here";
+    int written = 0;
+    for (int round = 0; round < 1000; ++round) {
+        if (save(applet, sharedFile) == 0) ++written;
+        if (round % 10 == 0 && applet.setText(FG_LUT_SAVE_FILE, sharedFile) == 0) ++written;
+    }
+    EXPECT_TRUE(exchanger.stop()) << "an exchange failed";
+    EXPECT_EQ(written, 0);
+    for (const std::string& file : {sharedFile, ownFile}) {
+        SCOPED_TRACE(file);
+        const FileState state = stateOf(file);
+        EXPECT_EQ(state.bytes, old);
+        EXPECT_EQ(state.owner, kNobody);
+    }
+    EXPECT_EQ(filesIn(shared), std::vector<std::string>{"T.mcf"});
+    EXPECT_EQ(filesIn(own), std::vector<std::string>{"T.mcf"});
+}
+
+constexpr uid_t kDaemon = 1;  // a third user, neither root nor "nobody"
+
+// Another user's folder holds a link to a missing file. While root saves
+// through it, that user flips the link to a third user's empty file and
+// back, and removes the file the saves make; the third user's file is
+// emptied again and again. A save never takes that file for one it made:
+// it stays the third user's, with its group and mode, and nothing of root's
+// appears beside it.
+TEST(SaveTargets, ALinkFlippedToAThirdUsersFileLeavesThatFileTheirs) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no other user can own the link";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const std::filesystem::path attacker = dir.directory() / "att";
+    const std::filesystem::path gone = dir.directory() / "gone";
+    const std::filesystem::path third = dir.directory() / "third";
+    for (const auto& folder : {attacker, gone, third})
+        std::filesystem::create_directory(folder);
+    for (const auto& folder : {attacker, gone})
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    const std::string missing = (gone / "M.mcf").string();
+    const std::string thirdsFile = (third / "D.mcf").string();
+    std::ofstream(thirdsFile).flush();
+    ASSERT_EQ(chown(thirdsFile.c_str(), kDaemon, kDaemon), 0);
+    ASSERT_EQ(chmod(thirdsFile.c_str(), 0600), 0);
+    const std::string link = (attacker / "T.mcf").string();
+    const std::string next = (attacker / "T.next").string();
+    const auto pointTo = [&](const std::string& target) {
+        return symlink(target.c_str(), next.c_str()) == 0 && rename(next.c_str(), link.c_str()) == 0;
+    };
+    std::filesystem::create_symlink(missing, link);
+    ASSERT_EQ(lchown(link.c_str(), kNobody, kNobody), 0);
+
+    StartedApplet applet("twin_frame_mosaic");
+    unsigned flips = 0;
+    Racer flipper([&] {
+        const bool pointed = pointTo(++flips % 2 == 0 ? missing : thirdsFile);
+        return pointed && (unlink(missing.c_str()) == 0 || errno == ENOENT);
+    });
+    ASSERT_TRUE(flipper.started()) << "no process of the user \"nobody\" can be made here";
+    std::atomic<bool> stop{false};
+    std::thread emptier([&] {
+        while (!stop)
+            truncate(thirdsFile.c_str(), 0);
+    });
+    int failed = 0;
+    for (int round = 0; round < 3000; ++round)
+        if (save(applet, link) != 0) ++failed;
+    stop = true;
+    emptier.join();
+    EXPECT_TRUE(flipper.stop()) << "a flip failed";
+    EXPECT_EQ(failed, 0);
+
+    struct stat status {};
+    ASSERT_EQ(lstat(thirdsFile.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_uid, kDaemon);
+    EXPECT_EQ(status.st_gid, kDaemon);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(filesIn(third), std::vector<std::string>{"D.mcf"});
+}
+
 // Everything readable from fd without waiting.
 std::string drain(int fd) {
     std::string text;
@@ -802,6 +1038,64 @@ TEST(SaveTargets, LinksToPipesAndOpenFilesReceiveTheConfiguration) {
     }
     for (int fd : {fifoReader, channel[0], channel[1], deletedReader})
         close(fd);
+}
+
+// A save to the name of an open descriptor (/dev/fd/N, /proc/PID/fd/N,
+// /proc/self/fd/N, /dev/stdout, directly or through a link) writes through
+// that name as any program opening it for writing does, even where the
+// descriptor holds a regular file: a file the descriptor appends to keeps
+// what it held, receives the configuration or table after it and stays the
+// same file, and what the descriptor writes next follows. (A configuration
+// is saved only to a name holding ".mcf": it goes through a link.)
+TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
+    TempDir dir;
+    StartedApplet applet("solo_frame_color");
+    const auto saveConfiguration = [&](const std::string& path) { return save(applet, path); };
+    const auto saveTable = [&](const std::string& path) { return applet.setText(FG_LUT_SAVE_FILE, path); };
+    ASSERT_EQ(saveConfiguration(dir.path("plain.mcf")), 0);
+    ASSERT_EQ(saveTable(dir.path("plain.lut")), 0);
+    const std::string configuration = readBytes(dir.path("plain.mcf"));
+    const std::string table = readBytes(dir.path("plain.lut"));
+    const std::string out = dir.write("out.txt", "");
+    const int fd = open(out.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    const std::string number = std::to_string(fd);
+    const std::string link = dir.path("l.mcf");
+    const struct {
+        const char* what;
+        std::string name;
+        bool throughLink;  // a configuration saved through a link, else a table to the name
+        bool asOutput;     // the descriptor is the saving process's standard output
+    } cases[] = {
+        {"/dev/fd/N", "/dev/fd/" + number, false, false},
+        {"/proc/PID/fd/N", "/proc/" + std::to_string(getpid()) + "/fd/" + number, false, false},
+        {"/dev/stdout", "/dev/stdout", false, true},
+        {"a link to /proc/self/fd/N", "/proc/self/fd/" + number, true, false},
+        {"a link to /dev/stdout", "/dev/stdout", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        ASSERT_EQ(write(fd, "earlier output\n", 15), 15);
+        std::filesystem::remove(link);
+        if (c.throughLink) std::filesystem::create_symlink(c.name, link);
+        const std::string path = c.throughLink ? link : c.name;
+        const std::vector<std::string> names = filesIn(dir);
+        const FileState before = stateOf(out);
+        const auto saveTo = [&] { return c.throughLink ? saveConfiguration(path) : saveTable(path); };
+        EXPECT_EQ(c.asOutput ? inChild([&] { return dup2(fd, 1) == 1 ? saveTo() : 1; }) : saveTo(), 0);
+        ASSERT_EQ(write(fd, "later output\n", 13), 13);
+        const FileState after = stateOf(out);
+        EXPECT_EQ(after.inode, before.inode);
+        // (Compared whole: the texts are too long for a readable difference.)
+        const std::string saved = c.throughLink ? configuration : table;
+        EXPECT_TRUE(after.bytes == "earlier output\n" + saved + "later output\n")
+            << "what the file holds: " << after.bytes.size() << " bytes, "
+            << (after.bytes.starts_with("earlier output\n") ? "" : "not ") << "after the earlier output, "
+            << (after.bytes.find(saved) == std::string::npos ? "without" : "with") << " the whole text saved";
+        EXPECT_EQ(filesIn(dir), names);
+    }
+    close(fd);
 }
 
 // A folder link that another user switches between that user's folder and
@@ -993,6 +1287,109 @@ TEST(SimultaneousSaves, LeaveOneWholeFile) {
         EXPECT_EQ(failed, 0);
         EXPECT_EQ(filesIn(dir), names);
     }
+}
+
+// Hundreds of processes saving one lookup-table file at once, twice each:
+// a save that waited for the lock and found the file replaced starts again
+// however often that happens, so none answers an error, and the file is the
+// table, whole, under its one name.
+TEST(SimultaneousSaves, ACrowdOfSavesAllSucceed) {
+    TempDir dir;
+    const std::string table = dir.path("crowd.lut");
+    StartedApplet applet("twin_frame_mosaic");
+    ASSERT_EQ(applet.setText(FG_LUT_SAVE_FILE, table), 0);
+    const std::string text = readBytes(table);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> savers;
+    for (int count = 0; count < 300; ++count) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(gate[1]);
+            char none;
+            int failed = read(gate[0], &none, 1) == 0 ? 0 : 10;
+            for (int save = 0; save < 2; ++save)
+                if (applet.setText(FG_LUT_SAVE_FILE, table) != 0) ++failed;
+            _exit(failed);
+        }
+        if (child < 0) break;
+        savers.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);  // all start at once
+    int failed = 0;
+    for (const pid_t child : savers) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        failed += WIFEXITED(status) ? WEXITSTATUS(status) : 10;
+    }
+    EXPECT_EQ(savers.size(), 300u);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(readBytes(table) == text) << "the file is not the table, whole";
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"crowd.lut"});
+}
+
+// Locks the whole file of fd as a save does (an open-file-description lock,
+// or a whole-file flock where those are missing), without waiting.
+bool lockAsASaveDoes(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    return (errno == EINVAL || errno == ENOSYS) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Whether something waits for a lock of the file with that inode.
+bool lockAwaited(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+    return false;
+}
+
+// A save that waits for the lock while other saves replace the file, 150
+// times in a row, goes on with the file now under the name each time: it
+// answers 0 once the last one lets go, and the file is its table. (This
+// test plays the other saves: it locks each new file before it renames it
+// over the name and only then lets the old one go.)
+TEST(SimultaneousSaves, ASaveFindingTheFileReplacedAgainAndAgainGoesOn) {
+    TempDir dir;
+    const std::string table = dir.path("replaced.lut");
+    StartedApplet applet("twin_frame_mosaic");
+    ASSERT_EQ(applet.setText(FG_LUT_SAVE_FILE, table), 0);
+    const std::string text = readBytes(table);
+    int held = open(table.c_str(), O_RDWR);
+    ASSERT_TRUE(lockAsASaveDoes(held));
+    std::atomic<bool> done{false};
+    int result = 1;
+    std::thread saver([&] {
+        result = applet.setText(FG_LUT_SAVE_FILE, table);
+        done = true;
+    });
+    int replaced = 0;
+    bool seen = true;
+    while (replaced < 150 && !done && seen) {
+        struct stat status {};
+        fstat(held, &status);
+        seen = false;
+        for (int wait = 0; wait < 100000 && !done && !seen; ++wait) {
+            seen = lockAwaited(status.st_ino);
+            if (!seen) usleep(100);
+        }
+        if (!seen) break;
+        const std::string next = dir.write("next.lut", "another save's table\n");
+        const int nextHeld = open(next.c_str(), O_RDWR);
+        if (!lockAsASaveDoes(nextHeld) || rename(next.c_str(), table.c_str()) != 0) break;
+        close(std::exchange(held, nextHeld));
+        ++replaced;
+    }
+    close(held);
+    saver.join();
+    EXPECT_EQ(replaced, 150);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(readBytes(table) == text) << "the file is not this save's table";
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"replaced.lut"});
 }
 
 // A child saving a configuration and a lookup table again and again, killed
