@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "SaveTestSupport.h"
 #include "SpecialFiles.h"
 #include "StartedApplet.h"
 #include "TempDir.h"
@@ -47,7 +48,7 @@
 #include "TestHost.h"
 #include "kelo/types.h"
 
-using kelo::test::StartedApplet;
+using namespace kelo::test;
 using namespace kelo::errors;
 using kelo::applet::catalogue::SdkParam;
 using enum kelo::applet::catalogue::SdkParam;
@@ -82,88 +83,10 @@ std::string pathOfLength(const TempDir& dir, std::size_t length, const std::stri
     return path + std::string(length - path.size() - ending.size(), 'f') + ending;
 }
 
-// Sorted.
-std::vector<std::string> filesIn(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-std::vector<std::string> filesIn(const TempDir& dir) { return filesIn(dir.directory()); }
-
 unsigned modeOf(const std::string& path) {
     struct stat status {};
     stat(path.c_str(), &status);
     return status.st_mode & 07777;
-}
-
-// What a save may change of a file.
-struct FileState {
-    std::string bytes;
-    ino_t inode = 0;
-    nlink_t links = 0;
-    uid_t owner = 0;
-    unsigned mode = 0;
-    bool operator==(const FileState&) const = default;
-};
-
-FileState stateOf(const std::string& path) {
-    struct stat status {};
-    stat(path.c_str(), &status);
-    return {readBytes(path), status.st_ino, status.st_nlink, status.st_uid, status.st_mode & 07777};
-}
-
-// Runs call in a child process; the call's result (1 when none came back).
-int inChild(const std::function<int()>& call) {
-    int channel[2];
-    if (pipe(channel) != 0) return 1;
-    const pid_t child = fork();
-    if (child == 0) {
-        int result = call();
-        const bool sent = write(channel[1], &result, sizeof result) == sizeof result;
-        _exit(sent ? 0 : 1);
-    }
-    close(channel[1]);
-    int result = 1;
-    if (read(channel[0], &result, sizeof result) != sizeof result) result = 1;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
-}
-
-// Runs call in a child process whose files may not grow beyond `limit`
-// bytes (a full disk, as the writer sees it); the call's result.
-int withFileSizeLimit(rlim_t limit, const std::function<int()>& call) {
-    return inChild([&] {
-        signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
-        const rlimit bound{limit, limit};
-        return setrlimit(RLIMIT_FSIZE, &bound) == 0 ? call() : 1;
-    });
-}
-
-constexpr uid_t kNobody = 65534;
-constexpr int kNotUnprivileged = INT_MIN;
-
-// In a child process: gives up privileges on files, becoming the user
-// "nobody" when this process is root (root opens any file for writing);
-// false when it could not.
-bool dropPrivileges() {
-    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
-}
-
-// Runs call in a child process that has no privileges on files: as the user
-// "nobody" when this process is root, as this process's user otherwise. The
-// call's result, or nothing when the child could not become that user or
-// cannot write into `folder`.
-std::optional<int> asUnprivileged(const std::string& folder, const std::function<int()>& call) {
-    const int result = inChild([&] {
-        if (!dropPrivileges() || access(folder.c_str(), W_OK | X_OK) != 0) return kNotUnprivileged;
-        return call();
-    });
-    if (result == kNotUnprivileged) return std::nullopt;
-    return result;
 }
 
 // A child process that, as the user "nobody", does step again and again
@@ -1165,23 +1088,6 @@ TEST(SaveTargets, AFolderLinkSwitchedDuringSavesRedirectsNothing) {
     }
     EXPECT_EQ(filesIn(attacker), std::vector<std::string>{"d"});
     EXPECT_EQ(filesIn(own), (std::vector<std::string>{"T.lut", "T.mcf"}));
-}
-
-// Writes an access control list to the file: its owner may read and write,
-// the user "nobody" nothing, everyone else read. False where the file
-// system keeps none.
-bool denyNobody(const std::string& path) {
-    struct Entry {
-        uint16_t tag, permissions;
-        uint32_t id;
-    };
-    constexpr uint32_t kAnyone = UINT32_MAX;
-    const struct {
-        uint32_t version = 2;
-        Entry entries[5] = {
-            {0x01, 6, kAnyone}, {0x02, 0, kNobody}, {0x04, 4, kAnyone}, {0x10, 4, kAnyone}, {0x20, 4, kAnyone}};
-    } acl;
-    return setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
 }
 
 std::string attribute(const std::string& path, const char* name) {
