@@ -461,12 +461,14 @@ bool TextFile::prepare(std::string path) {
         Descriptor fd(openWithoutBlocking(path.c_str(), O_WRONLY | O_CREAT));
         struct stat status;
         if (!fd || ::fstat(fd.get(), &status) != 0) return false;
-        if (!S_ISREG(status.st_mode) || (descriptor && sameFile(*descriptor, status))) {
-            // A device, a FIFO or a descriptor's file: written in place as
-            // the text comes, a regular file after what it holds.
-            stream = streamOf(fd.release(), S_ISREG(status.st_mode) ? "a" : "w");
+        if (!S_ISREG(status.st_mode)) {
+            // A device or a FIFO: written in place as the text comes.
+            stream = streamOf(fd.release(), "w");
             return stream != nullptr;
         }
+        // A descriptor's file is the one its descriptor writes: it is
+        // rewritten in place, as a plain open writes it, never replaced.
+        throughDescriptor = descriptor && sameFile(*descriptor, status);
         linkedAtOpen = status.st_nlink != 0;
         opened = std::move(fd);
         gathering = true;
@@ -530,7 +532,7 @@ bool TextFile::finish() {
             opened.reset();
             continue;
         }
-        if (status.st_nlink == 1) {
+        if (status.st_nlink == 1 && !throughDescriptor) {
             if (const std::optional<Place> place = placeOf(opened.get(), status, target)) {
                 switch (replaceFile(opened.get(), status, *place, pending)) {
                 case Replaced::yes: return true;

@@ -13,10 +13,11 @@
 // decides in that open, one that may create but does not cut, whether it
 // may reach the file the path names there, and only the file it opened is
 // written. A target that cannot be opened so, or created, is not written.
-// A device, a FIFO or any other file that is not a regular file, and a file
-// reached through the name of an open descriptor (/dev/stdout, /dev/fd/N,
-// /proc/PID/fd/N, directly or through links), is written in place as the
-// text comes, a regular file after what it holds.
+// A device, a FIFO or any other file that is not a regular file is written
+// in place as the text comes. A regular file reached through the name of an
+// open descriptor (/dev/stdout, /dev/fd/N, /proc/PID/fd/N, directly or
+// through links) is the file that descriptor writes: it is rewritten in
+// place through the open, as a plain open writes it, never replaced.
 //
 // For a regular file the text is gathered and written at the close, under
 // an exclusive lock of the file (an open-file-description lock), so that
@@ -167,7 +168,8 @@ private:
     std::string pending;
     std::string target;
     Descriptor opened;
-    bool linkedAtOpen = false;  // whether the file opened had a name then
+    bool linkedAtOpen = false;       // whether the file opened had a name then
+    bool throughDescriptor = false;  // opened through the name of an open descriptor
     Descriptor folder;
     std::string name;
     Descriptor unnamed;

@@ -966,9 +966,10 @@ TEST(SaveTargets, LinksToPipesAndOpenFilesReceiveTheConfiguration) {
 // A save to the name of an open descriptor (/dev/fd/N, /proc/PID/fd/N,
 // /proc/self/fd/N, /dev/stdout, directly or through a link) writes through
 // that name as any program opening it for writing does, even where the
-// descriptor holds a regular file: a file the descriptor appends to keeps
-// what it held, receives the configuration or table after it and stays the
-// same file, and what the descriptor writes next follows. (A configuration
+// descriptor holds a regular file: the file is rewritten in place with the
+// configuration or table (what it held before is cut, as a plain open cuts
+// it), stays the same file, and what the descriptor appends next follows
+// the text saved. (A configuration
 // is saved only to a name holding ".mcf": it goes through a link.)
 TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
     TempDir dir;
@@ -1012,10 +1013,10 @@ TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
         EXPECT_EQ(after.inode, before.inode);
         // (Compared whole: the texts are too long for a readable difference.)
         const std::string saved = c.throughLink ? configuration : table;
-        EXPECT_TRUE(after.bytes == "earlier output\n" + saved + "later output\n")
+        EXPECT_TRUE(after.bytes == saved + "later output\n")
             << "what the file holds: " << after.bytes.size() << " bytes, "
-            << (after.bytes.starts_with("earlier output\n") ? "" : "not ") << "after the earlier output, "
-            << (after.bytes.find(saved) == std::string::npos ? "without" : "with") << " the whole text saved";
+            << (after.bytes.starts_with(saved) ? "" : "not ") << "starting with the whole text saved, "
+            << (after.bytes.ends_with("later output\n") ? "" : "not ") << "ending with the later output";
         EXPECT_EQ(filesIn(dir), names);
     }
     close(fd);
