@@ -86,6 +86,9 @@ std::optional<Place> placeOf(int fd, const struct stat& status, const std::strin
     return std::nullopt;
 }
 
+// The most links the kernel follows for one open, as these walks count them.
+constexpr int kMostLinks = 40;
+
 // The text of the symbolic link fd (opened with O_PATH | O_NOFOLLOW), or
 // nothing.
 std::optional<std::string> linkText(int fd) {
@@ -128,7 +131,7 @@ std::optional<struct stat> behindDescriptorName(const std::string& path) {
             at = std::move(next);
             continue;
         }
-        if (++links > 40) return std::nullopt;
+        if (++links > kMostLinks) return std::nullopt;
         struct statfs system;
         if (::fstatfs(at.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
             // Its text need not be a path: the kernel follows it.
@@ -166,7 +169,7 @@ Missing placeOfNewFile(const std::string& path, Place& place) {
             return Missing::found;
         }
         if (!S_ISLNK(entry.st_mode)) return Missing::appeared;
-        if (links == 40) return Missing::refused;
+        if (links == kMostLinks) return Missing::refused;
         // The kernel decides whether an open may follow the link: one
         // through it finds nothing. The link then read is the one seen
         // before that open, still under the name.

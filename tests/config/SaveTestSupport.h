@@ -1,25 +1,33 @@
 // What the save tests share: what a save may change of a file, the names in
 // a folder, saves run in a child process (under a file size limit, or
-// without privileges on files) and access control lists for the user
-// "nobody".
+// without privileges on files), access control lists for the user
+// "nobody", and the lock every save takes: taken as a save takes it, and
+// the saves seen waiting for it.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,5 +143,45 @@ inline bool grantNobody(const std::string& path, const char* list, uint16_t nobo
 // An access control list by which the user "nobody" may do nothing with the
 // file, everyone else read.
 inline bool denyNobody(const std::string& path) { return grantNobody(path, kAccessList, 0); }
+
+// Whether holds() comes true within ten seconds.
+inline bool waitUntil(const std::function<bool()>& holds) {
+    for (int round = 0; round < 2000; ++round) {
+        if (holds()) return true;
+        usleep(5000);
+    }
+    return holds();
+}
+
+// Takes an exclusive lock of the whole file of fd as every save takes it
+// (an open-file-description lock, or a whole-file flock where those are
+// missing), without waiting; with F_UNLCK, lets go of it.
+inline bool lockAsASaveDoes(int fd, short type = F_WRLCK) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+    return (errno == EINVAL || errno == ENOSYS) && flock(fd, (type == F_UNLCK ? LOCK_UN : LOCK_EX) | LOCK_NB) == 0;
+}
+
+// How many lock requests wait for a lock of the file, as the kernel lists
+// them for everyone in /proc/locks ("->" before a waiting request).
+inline int lockWaitersOn(const struct stat& file) {
+    std::ifstream locks("/proc/locks");
+    int waiters = 0;
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") == std::string::npos) continue;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            unsigned device = 0, unit = 0;
+            unsigned long long inode = 0;
+            char more = 0;
+            if (std::sscanf(word.c_str(), "%x:%x:%llu%c", &device, &unit, &inode, &more) == 3 &&
+                device == major(file.st_dev) && unit == minor(file.st_dev) && inode == file.st_ino)
+                ++waiters;
+        }
+    }
+    return waiters;
+}
 
 }  // namespace kelo::test

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "TextDiff.h"
 #include "catalogue/ConfigKeys.h"
 #include "catalogue/SdkRows.h"
+#include "files/NumberText.h"
 #include "kelo_sim/hostlib_control.h"
 #include "profile/DeliverableProfile.h"
 
@@ -244,13 +244,7 @@ std::string ownKeys(std::string_view deliverable, int port) {
             case KeyForm::text: value = "'" + std::string(start->text) + "'"; break;
             case KeyForm::int64: value = std::to_string(int64_t(start->number)); break;
             case KeyForm::integer: value = std::to_string(int32_t(uint32_t(int64_t(start->number)))); break;
-            case KeyForm::real: {
-                char digits[32];
-                value.assign(
-                    digits,
-                    std::to_chars(digits, digits + sizeof digits, start->number, std::chars_format::general, 12).ptr);
-                break;
-            }
+            case KeyForm::real: value = kelo::files::formatSignificant12(start->number); break;
             }
         }
         keys += std::string(row.name()) + "=" + value + ";\n";

@@ -1236,25 +1236,6 @@ TEST(SimultaneousSaves, ACrowdOfSavesAllSucceed) {
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"crowd.lut"});
 }
 
-// Locks the whole file of fd as a save does (an open-file-description lock,
-// or a whole-file flock where those are missing), without waiting.
-bool lockAsASaveDoes(int fd) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
-    return (errno == EINVAL || errno == ENOSYS) && flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-// Whether something waits for a lock of the file with that inode.
-bool lockAwaited(ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string file = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
-    return false;
-}
-
 // A save that waits for the lock while other saves replace the file, 150
 // times in a row, goes on with the file now under the name each time: it
 // answers 0 once the last one lets go, and the file is its table. (This
@@ -1279,11 +1260,7 @@ TEST(SimultaneousSaves, ASaveFindingTheFileReplacedAgainAndAgainGoesOn) {
     while (replaced < 150 && !done && seen) {
         struct stat status {};
         fstat(held, &status);
-        seen = false;
-        for (int wait = 0; wait < 100000 && !done && !seen; ++wait) {
-            seen = lockAwaited(status.st_ino);
-            if (!seen) usleep(100);
-        }
+        seen = waitUntil([&] { return done || lockWaitersOn(status) > 0; }) && !done;
         if (!seen) break;
         const std::string next = dir.write("next.lut", "another save's table\n");
         const int nextHeld = open(next.c_str(), O_RDWR);

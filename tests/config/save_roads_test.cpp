@@ -86,44 +86,6 @@ struct stat statusOf(const std::string& path) {
     return status;
 }
 
-// Whether holds() comes true within ten seconds.
-bool waitUntil(const std::function<bool()>& holds) {
-    for (int round = 0; round < 2000; ++round) {
-        if (holds()) return true;
-        usleep(5000);
-    }
-    return holds();
-}
-
-// How many lock requests wait for a lock of the file, as the kernel lists
-// them for everyone in /proc/locks ("->" before a waiting request).
-int lockWaitersOn(const struct stat& file) {
-    std::ifstream locks("/proc/locks");
-    int waiters = 0;
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") == std::string::npos) continue;
-        std::istringstream words(line);
-        for (std::string word; words >> word;) {
-            unsigned device = 0, unit = 0;
-            unsigned long long inode = 0;
-            char more = 0;
-            if (std::sscanf(word.c_str(), "%x:%x:%llu%c", &device, &unit, &inode, &more) == 3 &&
-                device == major(file.st_dev) && unit == minor(file.st_dev) && inode == file.st_ino)
-                ++waiters;
-        }
-    }
-    return waiters;
-}
-
-// An exclusive lock of the whole file of fd, held by its open file
-// description, as every save takes it; or its release.
-bool lockFile(int fd, short type = F_WRLCK) {
-    struct flock whole {};
-    whole.l_type = type;
-    whole.l_whence = SEEK_SET;
-    return fcntl(fd, F_OFD_SETLK, &whole) == 0;
-}
-
 // ============================================================ replaced, not rewritten
 
 // The hidden name `number` that a save of this process gives its new file
@@ -356,13 +318,13 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
             const std::string path = dir.write(kind.name, "old content\n");
             const int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
             ASSERT_GE(holder, 0);
-            ASSERT_TRUE(lockFile(holder));
+            ASSERT_TRUE(lockAsASaveDoes(holder));
             const struct stat old = statusOf(path);
             std::atomic<int> result{1};
             std::thread saver([&] { result = kind.save(path); });
             const bool waited = waitUntil([&] { return lockWaitersOn(old) == 1; });
             if (waited) c.meanwhile(dir, path);
-            lockFile(holder, F_UNLCK);
+            lockAsASaveDoes(holder, F_UNLCK);
             saver.join();
             std::string kept(64, '\0');
             kept.resize(std::size_t(std::max<ssize_t>(pread(holder, kept.data(), kept.size(), 0), 0)));
