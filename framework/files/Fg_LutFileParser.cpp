@@ -203,7 +203,7 @@ struct Fg_LutFileParser::TableKeys {
         }
     };
     Lines section;
-    Lines file;
+    Lines wholeFile;
     std::array<long long, KeyCount> values{};
     std::array<bool, KeyCount> seen{};
 
@@ -211,7 +211,7 @@ struct Fg_LutFileParser::TableKeys {
     // both, 0.
     void merge() {
         for (std::size_t key = 0; key < KeyCount; ++key) {
-            const Lines& from = section.seen[key] ? section : file;
+            const Lines& from = section.seen[key] ? section : wholeFile;
             values[key] = from.values[key];
             seen[key] = from.seen[key];
         }
@@ -360,7 +360,7 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
     Sections sections(heading);
     if (!visitLines(file, [&](std::size_t number, std::string_view line) {
             sections.locate(number, line);
-            if (keys != nullptr) keys->file.read(line);
+            if (keys != nullptr) keys->wholeFile.read(line);
             return true;
         }))
         return FileError;
