@@ -394,9 +394,9 @@ TEST(LutFileReader, SpecialFilesAreRefusedWithoutBlocking) {
 }
 
 // A short red section does not borrow entries from the green one: it ends
-// at the first line that holds another colour's heading, wherever on the
-// line; bracketed lines before that, its own heading again included, are
-// passed over.
+// where the green section starts, which is at the first line that holds its
+// heading when no line is that heading alone; bracketed lines before that,
+// its own heading again included, are passed over.
 TEST(LutFileReader, SectionsDoNotLeakIntoEachOther) {
     TempDir dir;
     const std::string path =
