@@ -92,6 +92,15 @@ constexpr SdkParam firstRowWithStaleId() {
 }
 static_assert(rowIdIsInSdkParams<firstRowWithStaleId()>());
 
+// Every writable row says what a configuration file does with it, so that
+// none drops out of the file unseen: the first row that does not, or kNoRow.
+constexpr SdkParam firstRowWithoutSaveDecision() {
+    for (const SdkRow& row : kSdkRows)
+        if (row.write != WriteType::readOnly && !row.saveDecided) return row.param;
+    return kNoRow;
+}
+static_assert(writableRowHasSaveDecision<firstRowWithoutSaveDecision()>());
+
 constexpr std::array<Lists, kDeliverableCount> kLists = [] {
     std::array<Lists, kDeliverableCount> all{};
     for (Deliverable d : kAllDeliverables)

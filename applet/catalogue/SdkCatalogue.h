@@ -201,6 +201,9 @@ struct SdkRow {
     std::array<StartValue, kMaxStartValues> starts{};
     size_t startCount = 0;
     Persist persist = Persist::none;
+    // Whether the row says what a configuration file does with it,
+    // .saved(...) or .notSaved(); every writable row decides.
+    bool saveDecided = false;
     // A read-only saved row names its form; a writable one takes it from the
     // type it is written with.
     std::optional<KeyForm> form = std::nullopt;
@@ -250,6 +253,7 @@ struct SdkRow {
     constexpr SdkRow saved(Persist p) const {
         SdkRow row = *this;
         row.persist = p;
+        row.saveDecided = true;
         return row;
     }
     constexpr SdkRow saved(Persist p, KeyForm f) const {
@@ -257,6 +261,7 @@ struct SdkRow {
         row.form = f;
         return row;
     }
+    constexpr SdkRow notSaved() const { return saved(Persist::none); }
     constexpr SdkRow publish(const Record& r) const {
         SdkRow row = *this;
         row.record = r;
@@ -326,6 +331,13 @@ constexpr bool writableRowHasStartupDecision() {
     static_assert(Row == kNoRow,
                   "a writable row has no start-up decision: write .writtenAtStartup() (written at its place in "
                   "list order) or .notWrittenAtStartup() in its row");
+    return true;
+}
+template <SdkParam Row>
+constexpr bool writableRowHasSaveDecision() {
+    static_assert(Row == kNoRow,
+                  "a writable row has no save decision: write .saved(...) (what a configuration file does with it) "
+                  "or .notSaved() in its row");
     return true;
 }
 template <SdkParam Row>

@@ -70,16 +70,18 @@
 // The steps:
 //   1. Its row here: row(name, SDK id, deliverables, write type, text[,
 //      read]), then for a writable row .start(...) / .startText(...) /
-//      .startOnPort(...), .saved(...) when the configuration file holds it,
-//      .publish(...) with its record, and .writtenAtStartup() when the
-//      start-up defaults write it (at its place in list order, which is the
-//      order of the defaults) or .notWrittenAtStartup(); .perPortGetNames()
-//      when the applet offers get_sdk_param_<NAME>_P0/_P1,
-//      .perPortRangeNames() when it offers update_dynamic_range_<NAME>_P0/_P1
-//      (step 5 binds its range updater). Checks: a writable row without one
-//      of the two start-up marks stops the build naming the row; a start
-//      value on every port (FgQorWrapperImpl.cpp); a record and text for
-//      every published row (SdkCatalogue.cpp).
+//      .startOnPort(...), .saved(...) when the configuration file holds it
+//      or .notSaved() when it does not, .publish(...) with its record, and
+//      .writtenAtStartup() when the start-up defaults write it (at its place
+//      in list order, which is the order of the defaults) or
+//      .notWrittenAtStartup(); .perPortGetNames() when the applet offers
+//      get_sdk_param_<NAME>_P0/_P1, .perPortRangeNames() when it offers
+//      update_dynamic_range_<NAME>_P0/_P1 (step 5 binds its range updater).
+//      Checks: a writable row without one of the two start-up marks
+//      (FgQorWrapperImpl.cpp), or without .saved(...) or .notSaved()
+//      (SdkCatalogue.cpp), stops the build naming the row; a start value on
+//      every port (FgQorWrapperImpl.cpp); a record and text for every
+//      published row (SdkCatalogue.cpp).
 //   2. Its static rule. Every write (the typed write, the start-up defaults
 //      and both phases of a configuration load) checks the record's range and
 //      enumeration table, and an integer row's step; a double row's step is
@@ -425,15 +427,15 @@ inline constexpr SdkRow kSdkRows[] = {
         .writtenAtStartup()
         .perPortGetNames(),
     row(FG_DEBUGINSERT, 900003, all, i32, kDebugOnly)
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Debug Insert Image", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_DEBUGWRITEPIXEL, 900010, all, u64, kDebugOnly)
-        .start(0)
+        .start(0).notSaved()
         .publish(uint64Value("Debug Write Pixel", 0, kU64Max, 1, 7, 2))
         .notWrittenAtStartup(),
     row(FG_DEBUGWRITEFLAG, 900011, all, i32, kDebugOnly)
-        .start(0)
+        .start(0).notSaved()
         .publish(choice("Debug Write Flag", tables::EnumWriteFlag, 7, 1))
         .notWrittenAtStartup(),
     row(FG_DEBUGOUTENABLE, 900004, all, i32, kDebugOnly, getterRead)
@@ -455,7 +457,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Debug Write Ready", tables::YesNo, 1, 1))
         .perPortGetNames(),
     row(FG_DEBUGSAVECONFIG, 900013, all, text, kDebugOnly, textRead)
-        .startText("")
+        .startText("").notSaved()
         .publish(textValue("Debug Save Config", "*.mcf", 7, 1))
         .notWrittenAtStartup()
         .perPortGetNames(),
@@ -648,15 +650,19 @@ inline constexpr SdkRow kSdkRows[] = {
     row(FG_LUT_OUT_BITS, 300008, all, readOnly, "Number of output bits of the lookup table.")
         .publish(uintValue("LUT Out Bits", 0, 0, 0, 1, 1, "bit")),
     row(FG_LUT_VALUE_RED, 300009, mosaic | color, lutField, "Entries of the lookup table of the red component.", lutRead)
+        .notSaved()
         .publish(uintArray("Red LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
         .notWrittenAtStartup(),
     row(FG_LUT_VALUE_GREEN, 300010, mosaic | color, lutField, "Entries of the lookup table of the green component.", lutRead)
+        .notSaved()
         .publish(uintArray("Green LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
         .notWrittenAtStartup(),
     row(FG_LUT_VALUE_BLUE, 300011, mosaic | color, lutField, "Entries of the lookup table of the blue component.", lutRead)
+        .notSaved()
         .publish(uintArray("Blue LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
         .notWrittenAtStartup(),
     row(FG_LUT_VALUE, 300001, mono, lutField, "Entries of the lookup table.", lutRead)
+        .notSaved()
         .publish(uintArray("LUT Values", lutElements, 0, lutMaximum, 1, 7, 1))
         .notWrittenAtStartup(),
     // The lookup-table file and the processing values are only cached by a
@@ -668,7 +674,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .notWrittenAtStartup()
         .perPortGetNames(),
     row(FG_LUT_SAVE_FILE, 110021, all, text, "Writes the current lookup table to the file of this name.", textRead)
-        .startText("")
+        .startText("").notSaved()
         .publish(textValue("Save File", "*.lut", 7, 1))
         .notWrittenAtStartup()
         .perPortGetNames(),
@@ -736,7 +742,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Trigger Exceeded Period Limits", tables::YesNo, 1, 1))
         .perPortGetNames(),
     row(FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, 300203, frame, i32, "Clears the exceeded period limits flag.")
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Clear Exceeded Period Limits Register", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_TRIGGERIN_DEBOUNCE, 300204, frame, f64, "Debounce time of the trigger inputs in microseconds.", getterRead)
@@ -768,7 +774,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Downscale Phase", 0, int64_t{4294967294}, 1, 7, 2))
         .writtenAtStartup(),
     row(FG_SENDSOFTWARETRIGGER, 8800, frame, u32, "Add pulses to trigger queue.")
-        .start(1)
+        .start(1).notSaved()
         .publish(uintValue("Send Pulses", 1, 1, 1, 7, 2, "pulses"))
         .maximumSetBySetter(frame, "the maximum follows the trigger queue: 2040 pulses with the queue on, 1 "
                             "without; published at start is 1")
@@ -792,7 +798,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Input Pulses", 0, 65535, 1, 1, 1, "pulses"))
         .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR, 300208, frame, i32, "Resets the pulse counter of the trigger input statistics.")
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Clear Pulse Count", tables::Apply, 7, 1))
         .writtenAtStartup(),
     row(FG_TRIGGERIN_STATS_FREQUENCY, 300209, frame, readOnly, "Frequency of the pulses on the measured input in Hz.")
@@ -807,7 +813,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(realValue("Maximum Frequency", 0, 125000000, kContinuous, 1, 1, "Hz"))
         .perPortGetNames(),
     row(FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, 300212, frame, i32, "Resets the lowest and highest measured frequency.")
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Clear MinMax Frequency", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_TRIGGER_MULTIPLY_PULSES, 300213, frame, u32, "Number of trigger pulses generated for each input pulse.")
@@ -1005,7 +1011,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(uintValue("Pulse Count", 0, 65535, 1, 1, 1, "pulses"))
         .perPortGetNames(),
     row(FG_TRIGGEROUT_STATS_PULSECOUNT_CLEAR, 300238, frame, i32, "Resets the output pulse counter.")
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Clear pulse counter", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_MISSING_CAMERA_FRAME_RESPONSE, 300248, frame, readOnly,
@@ -1013,7 +1019,7 @@ inline constexpr SdkRow kSdkRows[] = {
         .publish(choice("Missing Camera Frame Response", tables::YesNo, 1, 1))
         .perPortGetNames(),
     row(FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, 300249, frame, i32, "Clears the missing camera frame flag.")
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Clear Frame Response Register", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_TRIGGER_OUTPUT_EVENT_SELECT, 300242, frame, i32,
@@ -1153,7 +1159,7 @@ inline constexpr SdkRow kSdkRows[] = {
         "Generates a software trigger pulse when applied (=1). Setting this parameter to 1 will generate a software "
         "trigger. This is only relevant if the TriggerMode is set to an external trigger mode and Image Trigger "
         "Source is set to SoftwareTrigger.")
-        .start(1)
+        .start(1).notSaved()
         .publish(choice("Software Trigger Pulse", tables::Apply, 7, 1))
         .notWrittenAtStartup(),
     row(FG_SETSOFTWARETRIGGER, 8801, scan, i32, "Level of the software trigger signal; sets and holds the software gate.")

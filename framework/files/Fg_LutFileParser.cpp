@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,63 +67,83 @@ bool readEntry(std::string_view line, std::uint32_t& index, Value& value) {
     return true;
 }
 
-// The headings of the other tables of the form whose table `heading` opens:
-// a colour heading belongs to the three-table form; every other heading opens
-// a one-table form, whose section runs to the end of the file.
-class OtherHeadings {
-public:
-    explicit OtherHeadings(std::string_view heading) {
-        if (std::find(std::begin(colourSections), std::end(colourSections), heading) == std::end(colourSections))
-            return;
-        for (std::string_view section : colourSections)
-            if (section != heading) names[count++] = section;
-    }
-    bool heldBy(std::string_view line) const {
-        return std::any_of(names.begin(), names.begin() + count,
-                           [&](std::string_view name) { return line.find(name) != std::string_view::npos; });
-    }
-
-private:
-    std::array<std::string_view, std::size(colourSections) - 1> names{};
-    std::size_t count = 0;
-};
-
-// Calls visit for every non-blank line of the section that `heading` opens;
-// before the file's first heading, preamble is offered every non-blank line
-// instead. A heading counts wherever it stands on its line, and only the
-// headings of the file's form are headings: the section runs from the first
-// line that holds its heading, that line included, to the first line after
-// it that holds the heading of another table of the form, or to the end of
-// the file. A line is what its first read piece holds (at most
-// LinePiece::capacity bytes, up to a NUL), blanks and line end trimmed; the
-// rest of a longer line is passed over, never a line of its own.
-// DamagedFile for a missing section.
-template <typename Preamble, typename Visit>
-int visitSection(TextFile& file, std::string_view heading, Preamble preamble, Visit visit) {
-    const OtherHeadings others(heading);
+// Calls visit(number, line) for every non-blank line of the file, numbered
+// from 0 in file order, until visit answers false. A line is what its first
+// read piece holds (at most LinePiece::capacity bytes, up to a NUL), blanks
+// and line end trimmed; the rest of a longer line is passed over, never a
+// line of its own. False when the read failed.
+template <typename Visit>
+bool visitLines(TextFile& file, Visit visit) {
     file.rewind();
     LinePiece piece;
     bool lineStart = true;
-    bool inPreamble = true;
-    bool inSection = false;
+    std::size_t number = 0;
     while (file.readPiece(piece)) {
         const bool continuation = !lineStart;
         lineStart = piece.endsLine();
         if (continuation) continue;
         const std::string_view line = trimmed(piece.cString());
         if (line.empty()) continue;
-        if (!inSection) {
-            inSection = line.find(heading) != std::string_view::npos;
-            inPreamble = inPreamble && !inSection && !others.heldBy(line);
-            if (inPreamble) preamble(line);
-            if (!inSection) continue;
-        } else if (others.heldBy(line)) {
-            break;
-        }
-        visit(line);
+        if (!visit(number++, line)) break;
     }
-    if (file.readFailed()) return Fg_LutFileParser::FileError;
-    return inSection ? 0 : Fg_LutFileParser::DamagedFile;
+    return !file.readFailed();
+}
+
+// Where the sections of a file lie, for reading the table that `heading`
+// opens. Only the headings of the file's form are headings: a colour heading
+// belongs to the three-table form, every other heading opens a one-table
+// form, whose section runs to the end of the file. A table's section starts
+// at the first line that is its heading alone, or, where no line is, at the
+// first line that holds its heading amid other text. It runs to the first
+// line after that which opens another table of the form: that table's
+// heading alone, or the line its section starts at. A heading mentioned in
+// any other line is passed over.
+class Sections {
+public:
+    explicit Sections(std::string_view heading) {
+        names[count++] = heading;
+        if (std::find(std::begin(colourSections), std::end(colourSections), heading) == std::end(colourSections))
+            return;
+        for (std::string_view section : colourSections)
+            if (section != heading) names[count++] = section;
+    }
+
+    // Notes every line of the file, in order, before the section is read.
+    void locate(std::size_t number, std::string_view line) {
+        for (std::size_t table = 0; table < count; ++table) {
+            if (!alone[table] && line == names[table]) alone[table] = number;
+            if (!held[table] && line.find(names[table]) != std::string_view::npos) held[table] = number;
+        }
+    }
+    // The line the section of the table read starts at; none without it.
+    std::optional<std::size_t> start() const { return startOf(0); }
+    // Whether a line after that start opens another table of the form.
+    bool opensAnother(std::size_t number, std::string_view line) const {
+        for (std::size_t table = 1; table < count; ++table)
+            if (line == names[table] || startOf(table) == number) return true;
+        return false;
+    }
+
+private:
+    std::optional<std::size_t> startOf(std::size_t table) const { return alone[table] ? alone[table] : held[table]; }
+
+    static constexpr std::size_t maxTables = std::size(colourSections);
+    std::array<std::string_view, maxTables> names{};
+    std::array<std::optional<std::size_t>, maxTables> alone{};
+    std::array<std::optional<std::size_t>, maxTables> held{};
+    std::size_t count = 0;
+};
+
+// Calls visit for every line of the section, which `sections` found.
+template <typename Visit>
+bool visitSection(TextFile& file, const Sections& sections, Visit visit) {
+    const std::size_t start = *sections.start();
+    return visitLines(file, [&](std::size_t number, std::string_view line) {
+        if (number < start) return true;
+        if (number > start && sections.opensAnother(number, line)) return false;
+        visit(line);
+        return true;
+    });
 }
 
 template <typename Table>
@@ -149,9 +170,10 @@ void releaseEntries(KneeLookupTable_s& table) {
 // part the pieces, leading ones are passed over): its first piece, blanks
 // trimmed, is the key's name, and the second piece, or an empty text when
 // the line has none, is read by strtol in base 10. So "key=value;" and
-// "key='value';" read alike. A key the section lacks is taken from the lines
-// before the file's first heading, where a writer may have put the keys of
-// all its tables.
+// "key='value';" read alike, and a bare name is no key line. A key the
+// section lacks is taken from the first key line of the whole file that
+// names it, whichever section that stands in: a writer may have put the keys
+// of all its tables once, in the first section or before it.
 struct Fg_LutFileParser::TableKeys {
     enum Key { Id, NrOfElements, Format, Number, KeyCount };
     static constexpr std::array<std::string_view, KeyCount> names = {"id", "nrOfElements", "format", "number"};
@@ -181,15 +203,15 @@ struct Fg_LutFileParser::TableKeys {
         }
     };
     Lines section;
-    Lines preamble;
+    Lines wholeFile;
     std::array<long long, KeyCount> values{};
     std::array<bool, KeyCount> seen{};
 
-    // The section's keys, each missing one from the preamble; missing in
+    // The section's keys, each missing one from the whole file; missing in
     // both, 0.
     void merge() {
         for (std::size_t key = 0; key < KeyCount; ++key) {
-            const Lines& from = section.seen[key] ? section : preamble;
+            const Lines& from = section.seen[key] ? section : wholeFile;
             values[key] = from.values[key];
             seen[key] = from.seen[key];
         }
@@ -333,13 +355,21 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
     const std::string_view heading = trimmed(section != nullptr ? section : "");
     if (heading.empty() || count > MaxElements || !setOpenFile(path, true)) return FileError;
 
-    // First pass, for a lookup table: its keys, wherever they stand in the
+    // First pass: where the sections start and, for a lookup table, the
+    // first line of each key in the whole file.
+    Sections sections(heading);
+    if (!visitLines(file, [&](std::size_t number, std::string_view line) {
+            sections.locate(number, line);
+            if (keys != nullptr) keys->wholeFile.read(line);
+            return true;
+        }))
+        return FileError;
+    if (!sections.start()) return DamagedFile;
+
+    // Second pass, for a lookup table: its keys, wherever they stand in the
     // section.
     if (keys != nullptr) {
-        const int result = visitSection(
-            file, heading, [&](std::string_view line) { keys->preamble.read(line); },
-            [&](std::string_view line) { keys->section.read(line); });
-        if (result != 0) return result;
+        if (!visitSection(file, sections, [&](std::string_view line) { keys->section.read(line); })) return FileError;
         keys->merge();
         if (!keys->valid()) return DamagedFile;
         count = static_cast<std::uint32_t>(keys->values[TableKeys::NrOfElements]);
@@ -352,14 +382,12 @@ int Fg_LutFileParser::readTable(const char* path, const char* section, TableKeys
     // count on and lines that are no entry lines are passed over.
     std::uint32_t index = 0;
     Value value{};
-    const int result = visitSection(
-        file, heading, [](std::string_view) {},
-        [&](std::string_view line) {
+    if (!visitSection(file, sections, [&](std::string_view line) {
             if (!readEntry(line, index, value) || index >= count || listed[index]) return;
             listed[index] = true;
             entries[index] = value;
-        });
-    if (result != 0) return result;
+        }))
+        return FileError;
     *values = entries.release();
     return 0;
 }

@@ -4,26 +4,32 @@
 // nrOfElements, format and number ("key=value;") and one entry line
 // "index,value;" per entry. A knee-table form holds doubles and no keys.
 //
-// Reading takes the section it reads and nothing else. A heading counts
-// wherever it stands on its line, and only the headings of the file's form
-// count: the section starts at the first line that holds its heading and ends
-// at the first line after it that holds the heading of another table of the
-// form ("[red]", "[green]", "[blue]"), or at the end of the file (the one-table
-// form has one section). In the section, key lines and entry lines
+// Reading takes the entries of the section it reads and nothing else. Only
+// the headings of the file's form count: a colour heading belongs to the
+// three-table form ("[red]", "[green]", "[blue]"), every other heading opens
+// a one-table form, whose section runs to the end of the file. A section
+// starts at the first line that is its heading alone (blanks around it
+// allowed), or, where no line is, at the first line that holds its heading
+// amid other text. It ends at the first line after that which opens another
+// table of the form (that table's heading alone, or the line its section
+// starts at), or at the end of the file; a heading mentioned in any other
+// line is passed over. In the section, key lines and entry lines
 // ("index,value;": an entry line needs the "," after its index, blanks around
 // it allowed, and may carry text after its ";") are taken, each key and each
 // index from its first line; every other line, bracketed or not, is passed
 // over. A key line is split at "=" and "'" ("key=value;" or "key='value';"):
-// the name, then the value. Numbers are read by the C conversion rules in base
-// 10 (strtol, strtod: a value that is no number reads 0). An entry without a
-// line is 0, entry lines whose index is not below nrOfElements are passed over.
-// A key the section lacks is taken from the lines before the file's first
-// heading, if one stands there. A file without the section, or a lookup table
-// without nrOfElements or with one outside 0 to MaxElements, is damaged; so no
-// file can ask for more than 64 MiB (128 MiB for knee tables) per table. A line
-// is read from its first 255 bytes; the rest of a longer line is passed over.
-// Only regular files are read, and a read stops with FileError past
-// MaxFileBytes.
+// the name, then the value; a bare name is no key line. A key the section
+// lacks is taken from the first key line of the whole file that names it, in
+// whichever section that stands, so a colour file whose keys stand in its red
+// section only serves them to all three tables. Numbers are read by the C
+// conversion rules in base 10 (strtol, strtod: a value that is no number
+// reads 0). An entry without a line is 0, entry lines whose index is not
+// below nrOfElements are passed over. A file without the section, or a lookup
+// table without nrOfElements or with one outside 0 to MaxElements, is
+// damaged; so no file can ask for more than 64 MiB (128 MiB for knee tables)
+// per table. A line is read from its first 255 bytes; the rest of a longer
+// line is passed over. Only regular files are read, and a read stops with
+// FileError past MaxFileBytes.
 //
 // Entry arrays handed to the caller are allocated with std::calloc and
 // released with std::free; a read releases an array that the record still

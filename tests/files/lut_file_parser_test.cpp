@@ -219,7 +219,18 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         std::vector<std::int32_t> entries;
         std::int32_t id;
         std::uint8_t number;
+        std::int32_t format = 0;
+        const char* section = "[gray]";
     };
+    // Three tables, each with keys of its own.
+    const std::string ownKeys =
+        "[red]\nid=0;\nnrOfElements=1;\nformat=5;\nnumber=7;\n0,1;\n"
+        "[green]\nid=1;\nnrOfElements=2;\nformat=6;\nnumber=8;\n0,2;\n1,3;\n"
+        "[blue]\nid=2;\nnrOfElements=1;\nformat=9;\nnumber=10;\n0,4;\n";
+    // Most keys in the red section only, the format in the blue one.
+    const std::string sharedKeys =
+        "# Lut data file v1.1\n[red]\nid=0;\nnrOfElements=2;\nnumber=7;\n0,1;\n"
+        "[green]\n0,2;\n1,3;\n[blue]\nid=2;\nformat=9;\n1,4;\n";
     const std::vector<Case> cases = {
         {"gaps are 0", "[gray]\nnrOfElements=4;\n0,9;\n3,-1;\n", {9, 0, 0, -1}, 0, 0},
         {"index 1 is not taken from 11",
@@ -302,15 +313,57 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         {"a hexadecimal count reads 0", "[gray]\nnrOfElements=0x2;\n0,5;\n", {}, 0, 0},
         {"count with trailing text", "[gray]\nnrOfElements=2 entries;\n1,1;\n", {0, 1}, 0, 0},
         {"key before the heading no number", "nrOfElements=x;\n[gray]\n", {}, 0, 0},
+        // A key line needs its "=" or "'": a bare name hides no key below it.
+        {"a bare key name", "[gray]\nid\nnrOfElements\nid=3;\nnrOfElements=2;\n0,1;\n1,2;\n", {1, 2}, 3, 0},
+        // A section's own keys win; a key it lacks comes from the first line
+        // of the whole file that holds it, whichever section that is in.
+        {"green keeps its own keys", ownKeys, {2, 3}, 1, 8, 6, "[green]"},
+        {"blue keeps its own keys", ownKeys, {4}, 2, 10, 9, "[blue]"},
+        {"red takes the format from blue", sharedKeys, {1, 0}, 0, 7, 9, "[red]"},
+        {"green takes red's keys and blue's format", sharedKeys, {2, 3}, 0, 7, 9, "[green]"},
+        {"blue takes red's count and number", sharedKeys, {0, 4}, 2, 7, 9, "[blue]"},
+        // A section starts at the line that is its heading alone, blanks
+        // around it allowed; a heading mentioned amid other text neither
+        // starts nor ends a section then.
+        {"the headings named in a comment before the tables",
+         "# Lut data file v1.1\n# tables [red] [green] [blue]\n[red]\nnrOfElements=1;\n0,1;\n"
+         " \t[green]\t\nid=1;\nnrOfElements=2;\n0,2;\n1,3;\n[blue]\nnrOfElements=1;\n0,4;\n",
+         {2, 3},
+         1,
+         0,
+         0,
+         "[green]"},
+        {"red's heading mentioned in the green section",
+         "[red]\nnrOfElements=1;\n0,1;\n[green]\nnrOfElements=3;\n0,2;\n[red] copy\n1,3;\n2,4;\n[blue]\n0,5;\n",
+         {2, 3, 4},
+         0,
+         0,
+         0,
+         "[green]"},
+        {"an entry's note mentions blue's heading",
+         "[red]\nnrOfElements=3;\n0,1;\n1,9999; [blue]\n2,3;\n[green]\n0,4;\n[blue]\nnrOfElements=1;\n0,5;\n",
+         {1, 9999, 3},
+         0,
+         0,
+         0,
+         "[red]"},
+        {"blue starts at its heading, not at a note that mentions it",
+         "[red]\nnrOfElements=3;\n0,1;\n1,9999; [blue]\n2,3;\n[green]\n0,4;\n[blue]\nnrOfElements=1;\n0,5;\n",
+         {5},
+         0,
+         0,
+         0,
+         "[blue]"},
     };
     TempDir dir;
     for (const Case& c : cases) {
         const std::string path = dir.write("sound.lut", c.bytes);
         Table table;
-        EXPECT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &table, "[gray]"), 0) << c.name;
+        EXPECT_EQ(Fg_LutFileParser().getLutFromFile(path.c_str(), &table, c.section), 0) << c.name;
         EXPECT_EQ(table.entries(), c.entries) << c.name;
         EXPECT_EQ(table.id, c.id) << c.name;
         EXPECT_EQ(table.number, c.number) << c.name;
+        EXPECT_EQ(table.format, c.format) << c.name;
         EXPECT_EQ(table.values == nullptr, c.entries.empty()) << c.name;
     }
 }
@@ -341,9 +394,9 @@ TEST(LutFileReader, SpecialFilesAreRefusedWithoutBlocking) {
 }
 
 // A short red section does not borrow entries from the green one: it ends
-// at the first line that holds another colour's heading, wherever on the
-// line; bracketed lines before that, its own heading again included, are
-// passed over.
+// where the green section starts, which is at the first line that holds its
+// heading when no line is that heading alone; bracketed lines before that,
+// its own heading again included, are passed over.
 TEST(LutFileReader, SectionsDoNotLeakIntoEachOther) {
     TempDir dir;
     const std::string path =

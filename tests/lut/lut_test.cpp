@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -357,14 +358,16 @@ TEST(LutFiles, PartialDamagedAndMissingFiles) {
 }
 
 // The tables as a gray and a colour deliverable write them, with entry 5 of
-// the first table set to 16, the last entry of the file set to 9, and one
-// change each. Lines that are no entry lines are passed over, bracketed or
+// the first table set to 16, the last entry of the file set to 9, and a few
+// edits each. Lines that are no entry lines are passed over, bracketed or
 // not (a table's section ends only at another table's heading), an entry
-// line may carry text after its ";", the first line of an index counts, the
-// heading may stand anywhere on its line, key values may be quoted, and
-// numbers follow the C conversion rules; a missing index line leaves its
-// entry 0 and shifts nothing. A file without its heading or its keys is
-// refused and changes nothing.
+// line may carry text after its ";", the first line of an index counts, a
+// section starts at the line that is its heading alone, or else at the first
+// line that holds it, a heading mentioned amid other text is passed over,
+// key values may be quoted, a key a section lacks comes from the first line
+// of the file that holds it, and numbers follow the C conversion rules; a
+// missing index line leaves its entry 0 and shifts nothing. A file without
+// its heading or its keys is refused and changes nothing.
 TEST(LutFiles, ReadsWhatAFileMayHold) {
     for (const char* deliverable : {"twin_frame_mono", "twin_frame_color"}) {
         SCOPED_TRACE(deliverable);
@@ -387,39 +390,65 @@ TEST(LutFiles, ReadsWhatAFileMayHold) {
         const std::string heading = gray ? "\n[gray]\n" : "\n[red]\n";
         const std::string entry5 = "\n5," + std::to_string(startUp[1]) + ";\n";
         const std::string lastEntry = "\n16383," + std::to_string(startUpLast) + ";\n";
-        const std::string id = gray ? "3" : "0";
-        const std::string keys = "id=" + id + ";\nnrOfElements=16384;\nformat=0;\nnumber=0;\n";
-        const std::string quotedKeys = "id='" + id + "';\nnrOfElements='16384';\nformat='0';\nnumber='0';\n";
+        const auto keysWith = [](const char* id) {
+            return "id=" + std::string(id) + ";\nnrOfElements=16384;\nformat=0;\nnumber=0;\n";
+        };
+        const std::string keys = keysWith(gray ? "3" : "0");
+        const std::string quotedKeys =
+            "id='" + std::string(gray ? "3" : "0") + "';\nnrOfElements='16384';\nformat='0';\nnumber='0';\n";
+        // The keys of the other tables; a gray file has none.
+        const std::string greenKeys = gray ? "" : keysWith("1");
+        const std::string blueKeys = gray ? "" : keysWith("2");
+        const std::string& lastKeys = gray ? keys : blueKeys;
         ASSERT_NE(written.find(entry5), std::string::npos);
         ASSERT_TRUE(written.ends_with(lastEntry));
         ASSERT_NE(written.find(heading + "\n" + keys), std::string::npos);
-        const auto edited = [&](std::string_view from, std::string_view to) {
+        ASSERT_NE(written.find(greenKeys), std::string::npos);
+        ASSERT_NE(written.find(blueKeys), std::string::npos);
+        // Each edit replaces the first place its text stands.
+        struct Edit {
+            std::string_view from, to;
+        };
+        const auto edited = [&](std::initializer_list<Edit> edits) {
             std::string file = written;
             file.replace(file.size() - lastEntry.size(), lastEntry.size(), "\n16383,9;\n");
             file.replace(file.find(entry5), entry5.size(), "\n5,16;\n");
-            return file.replace(file.find(from), from.size(), to);
+            for (const Edit& edit : edits)
+                file.replace(file.find(edit.from), edit.from.size(), edit.to);
+            return file;
         };
         const std::string table = heading.substr(1, heading.size() - 2);  // "[gray]"
+        const std::string lastTable = gray ? "[gray]" : "[blue]";
+        const std::string version = "# Lut data file v1.1\n";
         const struct {
             const char* what;
             std::string file;
             int code;
             int32_t entry5;
         } cases[] = {
-            {"as written", edited("", ""), 0, 16},
-            {"a comment line after the keys", edited(keys, keys + "# from the bench, do not edit\n"), 0, 16},
-            {"a bracketed line before entry 5", edited("\n5,16;\n", "\n[note]\n5,16;\n"), 0, 16},
-            {"the heading repeated before entry 5", edited("\n5,16;\n", "\n" + table + "\n5,16;\n"), 0, 16},
-            {"text after an entry's ;", edited("\n5,16;\n", "\n5,16; raised by hand\n"), 0, 16},
-            {"an entry line repeated", edited("\n5,16;\n", "\n5,16;\n5,99;\n"), 0, 16},
-            {"text after the heading", edited(heading, "\n" + table + " table\n"), 0, 16},
-            {"text before the heading", edited(heading, "\ntable " + table + "\n"), 0, 16},
-            {"the heading in a comment", edited(heading, "\n# " + table + "\n"), 0, 16},
-            {"quoted key values", edited(keys, quotedKeys), 0, 16},
-            {"a value that is no number", edited("\n5,16;\n", "\n5,abc;\n"), 0, 0},
-            {"an index line missing", edited("\n5,16;\n", "\n"), 0, 0},
-            {"the heading missing", edited(heading, "\n"), kErrFileAccess, startUp[1]},
-            {"the keys missing", edited(keys, ""), kErrFileAccess, startUp[1]},
+            {"as written", edited({}), 0, 16},
+            {"a comment line after the keys", edited({{keys, keys + "# from the bench, do not edit\n"}}), 0, 16},
+            {"a bracketed line before entry 5", edited({{"\n5,16;\n", "\n[note]\n5,16;\n"}}), 0, 16},
+            {"the heading repeated before entry 5", edited({{"\n5,16;\n", "\n" + table + "\n5,16;\n"}}), 0, 16},
+            {"text after an entry's ;", edited({{"\n5,16;\n", "\n5,16; raised by hand\n"}}), 0, 16},
+            {"an entry line repeated", edited({{"\n5,16;\n", "\n5,16;\n5,99;\n"}}), 0, 16},
+            {"text after the heading", edited({{heading, "\n" + table + " table\n"}}), 0, 16},
+            {"text before the heading", edited({{heading, "\ntable " + table + "\n"}}), 0, 16},
+            {"the heading in a comment", edited({{heading, "\n# " + table + "\n"}}), 0, 16},
+            {"the headings named in a comment before the tables",
+             edited({{version, version + "# tables [gray] [red] [green] [blue]\n"}}), 0, 16},
+            {"the first heading mentioned in the last table", edited({{lastKeys, lastKeys + table + " copy\n"}}), 0,
+             16},
+            {"an entry's note mentions the last heading", edited({{"\n5,16;\n", "\n5,16; " + lastTable + "\n"}}), 0,
+             16},
+            {"quoted key values", edited({{keys, quotedKeys}}), 0, 16},
+            {"the keys in the first table only", edited({{greenKeys, ""}, {blueKeys, ""}}), 0, 16},
+            // A colour file's red section then takes the green one's keys.
+            {"the first table's keys missing", edited({{keys, ""}}), gray ? kErrFileAccess : 0, gray ? startUp[1] : 16},
+            {"a value that is no number", edited({{"\n5,16;\n", "\n5,abc;\n"}}), 0, 0},
+            {"an index line missing", edited({{"\n5,16;\n", "\n"}}), 0, 0},
+            {"the heading missing", edited({{heading, "\n"}}), kErrFileAccess, startUp[1]},
+            {"the keys missing", edited({{keys, ""}, {greenKeys, ""}, {blueKeys, ""}}), kErrFileAccess, startUp[1]},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
