@@ -1260,7 +1260,7 @@ TEST(SimultaneousSaves, ASaveFindingTheFileReplacedAgainAndAgainGoesOn) {
     while (replaced < 150 && !done && seen) {
         struct stat status {};
         fstat(held, &status);
-        seen = waitUntil([&] { return done || lockWaitersOn(status) > 0; }) && !done;
+        seen = waitUntil([&] { return done || descriptorsOf(status) > 1; }) && !done;
         if (!seen) break;
         const std::string next = dir.write("next.lut", "another save's table\n");
         const int nextHeld = open(next.c_str(), O_RDWR);

@@ -16,6 +16,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -296,19 +298,32 @@ TEST(FailedSaves, ThroughALinkToAMissingFileLeavesNothing) {
 // A save that waits for the lock of its file while another process replaces
 // or removes that file writes the file now under the name, as a plain open
 // made then would, and answers 0; the file it first opened, now without a
-// name, stays as it was.
+// name, stays as it was. A handled signal (without SA_RESTART) landing in
+// the wait again and again does not fail the save either.
 TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
-    if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks: a waiting save cannot be seen";
     const struct {
         const char* what;
-        std::function<void(const TempDir&, const std::string&)> meanwhile;
+        std::function<void(const TempDir&, const std::string&, pthread_t)> meanwhile;
     } cases[] = {
         {"replaced",
-         [](const TempDir& dir, const std::string& path) {
+         [](const TempDir& dir, const std::string& path, pthread_t) {
              ASSERT_EQ(rename(dir.write("next", "the other process's file\n").c_str(), path.c_str()), 0);
          }},
-        {"removed", [](const TempDir&, const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+        {"removed", [](const TempDir&, const std::string& path, pthread_t) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+        {"interrupted by a handled signal",
+         [](const TempDir&, const std::string&, pthread_t saver) {
+             for (int signal = 0; signal < 20; ++signal) {
+                 ASSERT_EQ(pthread_kill(saver, SIGUSR1), 0);
+                 usleep(2000);
+             }
+         }},
     };
+    struct sigaction handled {
+    }, previous{};
+    handled.sa_handler = [](int) {};
+    sigemptyset(&handled.sa_mask);
+    handled.sa_flags = 0;  // no SA_RESTART: an interrupted call answers EINTR
+    ASSERT_EQ(sigaction(SIGUSR1, &handled, &previous), 0);
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
@@ -322,8 +337,9 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
             const struct stat old = statusOf(path);
             std::atomic<int> result{1};
             std::thread saver([&] { result = kind.save(path); });
-            const bool waited = waitUntil([&] { return lockWaitersOn(old) == 1; });
-            if (waited) c.meanwhile(dir, path);
+            // The holder's descriptor and the save's.
+            const bool waited = waitUntil([&] { return descriptorsOf(old) == 2; });
+            if (waited) c.meanwhile(dir, path, saver.native_handle());
             lockAsASaveDoes(holder, F_UNLCK);
             saver.join();
             std::string kept(64, '\0');
@@ -337,6 +353,7 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
         }
     }
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 // A lookup table far longer than a pipe holds, saved to a FIFO whose reader
@@ -432,7 +449,6 @@ int pauseCutsOfThisThread() {
 // then leave the file torn); both answer 0, and the file is one of their
 // texts, whole, under both names.
 TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
-    if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks: a waiting save cannot be seen";
     TempDir dir;
     StartedApplet first("twin_frame_mosaic");
     TestHost second("twin_frame_mosaic");
@@ -480,7 +496,10 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
         results[1] = saveConfiguration(second, path);
         done[1] = true;
     });
-    const bool waited = paused && waitUntil([&] { return done[1] || lockWaitersOn(file) == 1; });
+    // The first save's descriptor and the second's, which asks for the lock
+    // at once after its open.
+    const bool waited = paused && waitUntil([&] { return done[1] || descriptorsOf(file) == 2; });
+    if (waited) usleep(50000);
     if (paused) letGo(cut);
     while (!done[0])
         if (nextCut(cut)) letGo(cut);
