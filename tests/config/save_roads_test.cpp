@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -548,40 +549,44 @@ void letGoOn(int listener, const seccomp_notif& call) {
     ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &resume);
 }
 
+// How a save run with a pause went: whether its thread could be paused
+// here at all (not under an emulator) and it ran, whether a call was paused,
+// and its result.
+struct PausedSave {
+    bool ran = false;
+    bool paused = false;
+    int result = 1;
+};
+
 // Runs save in a thread of its own whose calls are paused (pauseCallsOf-
-// ThisThread); meanwhile runs while the first is paused, and every call goes
-// on. The save's result; nothing, with the reason in why, where no thread
-// can be paused here or the save made no such call.
-std::optional<int> saveWithAPause(const std::vector<PausedCall>& calls, const std::function<int()>& save,
-                                  const std::function<void()>& meanwhile, std::string& why) {
+// ThisThread): meanwhile runs while the first is paused, and every call goes
+// on as it was asked.
+PausedSave saveWithAPause(const std::vector<PausedCall>& calls, const std::function<int()>& save,
+                          const std::function<void()>& meanwhile) {
     std::atomic<int> listener{INT_MIN};
     std::atomic<bool> done{false};
-    int result = 1;
+    PausedSave run;
     std::thread saver([&] {
         listener = pauseCallsOfThisThread(calls);
-        if (listener >= 0) result = save();
+        if (listener >= 0) run.result = save();
         done = true;
     });
-    bool paused = false;
     waitUntil([&] { return listener != INT_MIN; });
     while (listener >= 0 && !done) {
         seccomp_notif call{};
         if (!nextPausedCall(listener, call)) continue;
-        if (!std::exchange(paused, true)) meanwhile();
+        if (!std::exchange(run.paused, true)) meanwhile();
         letGoOn(listener, call);
     }
     saver.join();
-    if (listener < 0) {
-        why = std::string("no thread can be paused here (no seccomp user notification): ") + strerror(-listener);
-        return std::nullopt;
-    }
-    close(listener);
-    if (!paused) {
-        why = "the save made no call to pause";
-        return std::nullopt;
-    }
-    return result;
+    run.ran = listener >= 0;
+    if (run.ran) close(listener);
+    return run;
 }
+
+// The open that may create, without O_EXCL: the one open of a save that
+// writes the file the path names.
+const std::vector<PausedCall> kCreatingOpen = {{__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT}};
 
 // Two applet objects of one process save one file with two names: the
 // first is paused inside its write, at the cut of the file to its text's
@@ -659,23 +664,19 @@ TEST(FailedSaves, AFileTheSavesOwnOpenMadeGoesWithTheFailure) {
         bool link;  // replaced by a link to a missing file, else removed
     } cases[] = {{"removed", false}, {"replaced by a link to a missing file", true}};
     StartedApplet applet("twin_frame_mosaic");
-    // The open that may create, without O_EXCL.
-    const std::vector<PausedCall> creatingOpen = {{__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT}};
     for (const SaveKind& kind : savesOf(applet)) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
             TempDir dir;
             const std::string path = dir.write(kind.name, "old content\n");
-            std::string why;
             const int result = withFileSizeLimit(1000, [&] {
-                const std::optional<int> saved = saveWithAPause(
-                    creatingOpen, [&] { return kind.save(path); },
+                const PausedSave run = saveWithAPause(
+                    kCreatingOpen, [&] { return kind.save(path); },
                     [&] {
                         unlink(path.c_str());
                         if (c.link) symlink("missing", path.c_str());
-                    },
-                    why);
-                return saved.value_or(INT_MIN);
+                    });
+                return run.ran && run.paused ? run.result : INT_MIN;
             });
             if (result == INT_MIN) GTEST_SKIP() << "the save could not be paused before its open";
             EXPECT_EQ(result, kErrFileAccess);
@@ -721,19 +722,18 @@ TEST(NewFiles, AFileAppearingBeforeTheNameIsGivenKeepsWhatItIs) {
         const std::string path = dir.path(kind.name);
         const std::string other = dir.path("other");
         const uid_t owner = geteuid() == 0 ? kNobody : geteuid();
-        std::string why;
-        const std::optional<int> result = saveWithAPause(
+        const PausedSave run = saveWithAPause(
             naming, [&] { return kind.save(path); },
             [&] {
                 dir.write(kind.name, "appeared\n");
                 chmod(path.c_str(), 0640);
                 link(path.c_str(), other.c_str());
                 if (geteuid() == 0) chown(path.c_str(), kNobody, kNobody);
-            },
-            why);
-        if (!result) GTEST_SKIP() << why;
+            });
+        if (!run.ran) GTEST_SKIP() << "no thread can be paused here (no seccomp user notification)";
+        ASSERT_TRUE(run.paused) << "the save gave its new file no name";
         const FileState after = stateOf(path);
-        EXPECT_EQ(*result, 0);
+        EXPECT_EQ(run.result, 0);
         EXPECT_TRUE(after.bytes == text) << "the file is not the one saved";
         EXPECT_EQ(after.links, 2u);
         EXPECT_EQ(after.inode, stateOf(other).inode);
@@ -844,7 +844,7 @@ TEST(DescriptorNames, ANameOfAClosedDescriptorIsRefusedAtOnce) {
 
 // A FIFO whose reader (cat) is waiting in its open receives every save
 // whole: the FIFO is opened once, so the reader never sees a writer come
-// and go before the text. A hundred saves of each kind.
+// and go before the text, however long the save takes to open it. A hundred saves of each kind.
 TEST(SpecialFiles, AFifoReceivesEverySaveWhole) {
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
@@ -869,7 +869,18 @@ TEST(SpecialFiles, AFifoReceivesEverySaveWhole) {
             // In the FIFO's open, waiting for a writer.
             const std::string wchan = "/proc/" + std::to_string(reader) + "/wchan";
             const bool waiting = waitUntil([&] { return readBytes(wchan) == "wait_for_partner"; });
-            if (kind.save(fifo) != 0) ++failed;
+            // The open that writes is held back a moment, where it can be:
+            // long enough for a reader woken by an earlier open, and left
+            // without a writer by its close, to see the end of the FIFO.
+            const auto save = [&] { return kind.save(fifo); };
+            const PausedSave run = saveWithAPause(kCreatingOpen, save, [&] {
+                waitUntil([&, start = std::chrono::steady_clock::now()] {
+                    return readBytes(wchan) != "wait_for_partner" ||
+                           std::chrono::steady_clock::now() - start > std::chrono::milliseconds(20);
+                });
+                usleep(10000);
+            });
+            if ((run.ran ? run.result : save()) != 0) ++failed;
             if (!waiting) kill(reader, SIGKILL);  // the save found no reader
             int status = 0;
             waitpid(reader, &status, 0);
@@ -895,13 +906,18 @@ TEST(SpecialFiles, ADeviceIsOpenedOnce) {
             GTEST_SKIP() << "no device node can be made here: " << strerror(errno);
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE(watch, 0);
-        ASSERT_GE(inotify_add_watch(watch, device.c_str(), IN_CLOSE_WRITE), 0);
+        // Opens watched too, so that two closes are never merged into one event.
+        ASSERT_GE(inotify_add_watch(watch, device.c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
         EXPECT_EQ(kind.save(device), 0);
         int opened = 0;
         alignas(inotify_event) char events[4096];
-        for (ssize_t size; (size = read(watch, events, sizeof events)) > 0;)
-            for (ssize_t at = 0; at < size; ++opened)
-                at += ssize_t(sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(events + at)->len);
+        for (ssize_t size; (size = read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_CLOSE_WRITE) != 0) ++opened;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
         close(watch);
         EXPECT_EQ(opened, 1);
         EXPECT_TRUE(std::filesystem::is_character_file(device));
