@@ -29,7 +29,8 @@
 // objects or processes follow each other and the file is always one of
 // them, whole. A save waits for another save's lock however long it is held;
 // a read lock, which anyone who may read the file can take, holds it only a
-// moment: then the file is written without the lock. A save that waited for
+// moment: then the file is written without the lock (two saves that both
+// waited out such a lock are not kept apart). A save that waited for
 // the lock while another replaced the file starts again with the file now
 // under the name, however often that happens.
 //
