@@ -577,14 +577,13 @@ FileSave::Named FileSave::nameNewFile(std::string_view text) {
     const TemporaryRemover remover{in, temporary};
     if (!made || !writeNew(made.get(), text) || !syncData(made.get())) return Named::failed;
     if (temporary.empty()) {
-        if (!giveName(made.get(), in, name)) return errno == EEXIST ? Named::taken : Named::failed;
+        if (!giveName(made.get(), in, name)) return errno == EEXIST ? Named::taken : makeUnderOwnName(text);
     } else if (::renameat2(in, temporary.c_str(), in, name.c_str(), RENAME_NOREPLACE) == 0) {
         temporary.clear();
     } else if (errno != EINVAL && errno != ENOSYS) {
         return errno == EEXIST ? Named::taken : Named::failed;
     } else if (::linkat(in, temporary.c_str(), in, name.c_str(), 0) != 0) {
         if (errno == EEXIST) return Named::taken;
-        // Neither a rename that never overwrites nor hard links.
         ::unlinkat(in, std::exchange(temporary, std::string()).c_str(), 0);
         return makeUnderOwnName(text);
     }

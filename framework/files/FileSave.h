@@ -141,10 +141,19 @@ public:
     void abandon();
 
 private:
+    // Readies the target asked for, as prepare does, starting again while
+    // others change the path.
     bool begin(Descriptor& direct);
+    // Readies a new file with that name in folder; false when the caller
+    // may not create one there.
     bool createIn(Descriptor folder, std::string name);
+    // How naming a new file ended: taken when a file appeared under the name.
     enum class Named { yes, failed, taken };
+    // Writes text to the new file readied and names it once whole and synced.
     Named nameNewFile(std::string_view text);
+    // Where no name can be given to a file made apart (no rename that never
+    // overwrites, no hard links): makes the new file under its own name,
+    // only if free, and removes it when the text cannot be written whole.
     Named makeUnderOwnName(std::string_view text);
 
     // The path asked for, and either the target opened for writing or, for
