@@ -476,19 +476,25 @@ TEST(SlowReaders, AFifoReceivesTheWholeTable) {
     EXPECT_TRUE(received == text);
 }
 
-// A system call to pause: all of them, or where argument is given, those
-// whose argument, under mask, equals value.
-struct PausedCall {
+// A system call to catch: all of them, or where argument is given, those
+// whose argument, under mask, equals value; and the answer: paused until
+// the listener answers (seccomp's user notification), or failed at once
+// with an errno.
+struct CaughtCall {
     long number;
     int argument = -1;
     uint32_t mask = 0;
     uint32_t value = 0;
+    uint32_t answer = SECCOMP_RET_USER_NOTIF;
 };
 
-// Pauses the calling thread at every call it makes of those given until the
-// listener returned answers (seccomp's user notification); minus errno where
-// this process cannot pause a thread so (under an emulator).
-int pauseCallsOfThisThread(const std::vector<PausedCall>& calls) {
+// An answer that fails the call with error.
+constexpr uint32_t failWith(int error) { return SECCOMP_RET_ERRNO | uint32_t(error); }
+
+// Catches every call of the calling thread of those given; the listener
+// the paused calls wait for, or minus errno where this process cannot
+// catch a thread's calls (under an emulator).
+int catchCallsOfThisThread(const std::vector<CaughtCall>& calls) {
 #if defined(__x86_64__)
     constexpr uint32_t arch = AUDIT_ARCH_X86_64;
 #elif defined(__i386__)
@@ -502,7 +508,7 @@ int pauseCallsOfThisThread(const std::vector<PausedCall>& calls) {
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    for (const PausedCall& call : calls) {
+    for (const CaughtCall& call : calls) {
         // Each call's own test; a call that does not match goes on to the next.
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
         if (call.argument < 0) {
@@ -515,7 +521,7 @@ int pauseCallsOfThisThread(const std::vector<PausedCall>& calls) {
             filter.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, call.mask));
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call.value, 0, 1));
         }
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, call.answer));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
@@ -525,7 +531,7 @@ int pauseCallsOfThisThread(const std::vector<PausedCall>& calls) {
 }
 
 // Cuts of a file to a length (ftruncate).
-std::vector<PausedCall> cuts() {
+std::vector<CaughtCall> cuts() {
 #ifdef __NR_ftruncate64
     return {{__NR_ftruncate}, {__NR_ftruncate64}};
 #else
@@ -534,7 +540,7 @@ std::vector<PausedCall> cuts() {
 }
 
 // The next call paused, waiting 10 ms for one; false when none came.
-bool nextPausedCall(int listener, seccomp_notif& call) {
+bool nextCaughtCall(int listener, seccomp_notif& call) {
     pollfd pending{listener, POLLIN, 0};
     call = {};
     return poll(&pending, 1, 10) == 1 && (pending.revents & POLLIN) != 0 &&
@@ -561,20 +567,20 @@ struct PausedSave {
 // Runs save in a thread of its own whose calls are paused (pauseCallsOf-
 // ThisThread): meanwhile runs while the first is paused, and every call goes
 // on as it was asked.
-PausedSave saveWithAPause(const std::vector<PausedCall>& calls, const std::function<int()>& save,
+PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::function<int()>& save,
                           const std::function<void()>& meanwhile) {
     std::atomic<int> listener{INT_MIN};
     std::atomic<bool> done{false};
     PausedSave run;
     std::thread saver([&] {
-        listener = pauseCallsOfThisThread(calls);
+        listener = catchCallsOfThisThread(calls);
         if (listener >= 0) run.result = save();
         done = true;
     });
     waitUntil([&] { return listener != INT_MIN; });
     while (listener >= 0 && !done) {
         seccomp_notif call{};
-        if (!nextPausedCall(listener, call)) continue;
+        if (!nextCaughtCall(listener, call)) continue;
         if (!std::exchange(run.paused, true)) meanwhile();
         letGoOn(listener, call);
     }
@@ -586,7 +592,7 @@ PausedSave saveWithAPause(const std::vector<PausedCall>& calls, const std::funct
 
 // The open that may create, without O_EXCL: the one open of a save that
 // writes the file the path names.
-const std::vector<PausedCall> kCreatingOpen = {{__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT}};
+const std::vector<CaughtCall> kCreatingOpen = {{__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT}};
 
 // Two applet objects of one process save one file with two names: the
 // first is paused inside its write, at the cut of the file to its text's
@@ -613,7 +619,7 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     std::atomic<int> results[2] = {1, 1};
     std::atomic<bool> done[2] = {false, false};
     std::thread one([&] {
-        listener = pauseCallsOfThisThread(cuts());
+        listener = catchCallsOfThisThread(cuts());
         if (listener >= 0) results[0] = saveConfiguration(*first.plugin, path);
         done[0] = true;
     });
@@ -625,7 +631,7 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     // The first cut pauses the first save; every cut is let go on once the
     // second save waits or ends.
     seccomp_notif cut{};
-    const bool paused = waitUntil([&] { return done[0] || nextPausedCall(listener, cut); }) && !done[0];
+    const bool paused = waitUntil([&] { return done[0] || nextCaughtCall(listener, cut); }) && !done[0];
     std::thread two([&] {
         results[1] = saveConfiguration(second, path);
         done[1] = true;
@@ -636,7 +642,7 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     if (waited) usleep(50000);
     if (paused) letGoOn(listener, cut);
     while (!done[0])
-        if (nextPausedCall(listener, cut)) letGoOn(listener, cut);
+        if (nextCaughtCall(listener, cut)) letGoOn(listener, cut);
     one.join();
     two.join();
     close(listener);
@@ -714,7 +720,7 @@ TEST(NewFiles, ThroughARelativeLinkAreMadeInTheLinksFolder) {
 // owner, its mode and its other name (so it is rewritten in place).
 TEST(NewFiles, AFileAppearingBeforeTheNameIsGivenKeepsWhatItIs) {
     StartedApplet applet("twin_frame_mosaic");
-    const std::vector<PausedCall> naming = {{__NR_linkat}, {__NR_renameat2}};
+    const std::vector<CaughtCall> naming = {{__NR_linkat}, {__NR_renameat2}};
     for (const SaveKind& kind : savesOf(applet)) {
         SCOPED_TRACE(kind.what);
         const std::string text = textOf(kind);
@@ -779,6 +785,44 @@ TEST(NewFiles, TwoSavesOfOneNewFileBothSucceed) {
         EXPECT_EQ(failed, 0);
         EXPECT_EQ(torn, 0);
         EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+    }
+}
+
+// Where the file system has no files without a name and no hard links
+// (vfat, many FUSE file systems), played by a thread whose calls for them
+// fail as there: a new file is saved all the same, named by a rename that
+// never overwrites, or where there is none either made under its own name,
+// and nothing is left beside it.
+TEST(NewFiles, AFileSystemWithoutHardLinksGetsThemToo) {
+    const CaughtCall unnamed = {__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)};
+    const CaughtCall links = {__NR_linkat, -1, 0, 0, failWith(EPERM)};
+    const struct {
+        const char* what;
+        std::vector<CaughtCall> refused;
+    } cases[] = {
+        {"a rename that never overwrites", {unnamed, links}},
+        {"no such rename", {unnamed, links, {__NR_renameat2, -1, 0, 0, failWith(EINVAL)}}},
+    };
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            const std::string path = dir.path(kind.name);
+            int listener = INT_MIN;
+            int result = 1;
+            std::thread saver([&] {
+                listener = catchCallsOfThisThread(c.refused);
+                if (listener >= 0) result = kind.save(path);
+            });
+            saver.join();
+            if (listener < 0) GTEST_SKIP() << "no thread's calls can be caught here: " << strerror(-listener);
+            close(listener);
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(readBytes(path) == text) << "the new file is not the one saved";
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        }
     }
 }
 
