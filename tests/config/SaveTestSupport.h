@@ -2,7 +2,7 @@
 // a folder, saves run in a child process (under a file size limit, or
 // without privileges on files), access control lists for the user
 // "nobody", and the lock every save takes: taken as a save takes it, and
-// the saves seen waiting for it.
+// the saves seen holding the file while they wait for it.
 #pragma once
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -23,11 +22,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,24 +161,18 @@ inline bool lockAsASaveDoes(int fd, short type = F_WRLCK) {
     return (errno == EINVAL || errno == ENOSYS) && flock(fd, (type == F_UNLCK ? LOCK_UN : LOCK_EX) | LOCK_NB) == 0;
 }
 
-// How many lock requests wait for a lock of the file, as the kernel lists
-// them for everyone in /proc/locks ("->" before a waiting request).
-inline int lockWaitersOn(const struct stat& file) {
-    std::ifstream locks("/proc/locks");
-    int waiters = 0;
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") == std::string::npos) continue;
-        std::istringstream words(line);
-        for (std::string word; words >> word;) {
-            unsigned device = 0, unit = 0;
-            unsigned long long inode = 0;
-            char more = 0;
-            if (std::sscanf(word.c_str(), "%x:%x:%llu%c", &device, &unit, &inode, &more) == 3 &&
-                device == major(file.st_dev) && unit == minor(file.st_dev) && inode == file.st_ino)
-                ++waiters;
-        }
+// How many descriptors of this process hold the file open. A save holds its
+// file open while it waits for the file's lock, which it asks for again and
+// again (never in a request the kernel would list as waiting).
+inline int descriptorsOf(const struct stat& file) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        struct stat status {};
+        if (stat(entry.path().c_str(), &status) == 0 && status.st_dev == file.st_dev && status.st_ino == file.st_ino)
+            ++count;
     }
-    return waiters;
+    return count;
 }
 
 }  // namespace kelo::test

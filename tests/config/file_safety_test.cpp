@@ -505,8 +505,9 @@ TEST(SaveTargets, OnlyWhatTheCallerMayOpenForWriting) {
     EXPECT_EQ(after.mode, 0666u);
 }
 
-// Through a symbolic link the file it names is replaced, the new file made
-// in that file's folder: the link's folder need not be writable.
+// Through a symbolic link the file it names is replaced (a new inode, not
+// rewritten in place), the new file made in that file's folder: the link's
+// folder need not be writable.
 TEST(SaveTargets, ALinkedFileIsReplacedInItsOwnFolder) {
     TempDir dir;
     const std::filesystem::path links = dir.directory() / "links";
@@ -515,6 +516,11 @@ TEST(SaveTargets, ALinkedFileIsReplacedInItsOwnFolder) {
     std::filesystem::create_directory(files);
     const std::string target = (files / "real.mcf").string();
     const std::string link = (links / "link.mcf").string();
+    std::ofstream(target) << "old content\n";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(target.c_str(), kNobody, kNobody), 0);  // the saver's own
+    }
+    const ino_t old = stateOf(target).inode;
     std::filesystem::create_symlink(target, link);
     ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
     ASSERT_EQ(chmod(files.c_str(), 0777), 0);
@@ -526,6 +532,7 @@ TEST(SaveTargets, ALinkedFileIsReplacedInItsOwnFolder) {
     EXPECT_EQ(*result, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_NE(readBytes(target).find("Typ='solo_frame_color';"), std::string::npos);
+    EXPECT_NE(stateOf(target).inode, old) << "rewritten in place";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files), {}), 1);
 }
 
@@ -1260,7 +1267,7 @@ TEST(SimultaneousSaves, ASaveFindingTheFileReplacedAgainAndAgainGoesOn) {
     while (replaced < 150 && !done && seen) {
         struct stat status {};
         fstat(held, &status);
-        seen = waitUntil([&] { return done || lockWaitersOn(status) > 0; }) && !done;
+        seen = waitUntil([&] { return done || descriptorsOf(status) > 1; }) && !done;
         if (!seen) break;
         const std::string next = dir.write("next.lut", "another save's table\n");
         const int nextHeld = open(next.c_str(), O_RDWR);

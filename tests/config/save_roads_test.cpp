@@ -16,6 +16,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -27,6 +29,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -37,6 +40,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -147,6 +151,11 @@ TEST(Replacement, AFileThatCanBeReplacedGetsANewInode) {
          [](const TempDir&, const std::string& path, const SaveKind&) {
              ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
              ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+         }},
+        {"another user's set-group-id file of mode 02750", true,
+         [](const TempDir&, const std::string& path, const SaveKind&) {
+             ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             ASSERT_EQ(chmod(path.c_str(), 02750), 0);
          }},
     };
     for (const auto& c : cases) {
@@ -296,19 +305,32 @@ TEST(FailedSaves, ThroughALinkToAMissingFileLeavesNothing) {
 // A save that waits for the lock of its file while another process replaces
 // or removes that file writes the file now under the name, as a plain open
 // made then would, and answers 0; the file it first opened, now without a
-// name, stays as it was.
+// name, stays as it was. A handled signal (without SA_RESTART) landing in
+// the wait again and again does not fail the save either.
 TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
-    if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks: a waiting save cannot be seen";
     const struct {
         const char* what;
-        std::function<void(const TempDir&, const std::string&)> meanwhile;
+        std::function<void(const TempDir&, const std::string&, pthread_t)> meanwhile;
     } cases[] = {
         {"replaced",
-         [](const TempDir& dir, const std::string& path) {
+         [](const TempDir& dir, const std::string& path, pthread_t) {
              ASSERT_EQ(rename(dir.write("next", "the other process's file\n").c_str(), path.c_str()), 0);
          }},
-        {"removed", [](const TempDir&, const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+        {"removed", [](const TempDir&, const std::string& path, pthread_t) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+        {"interrupted by a handled signal",
+         [](const TempDir&, const std::string&, pthread_t saver) {
+             for (int signal = 0; signal < 20; ++signal) {
+                 ASSERT_EQ(pthread_kill(saver, SIGUSR1), 0);
+                 usleep(2000);
+             }
+         }},
     };
+    struct sigaction handled {
+    }, previous{};
+    handled.sa_handler = [](int) {};
+    sigemptyset(&handled.sa_mask);
+    handled.sa_flags = 0;  // no SA_RESTART: an interrupted call answers EINTR
+    ASSERT_EQ(sigaction(SIGUSR1, &handled, &previous), 0);
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
@@ -322,8 +344,9 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
             const struct stat old = statusOf(path);
             std::atomic<int> result{1};
             std::thread saver([&] { result = kind.save(path); });
-            const bool waited = waitUntil([&] { return lockWaitersOn(old) == 1; });
-            if (waited) c.meanwhile(dir, path);
+            // The holder's descriptor and the save's.
+            const bool waited = waitUntil([&] { return descriptorsOf(old) == 2; });
+            if (waited) c.meanwhile(dir, path, saver.native_handle());
             lockAsASaveDoes(holder, F_UNLCK);
             saver.join();
             std::string kept(64, '\0');
@@ -334,6 +357,67 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
             EXPECT_EQ(result, 0);
             EXPECT_TRUE(readBytes(path) == text) << "the file under the name is not the one saved";
             EXPECT_EQ(kept, "old content\n");
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        }
+    }
+    sigaction(SIGUSR1, &previous, nullptr);
+}
+
+// Someone who may only read a file (the user "nobody", reading root's file
+// of mode 0644) takes a read lock of it and keeps it: a save, which waits for
+// another save's write lock however long, waits for a read lock only a
+// moment, then writes the file and answers 0.
+TEST(LockedFiles, AReadLockHoldsNoSave) {
+    const struct {
+        const char* what;
+        int command;
+    } cases[] = {{"a process's read lock", F_SETLK}, {"an open file description's read lock", F_OFD_SETLK}};
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+            const std::string path = dir.write(kind.name, "old content\n");
+            ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            const pid_t reader = fork();
+            if (reader == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int fd = dropPrivileges() ? open(path.c_str(), O_RDONLY) : -1;
+                struct flock whole {};
+                whole.l_type = F_RDLCK;
+                whole.l_whence = SEEK_SET;
+                const char locked = fd >= 0 && fcntl(fd, c.command, &whole) == 0;
+                if (write(ready[1], &locked, 1) != 1 || !locked) _exit(1);
+                for (;;)
+                    pause();
+            }
+            close(ready[1]);
+            char locked = 0;
+            const bool started = reader > 0 && read(ready[0], &locked, 1) == 1 && locked;
+            close(ready[0]);
+            std::atomic<int> result{1};
+            std::atomic<bool> done{false};
+            std::thread saver([&] {
+                result = kind.save(path);
+                done = true;
+            });
+            // Well within a second, or at all: the reader goes after three.
+            bool soon = false;
+            for (int round = 0; round < 300 && !(soon = done); ++round)
+                usleep(10000);
+            if (reader > 0) {
+                kill(reader, SIGKILL);
+                waitpid(reader, nullptr, 0);
+            }
+            saver.join();
+            ASSERT_TRUE(started) << "the user \"nobody\" could not lock the file for reading";
+            EXPECT_TRUE(soon) << "the save waited for the reader's lock";
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
         }
     }
@@ -392,10 +476,25 @@ TEST(SlowReaders, AFifoReceivesTheWholeTable) {
     EXPECT_TRUE(received == text);
 }
 
-// Pauses the calling thread at every cut of a file to a length (ftruncate)
-// until the listener returned answers (seccomp's user notification); minus
-// errno where this process cannot pause a thread so (under an emulator).
-int pauseCutsOfThisThread() {
+// A system call to catch: all of them, or where argument is given, those
+// whose argument, under mask, equals value; and the answer: paused until
+// the listener answers (seccomp's user notification), or failed at once
+// with an errno.
+struct CaughtCall {
+    long number;
+    int argument = -1;
+    uint32_t mask = 0;
+    uint32_t value = 0;
+    uint32_t answer = SECCOMP_RET_USER_NOTIF;
+};
+
+// An answer that fails the call with error.
+constexpr uint32_t failWith(int error) { return SECCOMP_RET_ERRNO | uint32_t(error); }
+
+// Catches every call of the calling thread of those given; the listener
+// the paused calls wait for, or minus errno where this process cannot
+// catch a thread's calls (under an emulator).
+int catchCallsOfThisThread(const std::vector<CaughtCall>& calls) {
 #if defined(__x86_64__)
     constexpr uint32_t arch = AUDIT_ARCH_X86_64;
 #elif defined(__i386__)
@@ -403,27 +502,97 @@ int pauseCutsOfThisThread() {
 #else
     constexpr uint32_t arch = 0;
 #endif
-#ifdef __NR_ftruncate64
-    constexpr uint32_t cut64 = __NR_ftruncate64;
-#else
-    constexpr uint32_t cut64 = __NR_ftruncate;
-#endif
-    sock_filter filter[] = {
+    if (arch == 0) return -ENOSYS;
+    std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, cut64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (arch == 0) return -ENOSYS;
+    for (const CaughtCall& call : calls) {
+        // Each call's own test; a call that does not match goes on to the next.
+        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+        if (call.argument < 0) {
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call.number), 0, 1));
+        } else {
+            // The argument's low word (both architectures are little-endian).
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call.number), 0, 4));
+            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, uint32_t(offsetof(seccomp_data, args)) +
+                                                                    uint32_t(call.argument) * sizeof(uint64_t)));
+            filter.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, call.mask));
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call.value, 0, 1));
+        }
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, call.answer));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -errno;
     const long listener = syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
     return listener >= 0 ? int(listener) : -errno;
 }
+
+// Cuts of a file to a length (ftruncate).
+std::vector<CaughtCall> cuts() {
+#ifdef __NR_ftruncate64
+    return {{__NR_ftruncate}, {__NR_ftruncate64}};
+#else
+    return {{__NR_ftruncate}};
+#endif
+}
+
+// The next call paused, waiting 10 ms for one; false when none came.
+bool nextCaughtCall(int listener, seccomp_notif& call) {
+    pollfd pending{listener, POLLIN, 0};
+    call = {};
+    return poll(&pending, 1, 10) == 1 && (pending.revents & POLLIN) != 0 &&
+           ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) == 0;
+}
+
+// Lets the paused call go on as it was asked.
+void letGoOn(int listener, const seccomp_notif& call) {
+    seccomp_notif_resp resume{};
+    resume.id = call.id;
+    resume.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &resume);
+}
+
+// How a save run with a pause went: whether its thread could be paused
+// here at all (not under an emulator) and it ran, whether a call was paused,
+// and its result.
+struct PausedSave {
+    bool ran = false;
+    bool paused = false;
+    int result = 1;
+};
+
+// Runs save in a thread of its own whose calls are paused (pauseCallsOf-
+// ThisThread): meanwhile runs while the first is paused, and every call goes
+// on as it was asked.
+PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::function<int()>& save,
+                          const std::function<void()>& meanwhile) {
+    std::atomic<int> listener{INT_MIN};
+    std::atomic<bool> done{false};
+    PausedSave run;
+    std::thread saver([&] {
+        listener = catchCallsOfThisThread(calls);
+        if (listener >= 0) run.result = save();
+        done = true;
+    });
+    waitUntil([&] { return listener != INT_MIN; });
+    while (listener >= 0 && !done) {
+        seccomp_notif call{};
+        if (!nextCaughtCall(listener, call)) continue;
+        if (!std::exchange(run.paused, true)) meanwhile();
+        letGoOn(listener, call);
+    }
+    saver.join();
+    run.ran = listener >= 0;
+    if (run.ran) close(listener);
+    return run;
+}
+
+// The open that may create, without O_EXCL: the one open of a save that
+// writes the file the path names.
+const std::vector<CaughtCall> kCreatingOpen = {{__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT}};
 
 // Two applet objects of one process save one file with two names: the
 // first is paused inside its write, at the cut of the file to its text's
@@ -432,7 +601,6 @@ int pauseCutsOfThisThread() {
 // then leave the file torn); both answer 0, and the file is one of their
 // texts, whole, under both names.
 TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
-    if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks: a waiting save cannot be seen";
     TempDir dir;
     StartedApplet first("twin_frame_mosaic");
     TestHost second("twin_frame_mosaic");
@@ -451,7 +619,7 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     std::atomic<int> results[2] = {1, 1};
     std::atomic<bool> done[2] = {false, false};
     std::thread one([&] {
-        listener = pauseCutsOfThisThread();
+        listener = catchCallsOfThisThread(cuts());
         if (listener >= 0) results[0] = saveConfiguration(*first.plugin, path);
         done[0] = true;
     });
@@ -462,28 +630,19 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     }
     // The first cut pauses the first save; every cut is let go on once the
     // second save waits or ends.
-    const auto nextCut = [&](seccomp_notif& cut) {
-        pollfd pending{listener, POLLIN, 0};
-        cut = {};
-        return poll(&pending, 1, 10) == 1 && (pending.revents & POLLIN) != 0 &&
-               ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &cut) == 0;
-    };
-    const auto letGo = [&](const seccomp_notif& cut) {
-        seccomp_notif_resp resume{};
-        resume.id = cut.id;
-        resume.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-        ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &resume);
-    };
     seccomp_notif cut{};
-    const bool paused = waitUntil([&] { return done[0] || nextCut(cut); }) && !done[0];
+    const bool paused = waitUntil([&] { return done[0] || nextCaughtCall(listener, cut); }) && !done[0];
     std::thread two([&] {
         results[1] = saveConfiguration(second, path);
         done[1] = true;
     });
-    const bool waited = paused && waitUntil([&] { return done[1] || lockWaitersOn(file) == 1; });
-    if (paused) letGo(cut);
+    // The first save's descriptor and the second's, which asks for the lock
+    // at once after its open.
+    const bool waited = paused && waitUntil([&] { return done[1] || descriptorsOf(file) == 2; });
+    if (waited) usleep(50000);
+    if (paused) letGoOn(listener, cut);
     while (!done[0])
-        if (nextCut(cut)) letGo(cut);
+        if (nextCaughtCall(listener, cut)) letGoOn(listener, cut);
     one.join();
     two.join();
     close(listener);
@@ -496,6 +655,317 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     EXPECT_TRUE(now == texts[0] || now == texts[1]) << "torn: " << now.size() << " bytes";
     EXPECT_TRUE(readBytes(other) == now);
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"first.mcf", "other.mcf", "second.mcf", "shared.mcf"}));
+}
+
+// ============================================================ what the save's own open made
+
+// Between the first look at the file and the open that writes it, the file
+// is removed, or replaced by a link to a missing file: that open then makes
+// a file (at the name, or where the link points). A save that then fails
+// (the file size limit passed) removes it: every name is as it was before
+// the save, the link still pointing at a missing file.
+TEST(FailedSaves, AFileTheSavesOwnOpenMadeGoesWithTheFailure) {
+    const struct {
+        const char* what;
+        bool link;  // replaced by a link to a missing file, else removed
+    } cases[] = {{"removed", false}, {"replaced by a link to a missing file", true}};
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            const std::string path = dir.write(kind.name, "old content\n");
+            const int result = withFileSizeLimit(1000, [&] {
+                const PausedSave run = saveWithAPause(
+                    kCreatingOpen, [&] { return kind.save(path); },
+                    [&] {
+                        unlink(path.c_str());
+                        if (c.link) symlink("missing", path.c_str());
+                    });
+                return run.ran && run.paused ? run.result : INT_MIN;
+            });
+            if (result == INT_MIN) GTEST_SKIP() << "the save could not be paused before its open";
+            EXPECT_EQ(result, kErrFileAccess);
+            EXPECT_EQ(filesIn(dir), c.link ? std::vector<std::string>{kind.name} : std::vector<std::string>{});
+            if (c.link) {
+                EXPECT_TRUE(std::filesystem::is_symlink(path));
+            }
+        }
+    }
+}
+
+// ============================================================ new files
+
+// A new file is made where the path names it, whatever the working folder:
+// through a link whose text is relative, in the link's folder.
+TEST(NewFiles, ThroughARelativeLinkAreMadeInTheLinksFolder) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        SCOPED_TRACE(kind.what);
+        const std::string text = textOf(kind);
+        TempDir dir;
+        TempDir elsewhere;
+        const std::string link = dir.path(kind.name);
+        const std::string made = std::string("made-") + kind.name;
+        std::filesystem::create_symlink(made, link);
+        EXPECT_EQ(inChild([&] { return chdir(elsewhere.directory().c_str()) == 0 ? kind.save(link) : 1; }), 0);
+        EXPECT_TRUE(readBytes(dir.path(made)) == text) << "the new file is not in the link's folder";
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(filesIn(elsewhere), std::vector<std::string>{});
+    }
+}
+
+// A file that appears under the name just before the new file is named is
+// not overwritten by the name: it is saved as any file found, and keeps its
+// owner, its mode and its other name (so it is rewritten in place).
+TEST(NewFiles, AFileAppearingBeforeTheNameIsGivenKeepsWhatItIs) {
+    StartedApplet applet("twin_frame_mosaic");
+    const std::vector<CaughtCall> naming = {{__NR_linkat}, {__NR_renameat2}};
+    for (const SaveKind& kind : savesOf(applet)) {
+        SCOPED_TRACE(kind.what);
+        const std::string text = textOf(kind);
+        TempDir dir;
+        const std::string path = dir.path(kind.name);
+        const std::string other = dir.path("other");
+        const uid_t owner = geteuid() == 0 ? kNobody : geteuid();
+        const PausedSave run = saveWithAPause(
+            naming, [&] { return kind.save(path); },
+            [&] {
+                dir.write(kind.name, "appeared\n");
+                chmod(path.c_str(), 0640);
+                link(path.c_str(), other.c_str());
+                if (geteuid() == 0) chown(path.c_str(), kNobody, kNobody);
+            });
+        if (!run.ran) GTEST_SKIP() << "no thread can be paused here (no seccomp user notification)";
+        ASSERT_TRUE(run.paused) << "the save gave its new file no name";
+        const FileState after = stateOf(path);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_TRUE(after.bytes == text) << "the file is not the one saved";
+        EXPECT_EQ(after.links, 2u);
+        EXPECT_EQ(after.inode, stateOf(other).inode);
+        EXPECT_EQ(after.owner, owner);
+        EXPECT_EQ(after.mode, 0640u);
+        EXPECT_EQ(filesIn(dir), (std::vector<std::string>{kind.name, "other"}));
+    }
+}
+
+// Two processes saving one new file at the same moment, again and again:
+// both answer 0 and one whole file is left under the name, nothing beside.
+TEST(NewFiles, TwoSavesOfOneNewFileBothSucceed) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        SCOPED_TRACE(kind.what);
+        const std::string text = textOf(kind);
+        TempDir dir;
+        const std::string path = dir.path(kind.name);
+        int failed = 0;
+        int torn = 0;
+        for (int round = 0; round < 30; ++round) {
+            std::filesystem::remove(path);
+            int gate[2];
+            ASSERT_EQ(pipe(gate), 0);
+            pid_t savers[2];
+            for (pid_t& saver : savers) {
+                saver = fork();
+                if (saver == 0) {
+                    close(gate[1]);
+                    char none;
+                    _exit(read(gate[0], &none, 1) == 0 && kind.save(path) == 0 ? 0 : 1);
+                }
+            }
+            close(gate[0]);
+            close(gate[1]);  // both start at once
+            for (const pid_t saver : savers) {
+                int status = 0;
+                waitpid(saver, &status, 0);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+            }
+            if (readBytes(path) != text) ++torn;
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(torn, 0);
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+    }
+}
+
+// Where the file system has no files without a name and no hard links
+// (vfat, many FUSE file systems), played by a thread whose calls for them
+// fail as there: a new file is saved all the same, named by a rename that
+// never overwrites, or where there is none either made under its own name,
+// and nothing is left beside it.
+TEST(NewFiles, AFileSystemWithoutHardLinksGetsThemToo) {
+    const CaughtCall unnamed = {__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)};
+    const CaughtCall links = {__NR_linkat, -1, 0, 0, failWith(EPERM)};
+    const struct {
+        const char* what;
+        std::vector<CaughtCall> refused;
+    } cases[] = {
+        {"a rename that never overwrites", {unnamed, links}},
+        {"no such rename", {unnamed, links, {__NR_renameat2, -1, 0, 0, failWith(EINVAL)}}},
+    };
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            const std::string path = dir.path(kind.name);
+            int listener = INT_MIN;
+            int result = 1;
+            std::thread saver([&] {
+                listener = catchCallsOfThisThread(c.refused);
+                if (listener >= 0) result = kind.save(path);
+            });
+            saver.join();
+            if (listener < 0) GTEST_SKIP() << "no thread's calls can be caught here: " << strerror(-listener);
+            close(listener);
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(readBytes(path) == text) << "the new file is not the one saved";
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        }
+    }
+}
+
+// ============================================================ names of descriptors that are not open
+
+// The lowest descriptor number free in this process.
+int lowestFreeDescriptor() {
+    const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+    return fd;
+}
+
+// The name of a descriptor that is not open (the lowest free number, which
+// the save's own descriptors take next) names nothing, as for a plain open:
+// a save to it, directly or through a link, answers the save's error at
+// once, and makes nothing. (A save that starts again forever is ended by an
+// alarm after five seconds.)
+TEST(DescriptorNames, ANameOfAClosedDescriptorIsRefusedAtOnce) {
+    const struct {
+        const char* what;
+        std::function<std::string(int)> name;  // of descriptor N
+        int closed;                            // a standard stream closed first, or -1
+        bool asNobody;
+        bool throughLink;
+    } cases[] = {
+        {"a link to /dev/fd/N", [](int n) { return "/dev/fd/" + std::to_string(n); }, -1, false, true},
+        {"a link to /proc/self/fd/N", [](int n) { return "/proc/self/fd/" + std::to_string(n); }, -1, false, true},
+        {"a link to /proc/thread-self/fd/N", [](int n) { return "/proc/thread-self/fd/" + std::to_string(n); }, -1,
+         false, true},
+        {"a link to /dev/stdout, closed", [](int) { return "/dev/stdout"; }, 1, false, true},
+        {"a link to /dev/stderr, closed", [](int) { return "/dev/stderr"; }, 2, false, true},
+        {"a link to /dev/fd/N, as another user", [](int n) { return "/dev/fd/" + std::to_string(n); }, -1, true, true},
+        {"/dev/fd/N itself", [](int n) { return "/dev/fd/" + std::to_string(n); }, -1, false, false},
+    };
+    StartedApplet applet("twin_frame_mono");
+    for (const SaveKind& kind : savesOf(applet)) {
+        for (const auto& c : cases) {
+            // A configuration is saved only to a name holding ".mcf".
+            if (!c.throughLink && std::string_view(kind.name).ends_with(".mcf")) continue;
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+            const std::string link = dir.path(kind.name);
+            const int result = inChild([&] {
+                alarm(5);
+                for (int stream = 0; stream < c.closed; ++stream)
+                    if (fcntl(stream, F_GETFD) < 0) open("/dev/null", O_RDONLY);
+                if (c.closed >= 0) close(c.closed);
+                const std::string name = c.name(lowestFreeDescriptor());
+                if (c.closed >= 0 && lowestFreeDescriptor() != c.closed) return INT_MIN;
+                if (c.throughLink && symlink(name.c_str(), link.c_str()) != 0) return INT_MIN;
+                if (c.asNobody && !dropPrivileges()) return INT_MIN;
+                return kind.save(c.throughLink ? link : name);
+            });
+            ASSERT_NE(result, INT_MIN) << "the case could not be set up";
+            EXPECT_EQ(result, kErrFileAccess);
+            EXPECT_EQ(filesIn(dir), c.throughLink ? std::vector<std::string>{kind.name} : std::vector<std::string>{});
+        }
+    }
+}
+
+// ============================================================ FIFOs and devices
+
+// A FIFO whose reader (cat) is waiting in its open receives every save
+// whole: the FIFO is opened once, so the reader never sees a writer come
+// and go before the text, however long the save takes to open it. A hundred saves of each kind.
+TEST(SpecialFiles, AFifoReceivesEverySaveWhole) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        SCOPED_TRACE(kind.what);
+        const std::string text = textOf(kind);
+        TempDir dir;
+        const std::string fifo = dir.path(kind.name);
+        const std::string received = dir.path("received");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        int failed = 0;
+        int wrong = 0;
+        int rounds = 0;
+        for (; rounds < 100 && failed + wrong < 5; ++rounds) {
+            const pid_t reader = fork();
+            if (reader == 0) {
+                const int out = open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (out < 0 || dup2(out, 1) != 1) _exit(127);
+                execlp("cat", "cat", fifo.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            ASSERT_GT(reader, 0);
+            // In the FIFO's open, waiting for a writer.
+            const std::string wchan = "/proc/" + std::to_string(reader) + "/wchan";
+            const bool waiting = waitUntil([&] { return readBytes(wchan) == "wait_for_partner"; });
+            // The open that writes is held back a moment, where it can be:
+            // long enough for a reader woken by an earlier open, and left
+            // without a writer by its close, to see the end of the FIFO.
+            const auto save = [&] { return kind.save(fifo); };
+            const PausedSave run = saveWithAPause(kCreatingOpen, save, [&] {
+                waitUntil([&, start = std::chrono::steady_clock::now()] {
+                    return readBytes(wchan) != "wait_for_partner" ||
+                           std::chrono::steady_clock::now() - start > std::chrono::milliseconds(20);
+                });
+                usleep(10000);
+            });
+            if ((run.ran ? run.result : save()) != 0) ++failed;
+            if (!waiting) kill(reader, SIGKILL);  // the save found no reader
+            int status = 0;
+            waitpid(reader, &status, 0);
+            ASSERT_TRUE(waiting) << "cat did not open the FIFO";
+            if (readBytes(received) != text) ++wrong;
+        }
+        EXPECT_EQ(failed, 0) << "of " << rounds;
+        EXPECT_EQ(wrong, 0) << "of " << rounds;
+    }
+}
+
+// A device is opened for writing once by a save, as by a plain open: seen
+// on a node of its own for /dev/null, whose closes after writing are
+// counted.
+TEST(SpecialFiles, ADeviceIsOpenedOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no device node can be made";
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        SCOPED_TRACE(kind.what);
+        TempDir dir;
+        const std::string device = dir.path(kind.name);
+        if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "no device node can be made here: " << strerror(errno);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        // Opens watched too, so that two closes are never merged into one event.
+        ASSERT_GE(inotify_add_watch(watch, device.c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
+        EXPECT_EQ(kind.save(device), 0);
+        int opened = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_CLOSE_WRITE) != 0) ++opened;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        close(watch);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
 }
 
 }  // namespace
