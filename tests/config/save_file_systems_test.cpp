@@ -224,8 +224,8 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
     const std::string text = textOf(applet, road.text);
     const std::string old = "old content\n";
     TempDir dir;
-    const std::string image = dir.path("disk.img");
-    std::filesystem::resize_file(std::filesystem::path(dir.write("disk.img", "")), kImageSize);
+    const std::string image = dir.write("disk.img", "");
+    std::filesystem::resize_file(image, kImageSize);
     ASSERT_TRUE(runProgram({*make, "-q", system.force, image})) << system.make << " failed";
     const LoopMount disk(image, dir.path("disk"), "");
     if (!disk.mounted())
