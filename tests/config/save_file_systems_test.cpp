@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -40,7 +41,6 @@
 #include "StartedApplet.h"
 #include "TempDir.h"
 #include "TestErrorCodes.h"
-#include "TestHost.h"
 
 using namespace kelo::test;
 using enum kelo::applet::catalogue::SdkParam;
@@ -156,12 +156,14 @@ private:
 bool copyImage(const std::string& from, const std::string& to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::vector<char> block(1 << 20);
+    const std::size_t size = 1 << 20;
+    std::vector<char> block(size);
+    const std::vector<char> zeros(size);
     off_t at = 0;
     bool copied = in >= 0 && out >= 0;
-    for (ssize_t count; copied && (count = pread(in, block.data(), block.size(), at)) != 0; at += count) {
+    for (ssize_t count; copied && (count = pread(in, block.data(), size, at)) != 0; at += count) {
         copied = count > 0;
-        if (copied && std::any_of(block.begin(), block.begin() + count, [](char c) { return c != 0; }))
+        if (copied && std::memcmp(block.data(), zeros.data(), std::size_t(count)) != 0)
             copied = pwrite(out, block.data(), std::size_t(count), at) == count;
     }
     copied = copied && ftruncate(out, at) == 0;
