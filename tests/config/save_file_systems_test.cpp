@@ -208,9 +208,12 @@ void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 constexpr Road kRoads[] = {
     {"replace", Text::configuration, Before::oneName},    // a new file replaces the old one
     {"new_file", Text::configuration, Before::nothing},   // a new file gets the name
-    {"in_place", Text::configuration, Before::twoNames},  // the file is rewritten
+    {"in_place", Text::configuration, Before::twoNames},  // the file of two names is rewritten
     {"lookup_table", Text::lookupTable, Before::oneName},
 };
+
+constexpr const char* kSecondName = "second name";
+constexpr const char* kOtherFile = "other program's file";
 
 class PowerCut : public testing::TestWithParam<std::tuple<Road, FileSystem>> {};
 
@@ -235,27 +238,29 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
                      << (kernelLists(system.type) ? "" : " (the kernel lists no such file system)");
 
     const std::string path = disk.path(fileNameFor(road.text));
-    const std::string second = disk.path("second name");
-    const std::string other = disk.path("other program's file");
+    const std::string second = disk.path(kSecondName);
+    const std::string other = disk.path(kOtherFile);
     if (road.before != Before::nothing) std::ofstream(path) << old;
     if (road.before == Before::twoNames) {
         ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
     }
     std::ofstream(other) << "before\n";
+    // All that was there before the save is long on the disk.
     ASSERT_TRUE(syncAll(disk.path(".")));
     ASSERT_EQ(save(applet, road.text, path), 0);
+    // The other program's sync, then the power goes.
     ASSERT_TRUE(appendAndSync(other, "synced\n"));
     const std::string copy = dir.path("after-cut.img");
     ASSERT_TRUE(copyImage(image, copy));
 
     const LoopMount after(copy, dir.path("after-cut"), system.copyOptions);
     ASSERT_TRUE(after.mounted()) << "the disk as the cut left it cannot be mounted";
-    EXPECT_EQ(readBytes(after.path("other program's file")), "before\nsynced\n")
+    EXPECT_EQ(readBytes(after.path(kOtherFile)), "before\nsynced\n")
         << "a synced file is not whole after the cut: the copy is not the disk";
     const std::string kept = readBytes(after.path(fileNameFor(road.text)));
     EXPECT_TRUE(kept == text) << describe(kept, old) << " after the cut, not the " << text.size() << " bytes saved";
     if (road.before == Before::twoNames) {
-        const std::string keptSecond = readBytes(after.path("second name"));
+        const std::string keptSecond = readBytes(after.path(kSecondName));
         EXPECT_TRUE(keptSecond == text) << "the second name: " << describe(keptSecond, old);
     }
 }
