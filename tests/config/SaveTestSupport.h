@@ -1,4 +1,5 @@
-// What the save tests share: what a save may change of a file, the names in
+// What the save tests share: the two saves of an applet, what a save may
+// change of a file, the names in
 // a folder, saves run in a child process (under a file size limit, or
 // without privileges on files), access control lists for the user
 // "nobody", and the lock every save takes: taken as a save takes it, and
@@ -28,9 +29,45 @@
 #include <string>
 #include <vector>
 
+#include "StartedApplet.h"
 #include "TempDir.h"
+#include "TestHost.h"
 
 namespace kelo::test {
+
+inline int saveConfiguration(TestHost& host, const std::string& path) {
+    return host.x().Fg_saveConfig(host.fg(), path.c_str());
+}
+
+// The two texts an applet saves: its configuration and its lookup table.
+enum class Saved { configuration, lookupTable };
+
+// A save of one text, to a path with the name's ending (a configuration is
+// saved only to a ".mcf" file).
+struct SaveKind {
+    const char* what;
+    const char* name;
+    std::function<int(const std::string&)> save;
+};
+inline SaveKind saveOf(StartedApplet& applet, Saved saved) {
+    using enum kelo::applet::catalogue::SdkParam;
+    if (saved == Saved::configuration)
+        return {"configuration", "kept.mcf",
+                [&applet](const std::string& path) { return saveConfiguration(*applet.plugin, path); }};
+    return {"lookup table", "kept.lut",
+            [&applet](const std::string& path) { return applet.setText(FG_LUT_SAVE_FILE, path); }};
+}
+inline std::vector<SaveKind> savesOf(StartedApplet& applet) {
+    return {saveOf(applet, Saved::configuration), saveOf(applet, Saved::lookupTable)};
+}
+
+// What kind.save writes to a new file.
+inline std::string textOf(const SaveKind& kind) {
+    TempDir dir;
+    const std::string path = dir.path(kind.name);
+    EXPECT_EQ(kind.save(path), 0);
+    return readBytes(path);
+}
 
 // Sorted.
 inline std::vector<std::string> filesIn(const std::filesystem::path& folder) {

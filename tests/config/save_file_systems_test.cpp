@@ -43,30 +43,8 @@
 #include "TestErrorCodes.h"
 
 using namespace kelo::test;
-using enum kelo::applet::catalogue::SdkParam;
 
 namespace {
-
-// The two kinds of text an applet saves, each to a file with its name's
-// ending.
-enum class Text { configuration, lookupTable };
-constexpr Text kTexts[] = {Text::configuration, Text::lookupTable};
-
-const char* whatIs(Text text) { return text == Text::configuration ? "configuration" : "lookup table"; }
-std::string fileNameFor(Text text) { return text == Text::configuration ? "kept.mcf" : "kept.lut"; }
-
-int save(StartedApplet& applet, Text text, const std::string& path) {
-    return text == Text::configuration ? applet.plugin->x().Fg_saveConfig(applet.plugin->fg(), path.c_str())
-                                       : applet.setText(FG_LUT_SAVE_FILE, path);
-}
-
-// What a save of that text writes to a new file on an ordinary folder.
-std::string textOf(StartedApplet& applet, Text text) {
-    TempDir dir;
-    const std::string path = dir.path(fileNameFor(text));
-    EXPECT_EQ(save(applet, text, path), 0);
-    return readBytes(path);
-}
 
 // ============================================================ programs
 
@@ -201,15 +179,15 @@ std::string describe(const std::string& kept, const std::string& old) {
 enum class Before { nothing, oneName, twoNames };
 struct Road {
     const char* name;
-    Text text;
+    Saved saved;
     Before before;
 };
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 constexpr Road kRoads[] = {
-    {"replace", Text::configuration, Before::oneName},    // a new file replaces the old one
-    {"new_file", Text::configuration, Before::nothing},   // a new file gets the name
-    {"in_place", Text::configuration, Before::twoNames},  // the file of two names is rewritten
-    {"lookup_table", Text::lookupTable, Before::oneName},
+    {"replace", Saved::configuration, Before::oneName},    // a new file replaces the old one
+    {"new_file", Saved::configuration, Before::nothing},   // a new file gets the name
+    {"in_place", Saved::configuration, Before::twoNames},  // the file of two names is rewritten
+    {"lookup_table", Saved::lookupTable, Before::oneName},
 };
 
 constexpr const char* kSecondName = "second name";
@@ -226,7 +204,8 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
     const std::optional<std::string> make = programPath(system.make);
     if (!make) GTEST_SKIP() << system.make << " not found: no " << system.type << " disk image can be made";
     StartedApplet applet("twin_frame_mosaic");
-    const std::string text = textOf(applet, road.text);
+    const SaveKind kind = saveOf(applet, road.saved);
+    const std::string text = textOf(kind);
     const std::string old = "old content\n";
     TempDir dir;
     const std::string image = dir.write("disk.img", "");
@@ -237,7 +216,7 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
         GTEST_SKIP() << "a " << system.type << " disk image cannot be mounted through a loop device here"
                      << (kernelLists(system.type) ? "" : " (the kernel lists no such file system)");
 
-    const std::string path = disk.path(fileNameFor(road.text));
+    const std::string path = disk.path(kind.name);
     const std::string second = disk.path(kSecondName);
     const std::string other = disk.path(kOtherFile);
     if (road.before != Before::nothing) std::ofstream(path) << old;
@@ -247,7 +226,7 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
     std::ofstream(other) << "before\n";
     // All that was there before the save is long on the disk.
     ASSERT_TRUE(syncAll(disk.path(".")));
-    ASSERT_EQ(save(applet, road.text, path), 0);
+    ASSERT_EQ(kind.save(path), 0);
     // The other program's sync, then the power goes.
     ASSERT_TRUE(appendAndSync(other, "synced\n"));
     const std::string copy = dir.path("after-cut.img");
@@ -257,7 +236,7 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
     ASSERT_TRUE(after.mounted()) << "the disk as the cut left it cannot be mounted";
     EXPECT_EQ(readBytes(after.path(kOtherFile)), "before\nsynced\n")
         << "a synced file is not whole after the cut: the copy is not the disk";
-    const std::string kept = readBytes(after.path(fileNameFor(road.text)));
+    const std::string kept = readBytes(after.path(kind.name));
     EXPECT_TRUE(kept == text) << describe(kept, old) << " after the cut, not the " << text.size() << " bytes saved";
     if (road.before == Before::twoNames) {
         const std::string keptSecond = readBytes(after.path(kSecondName));
@@ -367,8 +346,8 @@ struct Way {
 constexpr Way kWays[] = {{"under its own name", false}, {"through a link to a missing file", true}};
 
 // Prepares the folder for the way; the path the save is given.
-std::string pathFor(const NoLinkFs& fs, Text text, const Way& way) {
-    const std::string path = fs.path(fileNameFor(text));
+std::string pathFor(const NoLinkFs& fs, const SaveKind& kind, const Way& way) {
+    const std::string path = fs.path(kind.name);
     if (way.throughLink) std::filesystem::create_symlink("made", path);
     return path;
 }
@@ -377,16 +356,16 @@ std::string pathFor(const NoLinkFs& fs, Text text, const Way& way) {
 // at, the link left as it was. Nothing else is left in the folder.
 TEST_P(NoLinks, NewFilesAreSavedWhole) {
     StartedApplet applet("twin_frame_mosaic");
-    for (const Text text : kTexts) {
-        const std::string saved = textOf(applet, text);
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string saved = textOf(kind);
         for (const Way& way : kWays) {
-            SCOPED_TRACE(std::string(whatIs(text)) + ", " + way.what);
-            const std::string path = pathFor(*fs, text, way);
+            SCOPED_TRACE(std::string(kind.what) + ", " + way.what);
+            const std::string path = pathFor(*fs, kind, way);
 
-            EXPECT_EQ(save(applet, text, path), 0);
+            EXPECT_EQ(kind.save(path), 0);
             EXPECT_TRUE(readBytes(path) == saved) << readBytes(path).size() << " bytes, not the " << saved.size();
             EXPECT_EQ(std::filesystem::is_symlink(path), way.throughLink);
-            std::vector<std::string> names{fileNameFor(text)};
+            std::vector<std::string> names{kind.name};
             if (way.throughLink) names.push_back("made");
             std::sort(names.begin(), names.end());
             EXPECT_EQ(filesIn(fs->folder()), names);
@@ -400,13 +379,13 @@ TEST_P(NoLinks, NewFilesAreSavedWhole) {
 // failure and leaves nothing but a link it was given.
 TEST_P(NoLinks, AFailedNewFileLeavesNothing) {
     StartedApplet applet("twin_frame_mosaic");
-    for (const Text text : kTexts) {
+    for (const SaveKind& kind : savesOf(applet)) {
         for (const Way& way : kWays) {
-            SCOPED_TRACE(std::string(whatIs(text)) + ", " + way.what);
-            const std::string path = pathFor(*fs, text, way);
+            SCOPED_TRACE(std::string(kind.what) + ", " + way.what);
+            const std::string path = pathFor(*fs, kind, way);
             const std::vector<std::string> names = filesIn(fs->folder());
 
-            EXPECT_EQ(withFileSizeLimit(1000, [&] { return save(applet, text, path); }), kErrFileAccess);
+            EXPECT_EQ(withFileSizeLimit(1000, [&] { return kind.save(path); }), kErrFileAccess);
             EXPECT_EQ(filesIn(fs->folder()), names);
             for (const std::string& name : names)
                 std::filesystem::remove(fs->path(name));

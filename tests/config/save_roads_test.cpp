@@ -56,34 +56,6 @@ using enum kelo::applet::catalogue::SdkParam;
 
 namespace {
 
-int saveConfiguration(TestHost& host, const std::string& path) {
-    return host.x().Fg_saveConfig(host.fg(), path.c_str());
-}
-
-// A save of each kind of text an applet writes, to a path with the name's
-// ending (a configuration is saved only to a ".mcf" file).
-struct SaveKind {
-    const char* what;
-    const char* name;
-    std::function<int(const std::string&)> save;
-};
-std::vector<SaveKind> savesOf(StartedApplet& applet) {
-    return {
-        {"configuration", "kept.mcf",
-         [&applet](const std::string& path) { return saveConfiguration(*applet.plugin, path); }},
-        {"lookup table", "kept.lut",
-         [&applet](const std::string& path) { return applet.setText(FG_LUT_SAVE_FILE, path); }},
-    };
-}
-
-// What kind.save writes to a new file.
-std::string textOf(const SaveKind& kind) {
-    TempDir dir;
-    const std::string path = dir.path(kind.name);
-    EXPECT_EQ(kind.save(path), 0);
-    return readBytes(path);
-}
-
 struct stat statusOf(const std::string& path) {
     struct stat status {};
     stat(path.c_str(), &status);
@@ -516,8 +488,8 @@ int catchCallsOfThisThread(const std::vector<CaughtCall>& calls) {
         } else {
             // The argument's low word (both architectures are little-endian).
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call.number), 0, 4));
-            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, uint32_t(offsetof(seccomp_data, args)) +
-                                                                    uint32_t(call.argument) * sizeof(uint64_t)));
+            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                                      uint32_t(offsetof(seccomp_data, args) + call.argument * sizeof(uint64_t))));
             filter.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, call.mask));
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call.value, 0, 1));
         }
