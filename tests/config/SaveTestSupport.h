@@ -1,15 +1,16 @@
 // What the save tests share: the two saves of an applet, what a save may
-// change of a file, the names in
-// a folder, saves run in a child process (under a file size limit, or
-// without privileges on files), access control lists for the user
-// "nobody", and the lock every save takes: taken as a save takes it, and
-// the saves seen holding the file while they wait for it.
+// change of a file, the names in a folder, saves run in a child process
+// (under a file size limit, or without privileges on files), access control
+// lists for the user "nobody", the lock every save takes (taken as a save
+// takes it, and the saves seen holding the file while they wait for it),
+// other programs run, and disk images mounted through a loop device.
 #pragma once
 
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -22,10 +23,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,5 +215,70 @@ inline int descriptorsOf(const struct stat& file) {
     }
     return count;
 }
+
+// ============================================================ programs and disk images
+
+// Where a program is: in PATH, or in /usr/sbin or /sbin (root's tools).
+inline std::optional<std::string> programPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(std::string(path != nullptr ? path : "") + ":/usr/sbin:/sbin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + '/' + name).c_str(), X_OK) == 0) return folder + '/' + name;
+    return std::nullopt;
+}
+
+// Starts the program command[0] (a path) with the other words as its
+// arguments; its process id, or -1.
+inline pid_t startProgram(const std::vector<std::string>& command) {
+    std::vector<char*> words;
+    for (const std::string& word : command)
+        words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(words[0], words.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Runs the program as startProgram starts it; whether it exited with 0.
+inline bool runProgram(const std::vector<std::string>& command) {
+    const pid_t child = startProgram(command);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Makes a file system in a new image of size bytes at image, with the
+// program make (a path) and its flag force to write over what is there;
+// whether it did.
+inline bool makeImage(const std::string& image, std::uintmax_t size, const std::string& make, const char* force) {
+    std::ofstream(image).flush();
+    std::error_code error;
+    std::filesystem::resize_file(image, size, error);
+    return !error && runProgram({make, "-q", force, image});
+}
+
+// A disk image mounted on a folder through a loop device (mount's "loop"
+// option), unmounted with the object; the loop device goes with the mount.
+class LoopMount {
+public:
+    LoopMount(const std::string& image, std::string folder, const std::string& options) : at(std::move(folder)) {
+        std::filesystem::create_directory(at);
+        held = runProgram(
+            {programPath("mount").value_or("mount"), "-o", options.empty() ? "loop" : "loop," + options, image, at});
+    }
+    LoopMount(const LoopMount&) = delete;
+    LoopMount& operator=(const LoopMount&) = delete;
+    ~LoopMount() {
+        if (held && umount2(at.c_str(), 0) != 0) umount2(at.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return held; }
+    std::string path(const std::string& name) const { return at + '/' + name; }
+
+private:
+    std::string at;
+    bool held = false;
+};
 
 }  // namespace kelo::test

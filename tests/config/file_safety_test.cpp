@@ -633,39 +633,24 @@ TEST(SaveTargets, AFileInAFolderTheCallerMayNotWriteIsRewrittenInPlace) {
 // a loop device while it lives: one that cannot reserve room for a file.
 class Ext2Image {
 public:
-    explicit Ext2Image(const TempDir& dir) : image(dir.path("ext2.img")), folder(dir.path("ext2")) {
-        if (geteuid() != 0) {
+    explicit Ext2Image(const TempDir& dir) {
+        const std::string image = dir.path("ext2.img");
+        const std::optional<std::string> make = programPath("mkfs.ext2");
+        if (geteuid() != 0)
             why = "not root: no file system image can be mounted";
-            return;
-        }
-        std::filesystem::create_directory(folder);
-        std::ofstream(image).flush();
-        std::filesystem::resize_file(image, std::uintmax_t(8) << 20);
-        if (std::system(("mkfs.ext2 -q -F " + image + " >/dev/null 2>&1").c_str()) != 0) {
+        else if (!make || !makeImage(image, std::uintmax_t(8) << 20, *make, "-F"))
             why = "mkfs.ext2 (e2fsprogs) cannot make an ext2 file system here";
-            return;
-        }
-        if (std::system(("mount -o loop " + image + " " + folder + " >/dev/null 2>&1").c_str()) != 0) {
+        else if (!disk.emplace(image, dir.path("ext2"), "").mounted())
             why = "an image cannot be mounted through a loop device here";
-            return;
-        }
-        mounted = true;
-    }
-    Ext2Image(const Ext2Image&) = delete;
-    Ext2Image& operator=(const Ext2Image&) = delete;
-    ~Ext2Image() {
-        if (mounted && umount2(folder.c_str(), 0) != 0) umount2(folder.c_str(), MNT_DETACH);
     }
 
     // Why it could not be mounted; empty when it is.
     const std::string& reason() const { return why; }
-    std::string path(const std::string& name) const { return folder + '/' + name; }
+    std::string path(const std::string& name) const { return disk->path(name); }
 
 private:
-    std::string image;
-    std::string folder;
+    std::optional<LoopMount> disk;
     std::string why;
-    bool mounted = false;
 };
 
 // Where the file system cannot reserve room for the text (ext2 here), a file

@@ -48,37 +48,6 @@ namespace {
 
 // ============================================================ programs
 
-// Where a program is: in PATH, or in /usr/sbin or /sbin (root's tools).
-std::optional<std::string> programPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(std::string(path != nullptr ? path : "") + ":/usr/sbin:/sbin");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((folder + '/' + name).c_str(), X_OK) == 0) return folder + '/' + name;
-    return std::nullopt;
-}
-
-// Starts the program command[0] (a path) with the other words as its
-// arguments; its process id, or -1.
-pid_t startProgram(const std::vector<std::string>& command) {
-    std::vector<char*> words;
-    for (const std::string& word : command)
-        words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        execv(words[0], words.data());
-        _exit(127);
-    }
-    return child;
-}
-
-// Runs the program as startProgram starts it; whether it exited with 0.
-bool runProgram(const std::vector<std::string>& command) {
-    const pid_t child = startProgram(command);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // ============================================================ power cuts
 
 // A file system the disk image is made with; the options that mount a copy
@@ -105,28 +74,6 @@ bool kernelLists(const std::string& type) {
         if (line.substr(line.find_last_of(" \t") + 1) == type) return true;
     return false;
 }
-
-// A disk image mounted on a folder through a loop device (mount's "loop"
-// option), unmounted with the object; the loop device goes with the mount.
-class LoopMount {
-public:
-    LoopMount(const std::string& image, std::string folder, const std::string& options) : at(std::move(folder)) {
-        std::filesystem::create_directory(at);
-        held = runProgram(
-            {programPath("mount").value_or("mount"), "-o", options.empty() ? "loop" : "loop," + options, image, at});
-    }
-    LoopMount(const LoopMount&) = delete;
-    LoopMount& operator=(const LoopMount&) = delete;
-    ~LoopMount() {
-        if (held && umount2(at.c_str(), 0) != 0) umount2(at.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return held; }
-    std::string path(const std::string& name) const { return at + '/' + name; }
-
-private:
-    std::string at;
-    bool held = false;
-};
 
 // Copies the disk image as the disk holds it at this moment, with plain
 // reads while it is mounted (the loop device writes the image as a disk
@@ -208,9 +155,8 @@ TEST_P(PowerCut, TheSavedTextSurvives) {
     const std::string text = textOf(kind);
     const std::string old = "old content\n";
     TempDir dir;
-    const std::string image = dir.write("disk.img", "");
-    std::filesystem::resize_file(image, kImageSize);
-    ASSERT_TRUE(runProgram({*make, "-q", system.force, image})) << system.make << " failed";
+    const std::string image = dir.path("disk.img");
+    ASSERT_TRUE(makeImage(image, kImageSize, *make, system.force)) << system.make << " failed";
     const LoopMount disk(image, dir.path("disk"), "");
     if (!disk.mounted())
         GTEST_SKIP() << "a " << system.type << " disk image cannot be mounted through a loop device here"
