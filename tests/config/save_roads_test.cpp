@@ -22,11 +22,13 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -129,6 +131,12 @@ TEST(Replacement, AFileThatCanBeReplacedGetsANewInode) {
              ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
              ASSERT_EQ(chmod(path.c_str(), 02750), 0);
          }},
+        // As a file the save's own open made looks, but found, not made.
+        {"an empty file of mode 0", true,
+         [](const TempDir&, const std::string& path, const SaveKind&) {
+             ASSERT_EQ(truncate(path.c_str(), 0), 0);
+             ASSERT_EQ(chmod(path.c_str(), 0), 0);
+         }},
     };
     for (const auto& c : cases) {
         if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "not root: no file of another user to save over";
@@ -208,11 +216,12 @@ public:
     bool mounted() const { return held; }
     const std::string& folder() const { return at; }
     std::string path(const std::string& name) const { return at + '/' + name; }
-    // Takes every free block with a file "filler".
-    void fill() const {
+    // Takes every free block with a file "filler", but `left` bytes.
+    void fill(off_t left = 0) const {
         const int fd = open(path("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const std::string block(4096, 'f');
         while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {}
+        if (fd >= 0 && left > 0) ftruncate(fd, std::max<off_t>(lseek(fd, 0, SEEK_CUR) - left, 0));
         if (fd >= 0) close(fd);
     }
 
@@ -225,30 +234,38 @@ private:
 // On a full disk a save fails and leaves the file as it was under every
 // name, whether it would have replaced it (one name) or rewritten it in
 // place (two names, where room must be had before the first byte changes),
-// and nothing is left beside it.
+// and nothing is left beside it. So it does where a few pages are left, and
+// the write of a text longer than those comes short.
 TEST(FailedSaves, AFullDiskLeavesEveryNameAsItWas) {
     if (geteuid() != 0) GTEST_SKIP() << "not root: no small file system of its own can be mounted";
     const SmallDisk disk;
     if (!disk.mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << strerror(errno);
+    const struct {
+        const char* what;
+        bool twoNames;
+        off_t left;  // bytes left free
+    } cases[] = {{"two names", true, 0}, {"one name", false, 0}, {"one name, a few pages left", false, 4 * 4096}};
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
-        for (const bool twoNames : {true, false}) {
-            SCOPED_TRACE(std::string(kind.what) + (twoNames ? ", two names" : ", one name"));
+        const std::size_t length = textOf(kind).size();
+        for (const auto& c : cases) {
+            if (length <= std::size_t(c.left)) continue;  // the text fits in what is left
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
             for (const std::string& name : filesIn(disk.folder()))
                 std::filesystem::remove(disk.path(name));
             const std::string path = disk.path(kind.name);
             const std::string other = disk.path("other");
             std::ofstream(path) << "old content\n";
-            if (twoNames) {
+            if (c.twoNames) {
                 ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
             }
-            disk.fill();
+            disk.fill(c.left);
             const std::vector<std::string> names = filesIn(disk.folder());
             const FileState before = stateOf(path);
 
             EXPECT_EQ(kind.save(path), kErrFileAccess);
             EXPECT_EQ(stateOf(path), before);
-            if (twoNames) {
+            if (c.twoNames) {
                 EXPECT_TRUE(readBytes(other) == before.bytes) << "the other name changed";
             }
             EXPECT_EQ(filesIn(disk.folder()), names);
@@ -527,20 +544,39 @@ void letGoOn(int listener, const seccomp_notif& call) {
     ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &resume);
 }
 
+// A call paused, as it was seen then: its number and, where its first
+// argument is a descriptor, the file that descriptor holds (a folder or a
+// file, and how long it was), looked at through /proc as the caller's, so
+// that calls of a child process the saving thread started are seen too.
+struct SeenCall {
+    int number = -1;
+    std::optional<struct stat> descriptor;
+};
+
+SeenCall seenWhilePaused(const seccomp_notif& call) {
+    SeenCall seen{call.data.nr, std::nullopt};
+    const std::string fd = "/proc/" + std::to_string(call.pid) + "/fd/" + std::to_string(int(call.data.args[0]));
+    struct stat status {};
+    if (stat(fd.c_str(), &status) == 0) seen.descriptor = status;
+    return seen;
+}
+
 // How a save run with a pause went: whether its thread could be paused
-// here at all (not under an emulator) and it ran, whether a call was paused,
-// and its result.
+// here at all (not under an emulator) and it ran, whether the call meanwhile
+// waited for was paused, its result, and every call paused, in order.
 struct PausedSave {
     bool ran = false;
     bool paused = false;
     int result = 1;
+    std::vector<SeenCall> calls;
 };
 
 // Runs save in a thread of its own whose calls are paused (pauseCallsOf-
-// ThisThread): meanwhile runs while the first is paused, and every call goes
-// on as it was asked.
+// ThisThread): meanwhile runs while the first is paused (or, given `at`,
+// the one after `at` others), and every call is seen and goes on as it was
+// asked.
 PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::function<int()>& save,
-                          const std::function<void()>& meanwhile) {
+                          const std::function<void()>& meanwhile, std::size_t at = 0) {
     std::atomic<int> listener{INT_MIN};
     std::atomic<bool> done{false};
     PausedSave run;
@@ -553,7 +589,11 @@ PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::funct
     while (listener >= 0 && !done) {
         seccomp_notif call{};
         if (!nextCaughtCall(listener, call)) continue;
-        if (!std::exchange(run.paused, true)) meanwhile();
+        run.calls.push_back(seenWhilePaused(call));
+        if (run.calls.size() == at + 1) {
+            run.paused = true;
+            meanwhile();
+        }
         letGoOn(listener, call);
     }
     saver.join();
@@ -565,6 +605,106 @@ PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::funct
 // The open that may create, without O_EXCL: the one open of a save that
 // writes the file the path names.
 const std::vector<CaughtCall> kCreatingOpen = {{__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT}};
+
+// Every open that may create, with O_EXCL or without: for a new file, the
+// opens that make its hidden name or its own name.
+const CaughtCall kOpensThatMayCreate = {__NR_openat, 2, O_CREAT, O_CREAT};
+
+// The calls that sync a file, a folder or a file system, and those that
+// give a file a name: a link, a rename, an open that may create.
+const std::vector<CaughtCall> kSyncsAndNames = {{__NR_fsync},    {__NR_fdatasync}, {__NR_syncfs},      {__NR_linkat},
+                                                {__NR_renameat}, {__NR_renameat2}, kOpensThatMayCreate};
+
+// A road a save takes to put a regular file in place: replacing the old
+// file, or making a new one. What a file system lacks there (files without
+// a name, a rename that never overwrites, hard links: vfat, many FUSE file
+// systems) is played by a thread whose calls for it fail as they fail there.
+struct Road {
+    const char* what;
+    bool replaces;                    // an old file is there, else a new file is made
+    std::vector<CaughtCall> refused;  // none: the new file is made without a name first
+    bool ownName = false;             // made under its own name, which it has from its open
+};
+
+// Where the file system has no files without a name, the new file gets a
+// hidden name first: it is named by a rename that never overwrites, or by a
+// hard link, or where there is neither, made under its own name.
+std::vector<Road> roadsWithoutUnnamedFiles() {
+    const CaughtCall unnamed = {__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)};
+    const CaughtCall links = {__NR_linkat, -1, 0, 0, failWith(EPERM)};
+    const CaughtCall renames = {__NR_renameat2, -1, 0, 0, failWith(EINVAL)};
+    return {
+        {"a rename that never overwrites", false, {unnamed, links}},
+        {"no such rename, but hard links", false, {unnamed, renames}},
+        {"neither such a rename nor hard links", false, {unnamed, links, renames}, true},
+    };
+}
+
+// Every road: the old file replaced, a new file made without a name first,
+// and those of roadsWithoutUnnamedFiles.
+std::vector<Road> everyRoad() {
+    std::vector<Road> roads = {{"replaced", true, {}}, {"a new file without a name first", false, {}}};
+    for (Road& road : roadsWithoutUnnamedFiles())
+        roads.push_back(std::move(road));
+    return roads;
+}
+
+// The calls the road refuses, then those given (a call matches the first
+// it is given as).
+std::vector<CaughtCall> refusedAnd(const Road& road, const std::vector<CaughtCall>& calls) {
+    std::vector<CaughtCall> all = road.refused;
+    all.insert(all.end(), calls.begin(), calls.end());
+    return all;
+}
+
+// Runs save on the road; INT_MIN where the road needs calls refused and no
+// thread's calls can be caught here.
+int saveOnRoad(const Road& road, const std::function<int()>& save) {
+    if (road.refused.empty()) return save();
+    const PausedSave run = saveWithAPause(road.refused, save, [] {});
+    return run.ran ? run.result : INT_MIN;
+}
+
+// The syncs around the naming of the file `file` (`size` bytes long) in
+// `folder`, as the calls seen (kSyncsAndNames) show them, in order: "data
+// synced" (the last sync of the file's data, once it was whole), "named"
+// (the last call that gives a name) and after that "folder synced" (an
+// fsync of the folder) or "file system synced" (a syncfs there); what is
+// missing is left out.
+std::string syncsAroundTheName(const std::vector<SeenCall>& calls, const struct stat& file, std::size_t size,
+                               const struct stat& folder) {
+    const auto holds = [](const SeenCall& call, const struct stat& status) {
+        return call.descriptor && call.descriptor->st_dev == status.st_dev && call.descriptor->st_ino == status.st_ino;
+    };
+    std::optional<std::size_t> data, named;
+    for (std::size_t at = 0; at < calls.size(); ++at) {
+        const int number = calls[at].number;
+        if (number == __NR_linkat || number == __NR_renameat || number == __NR_renameat2 || number == __NR_openat)
+            named = at;
+        if ((number == __NR_fdatasync || number == __NR_fsync) && holds(calls[at], file) &&
+            calls[at].descriptor->st_size == off_t(size))
+            data = at;
+    }
+    std::vector<std::pair<std::size_t, std::string>> steps;
+    if (data) steps.emplace_back(*data, "data synced");
+    if (named) steps.emplace_back(*named, "named");
+    for (std::size_t at = named.value_or(0); at < calls.size(); ++at) {
+        const SeenCall& call = calls[at];
+        if (call.number == __NR_fsync && holds(call, folder)) {
+            steps.emplace_back(at, "folder synced");
+            break;
+        }
+        if (call.number == __NR_syncfs && call.descriptor && call.descriptor->st_dev == folder.st_dev) {
+            steps.emplace_back(at, "file system synced");
+            break;
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    std::string order;
+    for (const auto& step : steps)
+        order += (order.empty() ? "" : ", ") + step.second;
+    return order;
+}
 
 // Two applet objects of one process save one file with two names: the
 // first is paused inside its write, at the cut of the file to its text's
@@ -688,36 +828,49 @@ TEST(NewFiles, ThroughARelativeLinkAreMadeInTheLinksFolder) {
 }
 
 // A file that appears under the name just before the new file is named is
-// not overwritten by the name: it is saved as any file found, and keeps its
-// owner, its mode and its other name (so it is rewritten in place).
+// not overwritten by the name, on any road of a new file (on the own-name
+// road, it appears as the open that makes that name is paused): it is saved
+// as any file found, and keeps its owner, its mode and its other name (so
+// it is rewritten in place, and cut: it was longer than the text, so that a
+// write over it that does not cut it shows).
 TEST(NewFiles, AFileAppearingBeforeTheNameIsGivenKeepsWhatItIs) {
     StartedApplet applet("twin_frame_mosaic");
-    const std::vector<CaughtCall> naming = {{__NR_linkat}, {__NR_renameat2}};
+    const std::vector<CaughtCall> naming = {{__NR_linkat}, {__NR_renameat}, {__NR_renameat2}, kOpensThatMayCreate};
     for (const SaveKind& kind : savesOf(applet)) {
-        SCOPED_TRACE(kind.what);
         const std::string text = textOf(kind);
-        TempDir dir;
-        const std::string path = dir.path(kind.name);
-        const std::string other = dir.path("other");
-        const uid_t owner = geteuid() == 0 ? kNobody : geteuid();
-        const PausedSave run = saveWithAPause(
-            naming, [&] { return kind.save(path); },
-            [&] {
-                dir.write(kind.name, "appeared\n");
-                chmod(path.c_str(), 0640);
-                link(path.c_str(), other.c_str());
-                if (geteuid() == 0) chown(path.c_str(), kNobody, kNobody);
-            });
-        if (!run.ran) GTEST_SKIP() << "no thread can be paused here (no seccomp user notification)";
-        ASSERT_TRUE(run.paused) << "the save gave its new file no name";
-        const FileState after = stateOf(path);
-        EXPECT_EQ(run.result, 0);
-        EXPECT_TRUE(after.bytes == text) << "the file is not the one saved";
-        EXPECT_EQ(after.links, 2u);
-        EXPECT_EQ(after.inode, stateOf(other).inode);
-        EXPECT_EQ(after.owner, owner);
-        EXPECT_EQ(after.mode, 0640u);
-        EXPECT_EQ(filesIn(dir), (std::vector<std::string>{kind.name, "other"}));
+        std::string appeared;
+        while (appeared.size() <= text.size())
+            appeared += "appeared\n";
+        for (const Road& road : everyRoad()) {
+            if (road.replaces) continue;
+            SCOPED_TRACE(std::string(kind.what) + ", " + road.what);
+            TempDir dir;
+            const std::string path = dir.path(kind.name);
+            const std::string other = dir.path("other");
+            const uid_t owner = geteuid() == 0 ? kNobody : geteuid();
+            // The naming call comes after the hidden name's create, where
+            // the new file is not made without a name first.
+            const std::size_t at = road.refused.empty() ? 0 : 1;
+            const PausedSave run = saveWithAPause(
+                refusedAnd(road, naming), [&] { return kind.save(path); },
+                [&] {
+                    dir.write(kind.name, appeared);
+                    chmod(path.c_str(), 0640);
+                    link(path.c_str(), other.c_str());
+                    if (geteuid() == 0) chown(path.c_str(), kNobody, kNobody);
+                },
+                at);
+            if (!run.ran) GTEST_SKIP() << "no thread can be paused here (no seccomp user notification)";
+            ASSERT_TRUE(run.paused) << "the save gave its new file no name";
+            const FileState after = stateOf(path);
+            EXPECT_EQ(run.result, 0);
+            EXPECT_TRUE(after.bytes == text) << "the file is not the one saved: " << after.bytes.size() << " bytes";
+            EXPECT_EQ(after.links, 2u);
+            EXPECT_EQ(after.inode, stateOf(other).inode);
+            EXPECT_EQ(after.owner, owner);
+            EXPECT_EQ(after.mode, 0640u);
+            EXPECT_EQ(filesIn(dir), (std::vector<std::string>{kind.name, "other"}));
+        }
     }
 }
 
@@ -764,17 +917,10 @@ TEST(NewFiles, TwoSavesOfOneNewFileBothSucceed) {
 // (vfat, many FUSE file systems), played by a thread whose calls for them
 // fail as there: a new file is saved all the same, named by a rename that
 // never overwrites, or where there is none either made under its own name,
-// and nothing is left beside it.
+// and nothing is left beside it. Where there are hard links but no such
+// rename, a hard link names it, and its hidden name goes.
 TEST(NewFiles, AFileSystemWithoutHardLinksGetsThemToo) {
-    const CaughtCall unnamed = {__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)};
-    const CaughtCall links = {__NR_linkat, -1, 0, 0, failWith(EPERM)};
-    const struct {
-        const char* what;
-        std::vector<CaughtCall> refused;
-    } cases[] = {
-        {"a rename that never overwrites", {unnamed, links}},
-        {"no such rename", {unnamed, links, {__NR_renameat2, -1, 0, 0, failWith(EINVAL)}}},
-    };
+    const std::vector<Road> cases = roadsWithoutUnnamedFiles();
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
@@ -794,6 +940,138 @@ TEST(NewFiles, AFileSystemWithoutHardLinksGetsThemToo) {
             EXPECT_EQ(result, 0);
             EXPECT_TRUE(readBytes(path) == text) << "the new file is not the one saved";
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        }
+    }
+}
+
+// A new file made apart from its name (under a hidden name where the file
+// system has no files without a name, or under its own name where nothing
+// else can name it) is the save's own from the open that makes it: a save
+// that fails after that open (the file size limit lowered while the open is
+// paused) removes it, and leaves nothing in the folder.
+TEST(FailedSaves, ANewFileGoesWithAFailureAfterItsOpen) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        for (const Road& road : roadsWithoutUnnamedFiles()) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + road.what);
+            TempDir dir;
+            const std::string path = dir.path(kind.name);
+            // Its open is the one that makes its hidden name, or on the
+            // own-name road the one after that (the hidden name's tried first).
+            const std::size_t at = road.ownName ? 1 : 0;
+            const int result = withFileSizeLimit(1 << 20, [&] {
+                const PausedSave run = saveWithAPause(
+                    refusedAnd(road, {kOpensThatMayCreate}), [&] { return kind.save(path); },
+                    [] {
+                        const rlimit bound{1000, 1000};
+                        setrlimit(RLIMIT_FSIZE, &bound);
+                    },
+                    at);
+                return run.ran && run.paused ? run.result : INT_MIN;
+            });
+            if (result == INT_MIN) GTEST_SKIP() << "the save could not be paused at the open of its new file";
+            EXPECT_EQ(result, kErrFileAccess);
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{});
+        }
+    }
+}
+
+// A text exactly as long as the file size limit allows is saved whole, on
+// every road.
+TEST(FileSizeLimits, ATextExactlyAtTheLimitIsSavedOnEveryRoad) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const Road& road : everyRoad()) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + road.what);
+            TempDir dir;
+            const std::string path = road.replaces ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
+            const int result =
+                withFileSizeLimit(text.size(), [&] { return saveOnRoad(road, [&] { return kind.save(path); }); });
+            if (result == INT_MIN) GTEST_SKIP() << "no thread's calls can be caught here";
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        }
+    }
+}
+
+// ============================================================ syncs
+
+// The data of a new file is synced before the file gets its name (a link or
+// a rename of it; on the own-name road, which has its name from its open,
+// before the folder), and the folder after: through a descriptor of the
+// folder opened for reading, or where the caller may not read the folder
+// (mode 0333, saved as the user "nobody" when this process is root) by
+// syncing its file system. Seen in the calls a save makes, on every road:
+// a power cut shows no folder sync left out where another program's sync
+// commits the name all the same.
+TEST(Syncs, TheDataBeforeTheNameAndTheFolderAfter) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const Road& road : everyRoad()) {
+            for (const bool readable : {true, false}) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + road.what + (readable ? "" : ", a folder not readable"));
+                TempDir dir;
+                const std::string folder = dir.directory().string();
+                const std::string path = road.replaces ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
+                if (!readable && road.replaces && geteuid() == 0) {
+                    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);  // the saver's own
+                }
+                ASSERT_EQ(chmod(folder.c_str(), readable ? 0700 : 0333), 0);
+                const auto save = [&] {
+                    if (readable) return kind.save(path);
+                    return asUnprivileged(folder, [&] { return kind.save(path); }).value_or(kNotUnprivileged);
+                };
+                const PausedSave run = saveWithAPause(refusedAnd(road, kSyncsAndNames), save, [] {});
+                ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+                if (!run.ran) GTEST_SKIP() << "no thread can be paused here (no seccomp user notification)";
+                ASSERT_NE(run.result, kNotUnprivileged) << "no process without privileges on files can be made here";
+                EXPECT_EQ(run.result, 0);
+                const std::string order = std::string(road.ownName ? "named, data synced" : "data synced, named") +
+                                          (readable ? ", folder synced" : ", file system synced");
+                EXPECT_EQ(syncsAroundTheName(run.calls, statusOf(path), text.size(), statusOf(folder)), order);
+            }
+        }
+    }
+}
+
+// A sync that fails fails the save, on every road: the data's, before the
+// file has its name, leaves every name as it was (an old file exactly so);
+// the folder's, after the name changed, leaves the name holding the new
+// text, whole, and nothing beside it.
+TEST(Syncs, AFailedSyncFailsTheSave) {
+    const struct {
+        const char* what;
+        CaughtCall failing;
+        bool named;  // the sync comes after the name changed
+    } syncs[] = {
+        {"the data sync failing", {__NR_fdatasync, -1, 0, 0, failWith(EIO)}, false},
+        {"the folder sync failing", {__NR_fsync, -1, 0, 0, failWith(EIO)}, true},
+    };
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const Road& road : everyRoad()) {
+            for (const auto& sync : syncs) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + road.what + ", " + sync.what);
+                TempDir dir;
+                const std::string path = road.replaces ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
+                const std::vector<std::string> names = filesIn(dir);
+                const FileState before = stateOf(path);
+                const PausedSave run = saveWithAPause(
+                    refusedAnd(road, {sync.failing}), [&] { return kind.save(path); }, [] {});
+                if (!run.ran) GTEST_SKIP() << "no thread's calls can be caught here";
+                EXPECT_EQ(run.result, kErrFileAccess);
+                if (sync.named) {
+                    EXPECT_TRUE(readBytes(path) == text) << "the name does not hold the new text";
+                    EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+                } else {
+                    EXPECT_EQ(stateOf(path), before);
+                    EXPECT_EQ(filesIn(dir), names);
+                }
+            }
         }
     }
 }
