@@ -451,8 +451,9 @@ TEST(FailedSaves, LinksAndDevicesStayWhatTheyAre) {
 // target the caller may not write answers the save's error and stays as it
 // is, also through a symbolic link; a file the caller may write but not
 // replace (another user's, in a folder anyone may write to) is rewritten
-// and stays that user's. The saves run without privileges on files, as
-// "nobody" when the tests run as root.
+// and stays that user's; the caller's own file that it may write but not
+// read (mode 0200) is saved, nothing of it read. The saves run without
+// privileges on files, as "nobody" when the tests run as root.
 TEST(SaveTargets, OnlyWhatTheCallerMayOpenForWriting) {
     TempDir dir;
     ASSERT_EQ(chmod(dir.directory().c_str(), 0777), 0);  // anyone may write here
@@ -460,12 +461,18 @@ TEST(SaveTargets, OnlyWhatTheCallerMayOpenForWriting) {
     const std::string locked = dir.write("locked.mcf", old);
     const std::string lockedLut = dir.write("locked.lut", old);
     const std::string link = dir.path("link.mcf");
+    const std::string writeOnly = dir.write("write-only.mcf", old);
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     ASSERT_EQ(chmod(lockedLut.c_str(), 0444), 0);
     std::filesystem::create_symlink(locked, link);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(writeOnly.c_str(), kNobody, kNobody), 0);  // the saver's own
+    }
+    ASSERT_EQ(chmod(writeOnly.c_str(), 0200), 0);
     const std::vector<std::string> names = filesIn(dir);
 
     StartedApplet applet("solo_frame_mono");
+    const std::string configuration = textOf(saveOf(applet, Saved::configuration));
     const struct {
         const char* what;
         std::function<int()> save;
@@ -476,6 +483,7 @@ TEST(SaveTargets, OnlyWhatTheCallerMayOpenForWriting) {
         {"a link to it", [&] { return save(applet, link); }, locked, kErrFileAccess},
         {"a read-only lookup-table file", [&] { return applet.setText(FG_LUT_SAVE_FILE, lockedLut); }, lockedLut,
          kErrFileAccess},
+        {"the caller's write-only configuration", [&] { return save(applet, writeOnly); }, writeOnly, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -483,7 +491,14 @@ TEST(SaveTargets, OnlyWhatTheCallerMayOpenForWriting) {
         const std::optional<int> result = asUnprivileged(dir.directory().string(), c.save);
         if (!result) GTEST_SKIP() << "no process without privileges on files can be made here";
         EXPECT_EQ(*result, c.result);
-        EXPECT_EQ(stateOf(c.target), before);
+        if (c.result == 0) {
+            EXPECT_EQ(modeOf(c.target), before.mode);
+            // Read as its owner reads it, once it may.
+            ASSERT_EQ(chmod(c.target.c_str(), 0600), 0);
+            EXPECT_TRUE(readBytes(c.target) == configuration) << "the file is not the one saved";
+        } else {
+            EXPECT_EQ(stateOf(c.target), before);
+        }
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(filesIn(dir), names);
     }
@@ -725,6 +740,38 @@ TEST(SaveTargets, ALinkChainTooLongToFollowChangesNothing) {
         EXPECT_TRUE(!name.starts_with("chain") || std::filesystem::is_symlink(dir.path(name))) << name;
 }
 
+// A chain of links to a missing file is followed as far as the kernel
+// follows links for an open: through 40, the file is made where the last
+// points; through 41, the save answers its error, as a plain open answers
+// ELOOP, and makes nothing. The links stay as they were.
+TEST(SaveTargets, ALinkChainToAMissingFileIsFollowedAsFarAsTheKernelGoes) {
+    const struct {
+        int links;
+        bool made;
+    } cases[] = {{40, true}, {41, false}};
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        const std::string ending = std::filesystem::path(kind.name).extension().string();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(c.links) + " links");
+            TempDir dir;
+            const std::string chain = linkChain(dir, c.links, ending, "made" + ending);
+            std::vector<std::string> names = filesIn(dir);
+            if (c.made) names.push_back("made" + ending);
+            std::sort(names.begin(), names.end());
+
+            EXPECT_EQ(kind.save(chain), c.made ? 0 : kErrFileAccess);
+            EXPECT_EQ(filesIn(dir), names);
+            if (c.made) {
+                EXPECT_TRUE(readBytes(dir.path("made" + ending)) == text) << "the file made is not the one saved";
+            }
+            for (const std::string& name : names)
+                EXPECT_TRUE(!name.starts_with("chain") || std::filesystem::is_symlink(dir.path(name))) << name;
+        }
+    }
+}
+
 // Sets a kernel switch under /proc/sys/fs to value for its lifetime, and
 // back; holds() tells whether it could.
 class KernelSwitch {
@@ -961,7 +1008,8 @@ TEST(SaveTargets, LinksToPipesAndOpenFilesReceiveTheConfiguration) {
 // descriptor holds a regular file: the file is rewritten in place with the
 // configuration or table (what it held before is cut, as a plain open cuts
 // it), stays the same file, and what the descriptor appends next follows
-// the text saved. (A configuration
+// the text saved; so also behind as many links as the kernel follows for an
+// open (40, the links of /dev/fd/N to /proc's own counted). (A configuration
 // is saved only to a name holding ".mcf": it goes through a link.)
 TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
     TempDir dir;
@@ -982,12 +1030,16 @@ TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
         std::string name;
         bool throughLink;  // a configuration saved through a link, else a table to the name
         bool asOutput;     // the descriptor is the saving process's standard output
+        int chained = 0;   // links that lead to that link
     } cases[] = {
         {"/dev/fd/N", "/dev/fd/" + number, false, false},
         {"/proc/PID/fd/N", "/proc/" + std::to_string(getpid()) + "/fd/" + number, false, false},
         {"/dev/stdout", "/dev/stdout", false, true},
         {"a link to /proc/self/fd/N", "/proc/self/fd/" + number, true, false},
         {"a link to /dev/stdout", "/dev/stdout", true, true},
+        // 37 links of its own, then /dev/fd, /proc/self and /proc's link of
+        // the descriptor: 40.
+        {"a link to /dev/fd/N behind 36 more", "/dev/fd/" + number, true, false, 36},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -995,7 +1047,8 @@ TEST(SaveTargets, ADescriptorsNameIsWrittenThroughTheOpen) {
         ASSERT_EQ(write(fd, "earlier output\n", 15), 15);
         std::filesystem::remove(link);
         if (c.throughLink) std::filesystem::create_symlink(c.name, link);
-        const std::string path = c.throughLink ? link : c.name;
+        std::string path = c.throughLink ? link : c.name;
+        if (c.chained > 0) path = linkChain(dir, c.chained, ".mcf", link);
         const std::vector<std::string> names = filesIn(dir);
         const FileState before = stateOf(out);
         const auto saveTo = [&] { return c.throughLink ? saveConfiguration(path) : saveTable(path); };
