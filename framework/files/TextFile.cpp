@@ -58,7 +58,8 @@ bool TextFile::write(std::string_view text) {
         }
         return true;
     }
-    const bool written = direct && writeAll(direct.get(), text);
+    if (!direct) return false;
+    const bool written = writeAll(direct.get(), text);
     if (!written) writeFailed = true;
     return written;
 }
