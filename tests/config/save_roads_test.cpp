@@ -1,11 +1,13 @@
 // Which road a save took, as the file system shows it: a file that can be
 // replaced by an equal one gets a new inode with its owner and mode, and
 // nothing a folder's default access list would add; a full disk or a failed
-// save through a link to a missing file leaves every name as it was; a save
-// that waited for the file's lock while the file was replaced or removed
-// writes the file now under the name; a FIFO whose reader is slow receives
-// the whole text; two objects of one process saving one file follow each
-// other.
+// save through a link to a missing file leaves every name as it was; a file
+// the save did not provably make is never removed; a save that waited for
+// the file's lock while the file was replaced or removed writes the file now
+// under the name, and the caller's own lock holds it not at all; a FIFO
+// whose reader is slow receives the whole text, signals or not; two objects
+// of one process saving one file follow each other; hidden names are
+// neither guessed nor followed, and none is left in an append-only folder.
 //
 // A small file system of its own, another user's file and a look through
 // another user's eyes need root: those cases skip elsewhere, saying why.
