@@ -857,10 +857,11 @@ TEST(AppendOnlyFolders, KeepNoHiddenName) {
         {"no files without a name", {{__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)}}},
     };
     StartedApplet applet("twin_frame_mosaic");
-    for (const SaveKind& kind : savesOf(applet)) {
-        const std::string text = textOf(kind);
-        for (const auto& c : cases) {
+    // Every kind's first, so that a case that cannot run here skips the rest.
+    for (const auto& c : cases) {
+        for (const SaveKind& kind : savesOf(applet)) {
             SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            const std::string text = textOf(kind);
             TempDir dir;
             const std::string found = dir.write(kind.name, "old content\n");
             const std::string made = dir.path(std::string("new-") + kind.name);
