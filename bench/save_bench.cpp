@@ -51,7 +51,7 @@ std::filesystem::path buildFolder() {
 
 bool saveText(const std::string& path, const std::string& text) {
     kelo::files::TextFile file;
-    return file.create(path.c_str()) && file.write(text, false) && file.close();
+    return file.create(path.c_str()) && file.write(text) && file.close();
 }
 
 // Saves over one file again and again; with twoNames the file has a second

@@ -1,6 +1,6 @@
 # The real target: 32-bit x86 Linux. SSE2 arithmetic keeps double results
-# identical to the 64-bit build; tests run under qemu-i386 where the kernel
-# cannot execute 32-bit programs.
+# identical to the 64-bit build. qemu-i386 is CMake's emulator here, so every
+# test program of this build runs under it, whatever the kernel could run.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER gcc)

@@ -118,7 +118,7 @@ bool Fg_ConfigFileParser::closeFile() { return file.close(); }
 // ---------------------------------------------------------------- writers
 
 bool Fg_ConfigFileParser::writeConfigFileHeader() {
-    const bool heading = file.write(CameraSectionText, false);
+    const bool heading = file.write(CameraSectionText);
     return file.write(ConfigFileVersionText) && heading;
 }
 

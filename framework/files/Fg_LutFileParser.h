@@ -17,11 +17,13 @@
 // ("index,value;": an entry line needs the "," after its index, blanks around
 // it allowed, and may carry text after its ";") are taken, each key and each
 // index from its first line; every other line, bracketed or not, is passed
-// over. A key line is split at "=" and "'" ("key=value;" or "key='value';"):
-// the name, then the value; a bare name is no key line. A key the section
-// lacks is taken from the first key line of the whole file that names it, in
-// whichever section that stands, so a colour file whose keys stand in its red
-// section only serves them to all three tables. Numbers are read by the C
+// over. A CR at the end of a line is passed over as a blank, so a file with
+// CR LF line ends reads as its LF twin. A key line is split at "=" and "'"
+// ("key=value;" or "key='value';"): the name, then the value; a bare name is
+// no key line. A key the section lacks is taken from the first key line of
+// the whole file that names it, in whichever section that stands, so a
+// colour file whose keys stand in its red section only serves them to all
+// three tables. Numbers are read by the C
 // conversion rules in base 10 (strtol, strtod: a value that is no number
 // reads 0). An entry without a line is 0, entry lines whose index is not
 // below nrOfElements are passed over. A file without the section, or a lookup

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -13,11 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -41,6 +42,17 @@ int openWithoutBlocking(const char* path, int flags, mode_t mode) {
         return -1;
     }
     return fd;
+}
+
+bool writeAll(int fd, std::string_view text, bool fromStart) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t count = fromStart ? ::pwrite(fd, text.data() + done, text.size() - done, off_t(done))
+                                        : ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += std::size_t(count);
+    }
+    return true;
 }
 
 namespace {
@@ -204,9 +216,13 @@ Missing placeOfNewFile(const std::string& path, Place& place) {
 // a moment, after which the file is written without the lock. The wait
 // polls instead of sleeping in the kernel: a request asleep there, woken
 // when a writer lets go, would sleep again behind a read lock taken in
-// between, for as long as that is held. Where open-file-description locks
-// are missing, a whole-file flock, which belongs to the description alike.
-// False when the file cannot be locked and may not be written.
+// between, for as long as that is held. A lock the calling process holds
+// itself (a classic POSIX lock, which conflicts with an open-file-description
+// lock even in its own process) holds it not at all: it would wait for
+// itself forever, and the file is written without the lock. Where
+// open-file-description locks are missing, a whole-file flock, which belongs
+// to the description alike. False when the file cannot be locked and may not
+// be written.
 bool lockWhole(int fd) {
     using namespace std::chrono_literals;
     constexpr auto kReadersHold = 250ms;
@@ -221,7 +237,8 @@ bool lockWhole(int fd) {
         if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
         struct flock holder = whole;
         if (::fcntl(fd, F_OFD_GETLK, &holder) != 0) return false;
-        if (holder.l_type == F_UNLCK) continue;  // let go meanwhile
+        if (holder.l_type == F_UNLCK) continue;       // let go meanwhile
+        if (holder.l_pid == ::getpid()) return true;  // an open-file-description lock names no process
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(pause);  // goes on sleeping after a handled signal
         pause = std::min<std::chrono::microseconds>(pause * 2, 16ms);
@@ -267,19 +284,6 @@ bool withinSizeLimit(std::size_t size) {
            (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur);
 }
 
-// Writes the whole text to fd: from offset 0 (a regular file) or where the
-// file stands (a device or a FIFO).
-bool writeAll(int fd, std::string_view text, bool fromStart) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t count = fromStart ? ::pwrite(fd, text.data() + done, text.size() - done, off_t(done))
-                                        : ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += std::size_t(count);
-    }
-    return true;
-}
-
 // Writes text to fd, a new empty file: false past the process's file size
 // limit too.
 bool writeNew(int fd, std::string_view text) { return withinSizeLimit(text.size()) && writeAll(fd, text, true); }
@@ -301,10 +305,30 @@ bool rewrite(int fd, std::string_view text) {
     return withinSizeLimit(text.size()) && reserve(fd, size) && writeAll(fd, text, true) && ::ftruncate(fd, size) == 0;
 }
 
-// A name for a file of this process in a folder, new with every call.
-std::string temporaryName() {
-    static std::atomic<unsigned> counter{0};
-    return ".kelo-save-" + std::to_string(::getpid()) + '-' + std::to_string(counter++);
+// A hidden name for a new file in a folder, drawn from the kernel's random
+// source, so that nobody can take it beforehand; nothing when the source
+// gives nothing.
+std::optional<std::string> temporaryName() {
+    std::uint64_t bits = 0;
+    auto* at = reinterpret_cast<char*>(&bits);
+    for (std::size_t left = sizeof bits; left != 0;) {
+        const ssize_t got = ::getrandom(at, left, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        at += got;
+        left -= std::size_t(got);
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(bits));
+    return std::string(".kelo-save-") + digits;
+}
+
+// Whether a name made in folder could be neither renamed nor removed again
+// (an append-only or immutable folder): a hidden name made there would stay.
+bool namesStay(int folder) {
+    struct statx status;
+    return ::statx(folder, "", AT_EMPTY_PATH, STATX_TYPE, &status) == 0 &&
+           (status.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
 }
 
 // A new file without a name in folder, with the permission bits 0666 less
@@ -319,11 +343,11 @@ bool unnamedFilesMissing(int error) { return error == EOPNOTSUPP || error == EIS
 
 // Calls make with new temporary names until one is not taken (make fails
 // with EEXIST); the name goes to name. False when make failed otherwise, or
-// every name tried was taken.
+// no name could be drawn.
 template <typename Make>
 bool withTemporaryName(std::string& name, Make make) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
+    for (std::optional<std::string> next; (next = temporaryName());) {
+        name = std::move(*next);
         if (make(name)) return true;
         if (errno != EEXIST) break;
     }
@@ -452,6 +476,7 @@ enum class Replaced { yes, failed, notPossible };
 // sync failed), notPossible when the file cannot be replaced by an equal one.
 Replaced replaceFile(int fd, const struct stat& status, const Place& place, std::string_view text) {
     const int folder = place.folder.get();
+    if (namesStay(folder)) return Replaced::notPossible;
     std::string temporary;
     Descriptor made = unnamedFileIn(folder);
     const bool named = !made && unnamedFilesMissing(errno);
@@ -482,23 +507,6 @@ bool removeWhileNaming(int folder, const std::string& name, const struct stat& s
            ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
-// The permission bits the open that may create gives a file it makes.
-constexpr mode_t kMadeByTheOpen = 0;
-
-// Whether the open that may create made the file it opened (status) rather
-// than found it, probed being what the path named a moment before. Linux
-// does not say whether an O_CREAT open created, so that open marks what it
-// makes with the permission bits 0, which no file is made with otherwise
-// (neither the umask nor a folder's default access list adds bits): a file
-// not the one probed, regular, empty, with those bits and of the caller is
-// taken for its own. Only such a file put under the path by the caller
-// itself in that very moment would be taken for the save's too; it holds
-// nothing, and nobody may open it but the caller.
-bool madeByTheOpen(const struct stat& status, const struct stat& probed) {
-    return !sameFile(status, probed) && S_ISREG(status.st_mode) && status.st_size == 0 &&
-           (status.st_mode & 07777) == kMadeByTheOpen && status.st_uid == ::geteuid();
-}
-
 }  // namespace
 
 bool FileSave::prepare(std::string path, Descriptor& direct) {
@@ -516,7 +524,6 @@ bool FileSave::begin(Descriptor& direct) {
         // What the path names now, through a descriptor that opens nothing:
         // a FIFO or a device is opened only once, by the open below.
         const Descriptor probe(::open(target.c_str(), O_PATH | O_CLOEXEC));
-        struct stat probed;
         if (!probe) {
             if (errno != ENOENT) return false;
             Place place;
@@ -526,23 +533,16 @@ bool FileSave::begin(Descriptor& direct) {
             case Missing::refused: return false;
             }
         }
-        if (::fstat(probe.get(), &probed) != 0) return false;
         // The file is written only as the open that may create reaches it:
         // the kernel decides in that open whether such an open may reach it
-        // there (its guard of other users' files in shared sticky folders).
-        // That open does not block: a FIFO without a reader refuses it.
-        Descriptor fd(openWithoutBlocking(target.c_str(), O_WRONLY | O_CREAT, kMadeByTheOpen));
+        // there (its guard of other users' files in shared sticky folders
+        // holds only for opens that may create). That open does not block:
+        // a FIFO without a reader refuses it. Where the file went since the
+        // look above, it makes one, as a plain open does; nothing tells
+        // whether it did, so that file is written as one found.
+        Descriptor fd(openWithoutBlocking(target.c_str(), O_WRONLY | O_CREAT));
         struct stat status;
         if (!fd || ::fstat(fd.get(), &status) != 0) return false;
-        if (madeByTheOpen(status, probed)) {
-            // The file went between the two looks, and this open made one:
-            // the save's own, which goes again at once (unless another
-            // removed it already); the path now names a file to be made, as
-            // a new file is.
-            if (const std::optional<Place> made = placeOf(fd.get(), status, target))
-                removeWhileNaming(made->folder.get(), made->name, status);
-            continue;
-        }
         if (!S_ISREG(status.st_mode)) {
             // A device or a FIFO: written in place as the text comes.
             direct = std::move(fd);
@@ -572,32 +572,46 @@ bool FileSave::createIn(Descriptor in, std::string last) {
 FileSave::Named FileSave::nameNewFile(std::string_view text) {
     const int in = folder.get();
     Descriptor made = std::move(unnamed);
+    // A hidden name made where names cannot be removed would stay.
+    if (!made && namesStay(in)) return makeUnderOwnName(text);
     std::string temporary;
     if (!made) made = namedFileIn(in, temporary);
     const TemporaryRemover remover{in, temporary};
     if (!made || !writeNew(made.get(), text) || !syncData(made.get())) return Named::failed;
+    bool nameable = true;
     if (temporary.empty()) {
-        if (!giveName(made.get(), in, name)) return errno == EEXIST ? Named::taken : makeUnderOwnName(text);
+        if (!giveName(made.get(), in, name)) {
+            if (errno == EEXIST) return Named::taken;
+            nameable = false;
+        }
     } else if (::renameat2(in, temporary.c_str(), in, name.c_str(), RENAME_NOREPLACE) == 0) {
         temporary.clear();
     } else if (errno != EINVAL && errno != ENOSYS) {
         return errno == EEXIST ? Named::taken : Named::failed;
     } else if (::linkat(in, temporary.c_str(), in, name.c_str(), 0) != 0) {
         if (errno == EEXIST) return Named::taken;
-        ::unlinkat(in, std::exchange(temporary, std::string()).c_str(), 0);
-        return makeUnderOwnName(text);
+        nameable = false;
     }
-    return syncFolder(in, made.get()) ? Named::yes : Named::failed;
+    if (nameable) return syncFolder(in, made.get()) ? Named::yes : Named::failed;
+    // The copy goes, and its room with it, before the file is made again
+    // under its own name: a new file needs room for itself only.
+    if (!temporary.empty()) ::unlinkat(in, std::exchange(temporary, std::string()).c_str(), 0);
+    made.reset();
+    return makeUnderOwnName(text);
 }
 
 FileSave::Named FileSave::makeUnderOwnName(std::string_view text) {
     const int in = folder.get();
     const Descriptor made(::openat(in, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!made) return errno == EEXIST ? Named::taken : Named::failed;
-    if (writeNew(made.get(), text) && syncData(made.get()) && syncFolder(in, made.get())) return Named::yes;
-    struct stat status;
-    if (::fstat(made.get(), &status) == 0) removeWhileNaming(in, name, status);
-    return Named::failed;
+    if (!writeNew(made.get(), text) || !syncData(made.get())) {
+        struct stat status;
+        if (::fstat(made.get(), &status) == 0) removeWhileNaming(in, name, status);
+        return Named::failed;
+    }
+    // Named and whole: a folder sync that fails fails the save and leaves
+    // the new file, as on every other road.
+    return syncFolder(in, made.get()) ? Named::yes : Named::failed;
 }
 
 bool FileSave::finish(std::string_view text) {

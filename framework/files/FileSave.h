@@ -1,88 +1,101 @@
-// Putting a saved text in place: finding the file a path names, replacing it
-// or rewriting it, copying what is attached to it, locking it against other
-// saves and syncing it to the disk.
+// Putting a saved text in place: finding the file a path names, replacing it or
+// rewriting it, copying what is attached to it, locking it against other saves
+// and syncing it to the disk.
 //
-// A save never does what opening the target for writing would not allow.
-// The target is opened as a plain open for writing opens it, links followed
-// by the kernel (its link protections, its guard of other users' files in
-// shared sticky folders and its limit on link chains apply): the kernel
-// decides in that open, one that may create but does not cut, whether it
-// may reach the file the path names there, and only the file it opened is
-// written. A target that cannot be opened so, or created, is not written.
-// That is the one open of the target that writes: what the path names is
-// looked at before only through a descriptor that opens nothing (O_PATH),
-// so a FIFO's reader never sees a writer come and go before the text. A
-// device, a FIFO or any other file that is not a regular file is written in
-// place as the text comes, opened once, without blocking: a FIFO without a
-// reader refuses the save at once instead of holding the caller (and the
-// applet's parameter lock) until a reader comes. It is not synced. A
-// regular file reached through the name of an open descriptor (/dev/stdout,
-// /dev/fd/N, /proc/PID/fd/N, directly or through links) is the file that
-// descriptor writes: it is rewritten in place through the open, as a plain
-// open writes it, never replaced. A name of a descriptor that is not open
-// names nothing, as for a plain open, however the save's own descriptors
-// are numbered meanwhile, and no file is ever made in /proc.
+// A save never does what opening the target for writing would not allow. The
+// target is opened as a plain open for writing opens it, links followed by the
+// kernel (its link protections, its guard of other users' files in shared
+// sticky folders and its limit on link chains apply): the kernel decides in
+// that open, one that may create but does not cut, whether it may reach the
+// file the path names there, and only the file it opened is written. A target
+// that cannot be opened so, or created, is not written. That is the one open of
+// the target that writes: what the path names is looked at before only through
+// a descriptor that opens nothing (O_PATH), so a FIFO's reader never sees a
+// writer come and go before the text. A device, a FIFO or any other file that
+// is not a regular file is written in place as the text comes, opened once,
+// without blocking: a FIFO without a reader refuses the save at once instead of
+// holding the caller (and the applet's parameter lock) until a reader comes.
+// Each piece of the text is written whole, however often a signal the thread
+// handles interrupts the write. It is not synced. A regular file reached
+// through the name of an open descriptor (/dev/stdout, /dev/fd/N,
+// /proc/PID/fd/N, directly or through links) is the file that descriptor
+// writes: it is rewritten in place through the open, as a plain open writes it,
+// never replaced. A name of a descriptor that is not open names nothing, as for
+// a plain open, however the save's own descriptors are numbered meanwhile, and
+// no file is ever made in /proc.
 //
 // For a regular file the text is written at the end of the save, under an
-// exclusive lock of the file (an open-file-description write lock, which
-// only those who may write the file can take), so that saves from several
-// objects or processes follow each other and the file is always one of
-// them, whole. A save waits for another save's lock however long it is held;
-// a read lock, which anyone who may read the file can take, holds it only a
-// moment: then the file is written without the lock (two saves that both
-// waited out such a lock are not kept apart). A save that waited for
-// the lock while another replaced the file starts again with the file now
-// under the name, however often that happens.
+// exclusive lock of the file (an open-file-description write lock, which only
+// those who may write the file can take), so that saves from several objects or
+// processes follow each other and the file is always one of them, whole. A save
+// waits for another save's lock however long it is held; a read lock, which
+// anyone who may read the file can take, holds it only a moment: then the file
+// is written without the lock. One exception follows: two saves that both
+// waited out such a lock are not kept apart, and where both rewrite the file in
+// place they can leave neither text whole (one text followed by zero bytes),
+// both answering success. A lock the calling process holds itself (a POSIX
+// lock) holds its save not at all: the file is written without the lock, and
+// the save's close lets go of the process's POSIX locks of the file, as any
+// close of it does. A save that waited for the lock while another replaced the
+// file starts again with the file now under the name, however often that
+// happens.
 //
-// A save removes or replaces only what it made itself: a file it did not
-// make is replaced by one equal to it in all but the content, or rewritten
-// in place. The open that may create marks a file it makes (permission bits
-// 0): a file the path lost between the first look and that open, which the
-// open then made, is the save's own, removed at once (while the name still
-// names it), and the save goes on as for a new file; so a failed save
-// leaves every name as it was. Every step after the open happens relative
-// to one descriptor of the folder holding the file opened, checked to hold
-// that very file: the new content is written to a file without a name in
-// that folder, given the owner, group, mode, access control list and
-// extended attributes of the old file, synced, named with a hidden
-// temporary name (".kelo-save-PID-N") and renamed over it, and the folder
-// is synced, so that a failed save leaves the old file as it was, a killed
-// one leaves nothing behind, and a save that answered success survives a
-// power cut that follows. One exception: the process ending between naming
-// the new file and renaming it leaves the hidden name. Every signal that
-// can be held is held in the saving thread for those two calls, so that
-// happens only for a SIGKILL, or for a signal whose action ends the process
-// and that another thread of the process does not block, landing between
-// them. The name then holds a whole copy of the new content and may be
-// deleted. (On a file system without files that have no name the new file
-// carries the hidden name from the start, and a kill while it is written
-// can leave it incomplete.)
+// A save removes or replaces only what it provably made: a file it did not make
+// is replaced by one equal to it in all but the content, or rewritten in place;
+// it removes only a file it made itself without a name, or with O_EXCL in the
+// folder where the look found no file. The open that writes a file found is one
+// that may create, as a plain open: where the file went between the first look
+// and that open, the open makes one, which nothing tells apart from a file
+// found, and it is written as one (so a failed save then leaves it empty, as a
+// plain open leaves it). Otherwise a save that fails before its new file is
+// named leaves every name as it was. Every step after the open happens relative
+// to one descriptor of the folder holding the file opened, checked to hold that
+// very file: the new content is written to a file without a name in that
+// folder, given the owner, group, mode, access control list and extended
+// attributes of the old file, synced, named with a hidden temporary name
+// (".kelo-save-" and 16 hexadecimal digits drawn from the kernel's random
+// source, tried until one is free, so nobody can take it beforehand) and
+// renamed over it, and the folder is synced, so that a failed save leaves the
+// old file as it was (unless only the folder's sync failed, below), a killed
+// one leaves nothing behind, and a save that answered success survives a power
+// cut that follows. One exception: the process ending between naming the new
+// file and renaming it leaves the hidden name. Every signal that can be held is
+// held in the saving thread for those two calls, so that happens only for a
+// SIGKILL, or for a signal whose action ends the process and that another
+// thread of the process does not block, landing between them. The name then
+// holds a whole copy of the new content and may be deleted. (On a file system
+// without files that have no name the new file carries the hidden name from the
+// start, and a kill while it is written can leave it incomplete.)
 //
-// A file that cannot be replaced so without changing what it is (several
-// hard links, another owner that cannot be kept, a folder the caller may
-// not write, attributes that cannot be copied, no such folder to be found)
-// is rewritten in place through the descriptor opened, room reserved first
-// where the file system can reserve it, so that a full disk or a file size
-// limit leaves it untouched; where the file system cannot, it is written as
-// a plain open would write it. It is synced before the save answers. A kill
-// or a power cut during that rewrite can leave it damaged, as for any
-// program writing in place.
+// A file that cannot be replaced so without changing what it is (several hard
+// links, another owner that cannot be kept, a folder the caller may not write
+// or whose names can be neither renamed nor removed (append-only or immutable),
+// attributes that cannot be copied, no such folder to be found) is rewritten in
+// place through the descriptor opened, room reserved first where the file
+// system can reserve it, so that a full disk or a file size limit leaves it
+// untouched; where the file system cannot, it is written as a plain open would
+// write it. It is synced before the save answers. A kill or a power cut during
+// that rewrite can leave it damaged, as for any program writing in place.
 //
-// A new file, also one that a link to a missing file points at, is written
-// in its folder, synced and named only when it is whole, never over a file
-// that appeared meanwhile (that file is then written as any file found);
-// the folder is synced after. It is written without a name where the file
-// system has such files, else under a hidden name that a rename which never
-// overwrites gives it, or, on a file system that has neither such a rename
-// nor hard links, under its own name made only if free, removed again when
-// the save fails; a kill while it is written there leaves it incomplete.
+// A new file, also one that a link to a missing file points at, is written in
+// its folder, synced and named only when it is whole, never over a file that
+// appeared meanwhile (that file is then written as any file found); the folder
+// is synced after. It is written without a name where the file system has such
+// files, else under a hidden name that a rename which never overwrites, or a
+// hard link, gives it. Where neither can (and in a folder whose names cannot be
+// removed, where a hidden name would stay) it is made under its own name, only
+// if that is free, and removed again when it cannot be written whole, where the
+// folder lets it be removed; a kill while it is written there leaves it
+// incomplete. A copy written under a hidden name that could not be given is
+// removed before, so a new file needs room for itself only.
 //
-// Syncing: the data of every file written goes to the disk before the file
-// gets its name, or before the save answers for a file rewritten in place;
-// a folder is synced through a descriptor of it opened for reading, or,
-// where the caller may not read it, by syncing its whole file system. A
-// file or file system that cannot be synced at all is written as it is; a
-// sync that fails otherwise fails the save.
+// Syncing: the data of every file written goes to the disk before the file gets
+// its name, or before the save answers for a file rewritten in place; a folder
+// is synced through a descriptor of it opened for reading, or, where the caller
+// may not read it, by syncing its whole file system. A file or file system that
+// cannot be synced at all is written as it is; a sync that fails otherwise
+// fails the save. Where only the folder's sync failed, the name already holds
+// the new text, whole.
 #pragma once
 
 #include <sys/stat.h>
@@ -115,6 +128,12 @@ public:
 private:
     int fd = -1;
 };
+
+// Writes the whole text to fd: from offset 0 when fromStart (a regular
+// file), else where the file stands (a device or a FIFO); a write
+// interrupted by a handled signal, or cut short, goes on. False when a write
+// fails.
+bool writeAll(int fd, std::string_view text, bool fromStart = false);
 
 // Opens path with the flags (and mode, for a file the open makes), without
 // blocking in the open itself (a FIFO without a reader or writer would hang

@@ -43,17 +43,12 @@ bool TextFile::openExisting(const char* path, bool update) {
 bool TextFile::create(const char* path) {
     close();
     if (path == nullptr || *path == '\0') return false;
-    Descriptor direct;
     if (!save.prepare(path, direct)) return false;
-    if (direct) {
-        stream = streamOf(direct.release(), "w");
-        return stream != nullptr;
-    }
-    gathering = true;
+    gathering = !direct;
     return true;
 }
 
-bool TextFile::write(std::string_view text, bool flush) {
+bool TextFile::write(std::string_view text) {
     if (gathering) {
         try {
             pending.append(text);
@@ -63,9 +58,8 @@ bool TextFile::write(std::string_view text, bool flush) {
         }
         return true;
     }
-    if (stream == nullptr) return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    if (flush) written = std::fflush(stream) == 0 && written;
+    if (!direct) return false;
+    const bool written = writeAll(direct.get(), text);
     if (!written) writeFailed = true;
     return written;
 }
@@ -77,6 +71,7 @@ bool TextFile::close() {
         sound = std::fclose(stream) == 0 && sound;
         stream = nullptr;
     }
+    direct.reset();
     if (gathering) {
         sound = sound && save.finish(pending);
         abandon();

@@ -8,7 +8,8 @@
 //
 // Writing: the text is handed to a save of the target (FileSave), which
 // finds what the path names and puts the text in place: a device or a FIFO
-// is written as the text comes; for a regular file, or a new one, the text
+// is written as the text comes, each piece whole whatever signals the
+// thread handles meanwhile; for a regular file, or a new one, the text
 // is gathered and put in place at the close, which tells whether the file
 // now holds it, whole and synced. A failed write is remembered until the
 // stream is closed, so a caller that ignores the result of single writes
@@ -48,20 +49,22 @@ public:
     ~TextFile();
 
     // Closes the stream held, then opens an existing regular file for
-    // reading, or for reading and writing in place when update is true.
+    // reading, opened for writing too when update is true (a file the
+    // caller may not write is then refused).
     bool openExisting(const char* path, bool update = false);
     // Closes the stream held, then readies path to be written (created, or
     // replaced or rewritten at the close: see FileSave). False when the
     // target cannot be opened for writing or created.
     bool create(const char* path);
-    bool isOpen() const { return stream != nullptr || gathering; }
+    bool isOpen() const { return stream != nullptr || direct || gathering; }
 
-    // Hands the text to the stream and, when asked, flushes it. False when
-    // no stream is open or the stream refused the text or the flush.
-    bool write(std::string_view text, bool flush = true);
-    // Flushes and closes the stream and puts a written file in place. False
-    // when that failed or when any write since the stream was opened
-    // failed; true when nothing is open.
+    // Writes the text to the device or FIFO readied, or gathers it for the
+    // file readied. False when nothing is readied for writing or the text
+    // was not written whole.
+    bool write(std::string_view text);
+    // Closes what is open and puts a written file in place. False when that
+    // failed or when any write since create failed; true when nothing is
+    // open.
     bool close();
 
     // Reads from the stream fail once more than `bytes` were read since the
@@ -82,7 +85,10 @@ private:
     // Drops a write that was not finished: the old file stays as it was.
     void abandon();
 
+    // The file opened for reading.
     std::FILE* stream = nullptr;
+    // A device or a FIFO being written.
+    Descriptor direct;
     bool writeFailed = false;
     // While a regular file is written: the text gathered for it and the save
     // that puts it in place.

@@ -198,13 +198,22 @@ INSTANTIATE_TEST_SUITE_P(Roads, PowerCut, testing::Combine(testing::ValuesIn(kRo
 // ============================================================ no hard links
 
 // The FUSE file system nolinkfs over a folder of its own, mounted in the
-// foreground by a child process and unmounted with the object. whyNot()
-// tells why it is not mounted (empty when it is).
+// foreground by a child process and unmounted with the object; with room
+// given, that folder is a tmpfs of that many bytes. whyNot() tells why it is
+// not mounted (empty when it is).
 class NoLinkFs {
 public:
-    explicit NoLinkFs(bool renameFlags) : shown(dir.path("shown")), at(dir.path("mount")) {
+    explicit NoLinkFs(bool renameFlags, std::size_t room = 0) : shown(dir.path("shown")), at(dir.path("mount")) {
         std::filesystem::create_directory(shown);
         std::filesystem::create_directory(at);
+        if (room != 0) {
+            const std::string size = "size=" + std::to_string(room);
+            small = mount("kelo-test", shown.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
+            if (!small) {
+                why = std::string("no tmpfs can be mounted here: ") + strerror(errno);
+                return;
+            }
+        }
         if (std::string(KELO_NOLINKFS).empty()) {
             why = "nolinkfs is not built in this configuration (libfuse3 does not link for it)";
             return;
@@ -226,12 +235,12 @@ public:
     ~NoLinkFs() {
         if (why.empty() && umount2(at.c_str(), MNT_DETACH) != 0)
             runProgram({programPath("fusermount3").value_or("fusermount3"), "-u", "-z", at});
-        if (daemon <= 0) return;
         // It ends once unmounted; a file system that never came up is ended.
-        if (!waitUntil([&] { return ended(); })) {
+        if (daemon > 0 && !waitUntil([&] { return ended(); })) {
             kill(daemon, SIGTERM);
             waitpid(daemon, nullptr, 0);
         }
+        if (small) umount2(shown.c_str(), MNT_DETACH);
     }
     const std::string& whyNot() const { return why; }
     const std::string& folder() const { return at; }
@@ -253,6 +262,7 @@ private:
 
     TempDir dir;
     std::string shown, at, why;
+    bool small = false;
     pid_t daemon = -1;
 };
 
@@ -336,6 +346,25 @@ TEST_P(NoLinks, AFailedNewFileLeavesNothing) {
             for (const std::string& name : names)
                 std::filesystem::remove(fs->path(name));
         }
+    }
+}
+
+// With room for the text once but not twice, a new file is saved all the
+// same: a copy written for a name that cannot be given goes, and its room
+// with it, before the file is made under its own name.
+TEST_P(NoLinks, ANewFileNeedsRoomForItselfOnly) {
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        SCOPED_TRACE(kind.what);
+        const std::string saved = textOf(kind);
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        const NoLinkFs small(GetParam(), (saved.size() / page + 2) * page);
+        if (!small.whyNot().empty()) GTEST_SKIP() << small.whyNot();
+        const std::string path = small.path(kind.name);
+
+        EXPECT_EQ(kind.save(path), 0);
+        EXPECT_TRUE(readBytes(path) == saved) << readBytes(path).size() << " bytes, not the " << saved.size();
+        EXPECT_EQ(filesIn(small.folder()), std::vector<std::string>{kind.name});
     }
 }
 

@@ -1,11 +1,13 @@
 // Which road a save took, as the file system shows it: a file that can be
 // replaced by an equal one gets a new inode with its owner and mode, and
 // nothing a folder's default access list would add; a full disk or a failed
-// save through a link to a missing file leaves every name as it was; a save
-// that waited for the file's lock while the file was replaced or removed
-// writes the file now under the name; a FIFO whose reader is slow receives
-// the whole text; two objects of one process saving one file follow each
-// other.
+// save through a link to a missing file leaves every name as it was; a file
+// the save did not provably make is never removed; a save that waited for
+// the file's lock while the file was replaced or removed writes the file now
+// under the name, and the caller's own lock holds it not at all; a FIFO
+// whose reader is slow receives the whole text, signals or not; two objects
+// of one process saving one file follow each other; hidden names are
+// neither guessed nor followed, and none is left in an append-only folder.
 //
 // A small file system of its own, another user's file and a look through
 // another user's eyes need root: those cases skip elsewhere, saying why.
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <pthread.h>
@@ -34,6 +37,7 @@
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,45 +70,19 @@ struct stat statusOf(const std::string& path) {
 
 // ============================================================ replaced, not rewritten
 
-// The hidden name `number` that a save of this process gives its new file
-// in a folder.
-std::string hiddenName(unsigned long number) {
-    return ".kelo-save-" + std::to_string(getpid()) + '-' + std::to_string(number);
-}
-
-// Takes the hidden name the save `probe` gives its new file in folder, and
-// the fifty after it, with files of their own: the next save there finds
-// them taken. The names planted, or none when the probe gave no hidden name.
-std::vector<std::string> plantNextHiddenNames(const std::string& folder, const std::function<int()>& probe) {
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0 || probe() != 0) {
-        if (watch >= 0) close(watch);
-        return {};
-    }
-    const std::string prefix = hiddenName(0).substr(0, hiddenName(0).size() - 1);
-    std::optional<unsigned long> last;
-    alignas(inotify_event) char events[65536];
-    for (ssize_t size; (size = read(watch, events, sizeof events)) > 0;) {
-        for (ssize_t at = 0; at < size;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            const std::string name = event->len != 0 ? event->name : "";
-            if (name.starts_with(prefix)) last = std::stoul(name.substr(prefix.size()));
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-    close(watch);
-    std::vector<std::string> planted;
-    for (unsigned long number = last.value_or(0); last && number <= *last + 50; ++number) {
-        planted.push_back(hiddenName(number));
-        std::ofstream(folder + '/' + planted.back()) << "planted\n";
-    }
-    return planted;
+// Plants the hidden names a save of this process would take if they could
+// be guessed from its process id and a count: 500 links to a missing file,
+// which a save must neither take nor follow.
+void plantGuessableHiddenNames(const TempDir& dir) {
+    for (int number = 0; number < 500; ++number)
+        std::filesystem::create_symlink(
+            "followed", dir.path(".kelo-save-" + std::to_string(getpid()) + '-' + std::to_string(number)));
 }
 
 // A file with one name that a save can replace by an equal one is replaced:
 // a new inode, the text whole, the owner and mode of the old file and every
 // other name in the folder as it was. A save that failed to make the new
-// file equal (owner or mode not given) or to name it (the next hidden names
+// file equal (owner or mode not given) or to name it (its hidden names
 // taken) would rewrite it in place, which only its inode would show.
 TEST(Replacement, AFileThatCanBeReplacedGetsANewInode) {
     StartedApplet applet("twin_frame_mosaic");
@@ -116,11 +94,8 @@ TEST(Replacement, AFileThatCanBeReplacedGetsANewInode) {
     } cases[] = {
         {"mode 0640", false,
          [](const TempDir&, const std::string& path, const SaveKind&) { ASSERT_EQ(chmod(path.c_str(), 0640), 0); }},
-        {"its next hidden names taken", false,
-         [](const TempDir& dir, const std::string& path, const SaveKind& kind) {
-             ASSERT_FALSE(plantNextHiddenNames(dir.directory().string(), [&] { return kind.save(path); }).empty())
-                 << "the save gave its new file no hidden name";
-         }},
+        {"guessable hidden names planted", false,
+         [](const TempDir& dir, const std::string&, const SaveKind&) { plantGuessableHiddenNames(dir); }},
         {"another user's file of mode 0640", true,
          [](const TempDir&, const std::string& path, const SaveKind&) {
              ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
@@ -131,7 +106,8 @@ TEST(Replacement, AFileThatCanBeReplacedGetsANewInode) {
              ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
              ASSERT_EQ(chmod(path.c_str(), 02750), 0);
          }},
-        // As a file the save's own open made looks, but found, not made.
+        // No permission bits and nothing in it, as an open may have made it:
+        // found all the same, and replaced by its equal.
         {"an empty file of mode 0", true,
          [](const TempDir&, const std::string& path, const SaveKind&) {
              ASSERT_EQ(truncate(path.c_str(), 0), 0);
@@ -412,57 +388,116 @@ TEST(LockedFiles, AReadLockHoldsNoSave) {
     }
 }
 
+// A host that holds a POSIX lock of its own configuration file and then
+// saves it: the save is held by a lock of its own process not at all (such
+// a lock and the save's own conflict), answers within a second and writes
+// the file.
+TEST(LockedFiles, TheCallersOwnLockHoldsNoSave) {
+    const struct {
+        const char* what;
+        short type;
+    } cases[] = {{"a write lock", F_WRLCK}, {"a read lock", F_RDLCK}};
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            const std::string path = dir.write(kind.name, "old content\n");
+            const int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(holder, 0);
+            struct flock whole {};
+            whole.l_type = c.type;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(fcntl(holder, F_SETLK, &whole), 0);
+            std::atomic<int> result{1};
+            std::atomic<bool> done{false};
+            std::thread saver([&] {
+                result = kind.save(path);
+                done = true;
+            });
+            bool soon = false;
+            for (int round = 0; round < 100 && !(soon = done); ++round)
+                usleep(10000);
+            close(holder);  // lets go of the lock: a save waiting for it ends
+            saver.join();
+            EXPECT_TRUE(soon) << "the save waited for its own process's lock";
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        }
+    }
+}
+
 // A lookup table far longer than a pipe holds, saved to a FIFO whose reader
 // reads only once the pipe is full: the save waits for the reader and the
-// reader receives the whole table.
+// reader receives the whole table, also while a signal the saving thread
+// handles (without SA_RESTART) interrupts its writes again and again.
 TEST(SlowReaders, AFifoReceivesTheWholeTable) {
-    TempDir dir;
+    struct sigaction handled {
+    }, previous{};
+    handled.sa_handler = [](int) {};
+    sigemptyset(&handled.sa_mask);
+    handled.sa_flags = 0;  // no SA_RESTART: an interrupted write answers EINTR or comes short
+    ASSERT_EQ(sigaction(SIGUSR1, &handled, &previous), 0);
     StartedApplet applet("twin_frame_mosaic");
     const SaveKind table = savesOf(applet)[1];
     const std::string text = textOf(table);
-    const std::string fifo = dir.path("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Open for writing too, so that the FIFO never ends before the save.
-    const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    const int capacity = fcntl(reader, F_GETPIPE_SZ);
-    ASSERT_GT(capacity, 0);
-    ASSERT_GT(text.size(), 2 * std::size_t(capacity));
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted by a handled signal" : "undisturbed");
+        TempDir dir;
+        const std::string fifo = dir.path("fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Open for writing too, so that the FIFO never ends before the save.
+        const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int capacity = fcntl(reader, F_GETPIPE_SZ);
+        ASSERT_GT(capacity, 0);
+        ASSERT_GT(text.size(), 2 * std::size_t(capacity));
 
-    std::atomic<bool> done{false};
-    std::atomic<int> result{1};
-    std::thread saver([&] {
-        result = table.save(fifo);
-        done = true;
-    });
-    // The reader waits until the pipe is full (no room for another page)
-    // and nothing more came for 50 ms: the save can write no more until
-    // something is read.
-    int queued = 0;
-    int unchanged = 0;
-    waitUntil([&] {
-        int now = 0;
-        ioctl(reader, FIONREAD, &now);
-        pollfd room{reader, POLLOUT, 0};
-        const bool full = poll(&room, 1, 0) == 0;
-        const bool same = std::exchange(queued, now) == now;
-        unchanged = full && same ? unchanged + 1 : 0;
-        return done || unchanged >= 10;
-    });
-    std::string received;
-    for (bool finished = false; !finished;) {
-        finished = done;  // all it wrote is in the pipe before it is read
-        char block[65536];
-        for (ssize_t count; (count = read(reader, block, sizeof block)) > 0;)
-            received.append(block, std::size_t(count));
-        pollfd ready{reader, POLLIN, 0};
-        if (!finished) poll(&ready, 1, 100);
+        std::atomic<bool> done{false};
+        std::atomic<int> result{1};
+        std::thread saver([&] {
+            result = table.save(fifo);
+            done = true;
+        });
+        std::thread interrupter([&] {
+            while (interrupted && !done) {
+                pthread_kill(saver.native_handle(), SIGUSR1);
+                usleep(500);
+            }
+        });
+        // The reader waits until the pipe is full (no room for another page)
+        // and nothing more came for 50 ms: the save can write no more until
+        // something is read.
+        int queued = 0;
+        int unchanged = 0;
+        waitUntil([&] {
+            int now = 0;
+            ioctl(reader, FIONREAD, &now);
+            pollfd room{reader, POLLOUT, 0};
+            const bool full = poll(&room, 1, 0) == 0;
+            const bool same = std::exchange(queued, now) == now;
+            unchanged = full && same ? unchanged + 1 : 0;
+            return done || unchanged >= 10;
+        });
+        std::string received;
+        for (bool finished = false; !finished;) {
+            finished = done;  // all it wrote is in the pipe before it is read
+            char block[65536];
+            for (ssize_t count; (count = read(reader, block, sizeof block)) > 0;)
+                received.append(block, std::size_t(count));
+            pollfd ready{reader, POLLIN, 0};
+            if (!finished) poll(&ready, 1, 100);
+        }
+        interrupter.join();
+        saver.join();
+        close(reader);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(received.size(), text.size());
+        EXPECT_TRUE(received == text);
     }
-    saver.join();
-    close(reader);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(received.size(), text.size());
-    EXPECT_TRUE(received == text);
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 // A system call to catch: all of them, or where argument is given, those
@@ -572,11 +607,11 @@ struct PausedSave {
 };
 
 // Runs save in a thread of its own whose calls are paused (pauseCallsOf-
-// ThisThread): meanwhile runs while the first is paused (or, given `at`,
-// the one after `at` others), and every call is seen and goes on as it was
-// asked.
+// ThisThread): meanwhile runs with the first while it is paused (or, given
+// `at`, with the one after `at` others), and every call is seen and goes on
+// as it was asked.
 PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::function<int()>& save,
-                          const std::function<void()>& meanwhile, std::size_t at = 0) {
+                          const std::function<void(const seccomp_notif&)>& meanwhile, std::size_t at = 0) {
     std::atomic<int> listener{INT_MIN};
     std::atomic<bool> done{false};
     PausedSave run;
@@ -592,7 +627,7 @@ PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::funct
         run.calls.push_back(seenWhilePaused(call));
         if (run.calls.size() == at + 1) {
             run.paused = true;
-            meanwhile();
+            meanwhile(call);
         }
         letGoOn(listener, call);
     }
@@ -600,6 +635,17 @@ PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::funct
     run.ran = listener >= 0;
     if (run.ran) close(listener);
     return run;
+}
+PausedSave saveWithAPause(const std::vector<CaughtCall>& calls, const std::function<int()>& save,
+                          const std::function<void()>& meanwhile, std::size_t at = 0) {
+    return saveWithAPause(
+        calls, save, [&](const seccomp_notif&) { meanwhile(); }, at);
+}
+
+// A path the paused call (of a thread of this process) was given as its
+// argument `argument`.
+std::string pathArgument(const seccomp_notif& call, int argument) {
+    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.data.args[argument]));
 }
 
 // The open that may create, without O_EXCL: the one open of a save that
@@ -769,18 +815,21 @@ TEST(SimultaneousSaves, TwoObjectsOfOneProcessFollowEachOther) {
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"first.mcf", "other.mcf", "second.mcf", "shared.mcf"}));
 }
 
-// ============================================================ what the save's own open made
+// ============================================================ files the save may not have made
 
 // Between the first look at the file and the open that writes it, the file
-// is removed, or replaced by a link to a missing file: that open then makes
-// a file (at the name, or where the link points). A save that then fails
-// (the file size limit passed) removes it: every name is as it was before
-// the save, the link still pointing at a missing file.
-TEST(FailedSaves, AFileTheSavesOwnOpenMadeGoesWithTheFailure) {
+// is removed, or replaced by a link to a missing file: that open, which may
+// create as a plain open does, then makes a file (at the name, or where the
+// link points). Nothing tells it from a file found, so a save that then
+// fails (the file size limit passed) leaves it as a plain open leaves it:
+// empty, with the mode a plain open gives.
+TEST(FailedSaves, AFileTheOpenMayHaveMadeIsLeftAsAPlainOpenLeavesIt) {
     const struct {
         const char* what;
         bool link;  // replaced by a link to a missing file, else removed
     } cases[] = {{"removed", false}, {"replaced by a link to a missing file", true}};
+    const mode_t mask = umask(0);
+    umask(mask);
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         for (const auto& c : cases) {
@@ -797,11 +846,185 @@ TEST(FailedSaves, AFileTheSavesOwnOpenMadeGoesWithTheFailure) {
                 return run.ran && run.paused ? run.result : INT_MIN;
             });
             if (result == INT_MIN) GTEST_SKIP() << "the save could not be paused before its open";
+            const std::string made = dir.path(c.link ? "missing" : kind.name);
             EXPECT_EQ(result, kErrFileAccess);
-            EXPECT_EQ(filesIn(dir), c.link ? std::vector<std::string>{kind.name} : std::vector<std::string>{});
-            if (c.link) {
-                EXPECT_TRUE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(filesIn(dir),
+                      c.link ? (std::vector<std::string>{kind.name, "missing"}) : std::vector<std::string>{kind.name});
+            EXPECT_EQ(stateOf(made).bytes, "");
+            EXPECT_EQ(stateOf(made).mode, 0666u & ~mask);
+            EXPECT_EQ(std::filesystem::is_symlink(path), c.link);
+        }
+    }
+}
+
+// Another user's link, flipped again and again between that user's file
+// and an empty file of root's, of mode 0, in a folder only root may enter:
+// root's saves through the link write whichever file the link leads to at
+// the open, as a plain open would, and never remove root's file nor make it
+// anew with another mode.
+TEST(FailedSaves, AFlippedLinkNeverCostsTheCallerAFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no other user to flip a link";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
+    const std::string secret = dir.path("secret");
+    const std::string theirs = dir.path("theirs");
+    ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
+    ASSERT_EQ(chown(theirs.c_str(), kNobody, kNobody), 0);
+    const std::string roots = secret + "/root.mcf";
+    const std::string link = theirs + "/x.mcf";
+    std::ofstream(theirs + "/file.mcf") << "nobody's\n";
+    ASSERT_EQ(chown((theirs + "/file.mcf").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(symlink("file.mcf", link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), kNobody, kNobody), 0);
+    const pid_t flipper = fork();
+    if (flipper == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (!dropPrivileges()) _exit(1);
+        const std::string next = theirs + "/next";
+        for (;;) {
+            for (const std::string& to : {roots, std::string("file.mcf")})
+                if (symlink(to.c_str(), next.c_str()) == 0) rename(next.c_str(), link.c_str());
+        }
+    }
+    ASSERT_GT(flipper, 0);
+    StartedApplet applet("twin_frame_mosaic");
+    int removed = 0;
+    int madeAnew = 0;
+    for (const SaveKind& kind : savesOf(applet)) {
+        for (int round = 0; round < 100; ++round) {
+            const int fd = open(roots.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0);
+            if (fd >= 0) close(fd);
+            kind.save(link);
+            struct stat status {};
+            if (stat(roots.c_str(), &status) != 0)
+                ++removed;
+            else if ((status.st_mode & 07777) != 0 || status.st_uid != 0)
+                ++madeAnew;
+        }
+    }
+    kill(flipper, SIGKILL);
+    waitpid(flipper, nullptr, 0);
+    EXPECT_EQ(removed, 0) << "of 200 saves";
+    EXPECT_EQ(madeAnew, 0) << "of 200 saves";
+}
+
+// ============================================================ hidden names
+
+// A hidden name taken at the moment the save gives it (another planted a
+// link to a missing file under it) is neither used nor followed: the save
+// draws another. The file is replaced, or the new file made, and the
+// planted link stays as it was.
+TEST(HiddenNames, ANameTakenMeanwhileIsPassedOver) {
+    const struct {
+        const char* what;
+        bool found;  // a file to replace, else a new file
+        std::vector<CaughtCall> calls;
+        int nameArgument;  // of the call that takes the hidden name
+    } cases[] = {
+        {"a file replaced", true, {{__NR_linkat}}, 3},
+        {"a new file where there are no nameless files",
+         false,
+         {{__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)},
+          {__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT | O_EXCL}},
+         1},
+    };
+    StartedApplet applet("twin_frame_mosaic");
+    for (const SaveKind& kind : savesOf(applet)) {
+        const std::string text = textOf(kind);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            TempDir dir;
+            const std::string path = c.found ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
+            const ino_t old = statusOf(path).st_ino;
+            std::string planted;
+            const PausedSave run = saveWithAPause(
+                c.calls, [&] { return kind.save(path); },
+                [&](const seccomp_notif& call) {
+                    planted = std::filesystem::path(pathArgument(call, c.nameArgument)).filename().string();
+                    symlink("followed", dir.path(planted).c_str());
+                });
+            if (!run.ran) GTEST_SKIP() << "no thread can be paused here (no seccomp user notification)";
+            ASSERT_TRUE(run.paused) << "the save took no hidden name";
+            ASSERT_TRUE(planted.starts_with(".kelo-save-")) << planted;
+            EXPECT_EQ(run.result, 0);
+            EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
+            if (c.found) {
+                EXPECT_NE(statusOf(path).st_ino, old) << "rewritten in place";
             }
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.path(planted)));
+            std::vector<std::string> names{kind.name, planted};
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(filesIn(dir), names);
+        }
+    }
+}
+
+// ============================================================ append-only folders
+
+// The folder's append-only attribute, set for the object's life; set()
+// tells whether it could be.
+class AppendOnly {
+public:
+    explicit AppendOnly(const std::string& folder) : fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        held = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && change(flags | FS_APPEND_FL);
+    }
+    AppendOnly(const AppendOnly&) = delete;
+    AppendOnly& operator=(const AppendOnly&) = delete;
+    ~AppendOnly() {
+        if (held) change(flags);
+        if (fd >= 0) close(fd);
+    }
+    bool set() const { return held; }
+
+private:
+    bool change(int to) const { return ioctl(fd, FS_IOC_SETFLAGS, &to) == 0; }
+
+    int fd;
+    int flags = 0;
+    bool held = false;
+};
+
+// In an append-only folder a name once made can be neither renamed nor
+// removed, so a hidden name made there would stay for good: three saves of
+// a file found there and one of a new file answer 0 and leave the two
+// files alone in the folder, with files without a name and without.
+TEST(AppendOnlyFolders, KeepNoHiddenName) {
+    const struct {
+        const char* what;
+        std::vector<CaughtCall> refused;  // none: the save runs as it is
+    } cases[] = {
+        {"files without a name", {}},
+        {"no files without a name", {{__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)}}},
+    };
+    StartedApplet applet("twin_frame_mosaic");
+    // Every kind's first, so that a case that cannot run here skips the rest.
+    for (const auto& c : cases) {
+        for (const SaveKind& kind : savesOf(applet)) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            const std::string text = textOf(kind);
+            TempDir dir;
+            const std::string found = dir.write(kind.name, "old content\n");
+            const std::string made = dir.path(std::string("new-") + kind.name);
+            const AppendOnly appendOnly(dir.directory().string());
+            if (!appendOnly.set()) GTEST_SKIP() << "the folder cannot be made append-only here: " << strerror(errno);
+            std::vector<int> results;
+            int listener = INT_MAX;  // no call caught
+            std::thread saver([&] {
+                if (!c.refused.empty()) listener = catchCallsOfThisThread(c.refused);
+                if (listener < 0) return;
+                for (const std::string& path : {found, found, found, made})
+                    results.push_back(kind.save(path));
+            });
+            saver.join();
+            if (listener < 0) GTEST_SKIP() << "no thread's calls can be caught here: " << strerror(-listener);
+            if (listener != INT_MAX) close(listener);
+            EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
+            EXPECT_TRUE(readBytes(found) == text);
+            EXPECT_TRUE(readBytes(made) == text);
+            std::vector<std::string> names{kind.name, std::string("new-") + kind.name};
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(filesIn(dir), names);
         }
     }
 }

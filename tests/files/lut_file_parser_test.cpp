@@ -257,6 +257,14 @@ TEST(LutFileReader, SoundFilesReadAsListed) {
         {"text before the heading", "table [gray]\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
         {"heading in a comment", "# [gray]\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
         {"heading inside a word", "x[gray]\nnrOfElements=1;\n0,3;\n", {3}, 0, 0},
+        // Where no line is the heading alone, the first line that mentions
+        // it starts the section; the later mention is passed over, and only
+        // index 1 comes from below it (started there: id 2, entries {9}).
+        {"the first of two mentions starts the section",
+         "# [gray] first\nid=1;\nnrOfElements=2;\n0,4;\ntable [gray] second\nid=2;\nnrOfElements=1;\n0,9;\n1,5;\n",
+         {4, 5},
+         1,
+         0},
         {"an entry on the heading's line", "nrOfElements=2;\n0,5; [gray]\n1,6;\n", {5, 6}, 0, 0},
         {"a bracketed line in the section",
          "[gray]\nnrOfElements=3;\n0,1;\n[note]\n1,2;\n[gray]\n2,3;\n",
