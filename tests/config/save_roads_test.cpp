@@ -267,6 +267,30 @@ TEST(FailedSaves, ThroughALinkToAMissingFileLeavesNothing) {
 
 // ============================================================ saves that wait
 
+// SIGUSR1 handled, by a handler that does nothing, installed without
+// SA_RESTART (an interrupted call answers EINTR, or a write comes short)
+// while the object lives.
+class HandledSignal {
+public:
+    HandledSignal() {
+        struct sigaction handled {};
+        handled.sa_handler = [](int) {};
+        sigemptyset(&handled.sa_mask);
+        handled.sa_flags = 0;
+        held = sigaction(SIGUSR1, &handled, &previous) == 0;
+    }
+    HandledSignal(const HandledSignal&) = delete;
+    HandledSignal& operator=(const HandledSignal&) = delete;
+    ~HandledSignal() {
+        if (held) sigaction(SIGUSR1, &previous, nullptr);
+    }
+    bool installed() const { return held; }
+
+private:
+    struct sigaction previous {};
+    bool held = false;
+};
+
 // A save that waits for the lock of its file while another process replaces
 // or removes that file writes the file now under the name, as a plain open
 // made then would, and answers 0; the file it first opened, now without a
@@ -290,12 +314,8 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
              }
          }},
     };
-    struct sigaction handled {
-    }, previous{};
-    handled.sa_handler = [](int) {};
-    sigemptyset(&handled.sa_mask);
-    handled.sa_flags = 0;  // no SA_RESTART: an interrupted call answers EINTR
-    ASSERT_EQ(sigaction(SIGUSR1, &handled, &previous), 0);
+    const HandledSignal handled;
+    ASSERT_TRUE(handled.installed());
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
@@ -325,18 +345,57 @@ TEST(LockedFiles, ASaveWritesTheFileNowUnderTheName) {
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
         }
     }
-    sigaction(SIGUSR1, &previous, nullptr);
 }
 
-// Someone who may only read a file (the user "nobody", reading root's file
-// of mode 0644) takes a read lock of it and keeps it: a save, which waits for
-// another save's write lock however long, waits for a read lock only a
-// moment, then writes the file and answers 0.
-TEST(LockedFiles, AReadLockHoldsNoSave) {
+// Takes a read lock of the whole file at path as the user "nobody" (with
+// command: F_SETLK or F_OFD_SETLK) in a child process that keeps it; the
+// child, or -1 when it could not take the lock.
+pid_t readLockAsNobody(const std::string& path, int command) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t reader = fork();
+    if (reader == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = dropPrivileges() ? open(path.c_str(), O_RDONLY) : -1;
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        const char locked = fd >= 0 && fcntl(fd, command, &whole) == 0;
+        if (write(ready[1], &locked, 1) != 1 || !locked) _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char locked = 0;
+    const bool started = reader > 0 && read(ready[0], &locked, 1) == 1 && locked;
+    close(ready[0]);
+    if (!started && reader > 0) {
+        kill(reader, SIGKILL);
+        waitpid(reader, nullptr, 0);
+    }
+    return started ? reader : -1;
+}
+
+// Locks a save waits for only a moment, or not at all, then writes the file
+// and answers 0. Someone who may only read a file (the user "nobody",
+// reading root's file of mode 0644) takes a read lock of it and keeps it:
+// a save, which waits for another save's write lock however long, waits for
+// a read lock only a moment. A host holds a POSIX lock of its own file and
+// then saves it: such a lock and the save's own conflict, and the save
+// waits for it not at all (it would wait for itself forever).
+TEST(LockedFiles, AReadLockOrTheCallersOwnHoldsNoSave) {
     const struct {
         const char* what;
+        bool callers;  // else nobody's
         int command;
-    } cases[] = {{"a process's read lock", F_SETLK}, {"an open file description's read lock", F_OFD_SETLK}};
+        short type;
+        int withinMs;
+    } cases[] = {
+        {"nobody's read lock of a process", false, F_SETLK, F_RDLCK, 3000},
+        {"nobody's read lock of an open file description", false, F_OFD_SETLK, F_RDLCK, 3000},
+        {"the caller's own write lock", true, F_SETLK, F_WRLCK, 1000},
+        {"the caller's own read lock", true, F_SETLK, F_RDLCK, 1000},
+    };
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
@@ -346,70 +405,17 @@ TEST(LockedFiles, AReadLockHoldsNoSave) {
             ASSERT_EQ(chmod(dir.directory().c_str(), 0755), 0);
             const std::string path = dir.write(kind.name, "old content\n");
             ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-            int ready[2];
-            ASSERT_EQ(pipe(ready), 0);
-            const pid_t reader = fork();
-            if (reader == 0) {
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
-                const int fd = dropPrivileges() ? open(path.c_str(), O_RDONLY) : -1;
+            int held = -1;  // the caller's descriptor holding the lock, or nobody's process
+            if (c.callers) {
+                held = open(path.c_str(), O_RDWR | O_CLOEXEC);
                 struct flock whole {};
-                whole.l_type = F_RDLCK;
+                whole.l_type = c.type;
                 whole.l_whence = SEEK_SET;
-                const char locked = fd >= 0 && fcntl(fd, c.command, &whole) == 0;
-                if (write(ready[1], &locked, 1) != 1 || !locked) _exit(1);
-                for (;;)
-                    pause();
+                ASSERT_EQ(held >= 0 ? fcntl(held, c.command, &whole) : -1, 0) << "the caller could not lock the file";
+            } else {
+                held = readLockAsNobody(path, c.command);
+                ASSERT_GT(held, 0) << "the user \"nobody\" could not lock the file for reading";
             }
-            close(ready[1]);
-            char locked = 0;
-            const bool started = reader > 0 && read(ready[0], &locked, 1) == 1 && locked;
-            close(ready[0]);
-            std::atomic<int> result{1};
-            std::atomic<bool> done{false};
-            std::thread saver([&] {
-                result = kind.save(path);
-                done = true;
-            });
-            // Well within a second, or at all: the reader goes after three.
-            bool soon = false;
-            for (int round = 0; round < 300 && !(soon = done); ++round)
-                usleep(10000);
-            if (reader > 0) {
-                kill(reader, SIGKILL);
-                waitpid(reader, nullptr, 0);
-            }
-            saver.join();
-            ASSERT_TRUE(started) << "the user \"nobody\" could not lock the file for reading";
-            EXPECT_TRUE(soon) << "the save waited for the reader's lock";
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
-            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
-        }
-    }
-}
-
-// A host that holds a POSIX lock of its own configuration file and then
-// saves it: the save is held by a lock of its own process not at all (such
-// a lock and the save's own conflict), answers within a second and writes
-// the file.
-TEST(LockedFiles, TheCallersOwnLockHoldsNoSave) {
-    const struct {
-        const char* what;
-        short type;
-    } cases[] = {{"a write lock", F_WRLCK}, {"a read lock", F_RDLCK}};
-    StartedApplet applet("twin_frame_mosaic");
-    for (const SaveKind& kind : savesOf(applet)) {
-        const std::string text = textOf(kind);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
-            TempDir dir;
-            const std::string path = dir.write(kind.name, "old content\n");
-            const int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
-            ASSERT_GE(holder, 0);
-            struct flock whole {};
-            whole.l_type = c.type;
-            whole.l_whence = SEEK_SET;
-            ASSERT_EQ(fcntl(holder, F_SETLK, &whole), 0);
             std::atomic<int> result{1};
             std::atomic<bool> done{false};
             std::thread saver([&] {
@@ -417,11 +423,17 @@ TEST(LockedFiles, TheCallersOwnLockHoldsNoSave) {
                 done = true;
             });
             bool soon = false;
-            for (int round = 0; round < 100 && !(soon = done); ++round)
+            for (int waited = 0; waited < c.withinMs && !(soon = done); waited += 10)
                 usleep(10000);
-            close(holder);  // lets go of the lock: a save waiting for it ends
+            // Letting go of the lock ends a save that waits for it.
+            if (c.callers) {
+                close(held);
+            } else {
+                kill(held, SIGKILL);
+                waitpid(held, nullptr, 0);
+            }
             saver.join();
-            EXPECT_TRUE(soon) << "the save waited for its own process's lock";
+            EXPECT_TRUE(soon) << "the save waited for the lock";
             EXPECT_EQ(result, 0);
             EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
@@ -434,12 +446,8 @@ TEST(LockedFiles, TheCallersOwnLockHoldsNoSave) {
 // reader receives the whole table, also while a signal the saving thread
 // handles (without SA_RESTART) interrupts its writes again and again.
 TEST(SlowReaders, AFifoReceivesTheWholeTable) {
-    struct sigaction handled {
-    }, previous{};
-    handled.sa_handler = [](int) {};
-    sigemptyset(&handled.sa_mask);
-    handled.sa_flags = 0;  // no SA_RESTART: an interrupted write answers EINTR or comes short
-    ASSERT_EQ(sigaction(SIGUSR1, &handled, &previous), 0);
+    const HandledSignal handled;
+    ASSERT_TRUE(handled.installed());
     StartedApplet applet("twin_frame_mosaic");
     const SaveKind table = savesOf(applet)[1];
     const std::string text = textOf(table);
@@ -497,7 +505,6 @@ TEST(SlowReaders, AFifoReceivesTheWholeTable) {
         EXPECT_EQ(received.size(), text.size());
         EXPECT_TRUE(received == text);
     }
-    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 // A system call to catch: all of them, or where argument is given, those
@@ -583,11 +590,15 @@ void letGoOn(int listener, const seccomp_notif& call) {
 // argument is a descriptor, the file that descriptor holds (a folder or a
 // file, and how long it was), looked at through /proc as the caller's, so
 // that calls of a child process the saving thread started are seen too.
+// A call seen while it was paused: its number, and the status of the file
+// its first argument names as a descriptor, where it is one (a folder's
+// fsync, a file's fdatasync).
 struct SeenCall {
     int number = -1;
     std::optional<struct stat> descriptor;
 };
 
+// The call as seen while it is paused, through the process that made it.
 SeenCall seenWhilePaused(const seccomp_notif& call) {
     SeenCall seen{call.data.nr, std::nullopt};
     const std::string fd = "/proc/" + std::to_string(call.pid) + "/fd/" + std::to_string(int(call.data.args[0]));
@@ -917,29 +928,24 @@ TEST(FailedSaves, AFlippedLinkNeverCostsTheCallerAFile) {
 // planted link stays as it was.
 TEST(HiddenNames, ANameTakenMeanwhileIsPassedOver) {
     const struct {
-        const char* what;
-        bool found;  // a file to replace, else a new file
-        std::vector<CaughtCall> calls;
-        int nameArgument;  // of the call that takes the hidden name
+        Road road;
+        CaughtCall naming;  // the call that takes the hidden name, paused
+        int nameArgument;   // its argument that holds the name
     } cases[] = {
-        {"a file replaced", true, {{__NR_linkat}}, 3},
-        {"a new file where there are no nameless files",
-         false,
-         {{__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)},
-          {__NR_openat, 2, O_CREAT | O_EXCL, O_CREAT | O_EXCL}},
-         1},
+        {everyRoad().front(), {__NR_linkat}, 3},
+        {roadsWithoutUnnamedFiles().front(), kOpensThatMayCreate, 1},
     };
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            SCOPED_TRACE(std::string(kind.what) + ", " + c.road.what);
             TempDir dir;
-            const std::string path = c.found ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
+            const std::string path = c.road.replaces ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
             const ino_t old = statusOf(path).st_ino;
             std::string planted;
             const PausedSave run = saveWithAPause(
-                c.calls, [&] { return kind.save(path); },
+                refusedAnd(c.road, {c.naming}), [&] { return kind.save(path); },
                 [&](const seccomp_notif& call) {
                     planted = std::filesystem::path(pathArgument(call, c.nameArgument)).filename().string();
                     symlink("followed", dir.path(planted).c_str());
@@ -949,7 +955,7 @@ TEST(HiddenNames, ANameTakenMeanwhileIsPassedOver) {
             ASSERT_TRUE(planted.starts_with(".kelo-save-")) << planted;
             EXPECT_EQ(run.result, 0);
             EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
-            if (c.found) {
+            if (c.road.replaces) {
                 EXPECT_NE(statusOf(path).st_ino, old) << "rewritten in place";
             }
             EXPECT_TRUE(std::filesystem::is_symlink(dir.path(planted)));
@@ -988,20 +994,15 @@ private:
 // In an append-only folder a name once made can be neither renamed nor
 // removed, so a hidden name made there would stay for good: three saves of
 // a file found there and one of a new file answer 0 and leave the two
-// files alone in the folder, with files without a name and without.
+// files alone in the folder, on every road a new file can take.
 TEST(AppendOnlyFolders, KeepNoHiddenName) {
-    const struct {
-        const char* what;
-        std::vector<CaughtCall> refused;  // none: the save runs as it is
-    } cases[] = {
-        {"files without a name", {}},
-        {"no files without a name", {{__NR_openat, 2, __O_TMPFILE, __O_TMPFILE, failWith(EOPNOTSUPP)}}},
-    };
     StartedApplet applet("twin_frame_mosaic");
-    // Every kind's first, so that a case that cannot run here skips the rest.
-    for (const auto& c : cases) {
+    // Every kind's first, so that a road that cannot be taken here skips the
+    // rest.
+    for (const Road& road : everyRoad()) {
+        if (road.replaces) continue;  // each road saves a file found and a new one
         for (const SaveKind& kind : savesOf(applet)) {
-            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
+            SCOPED_TRACE(std::string(kind.what) + ", " + road.what);
             const std::string text = textOf(kind);
             TempDir dir;
             const std::string found = dir.write(kind.name, "old content\n");
@@ -1009,16 +1010,12 @@ TEST(AppendOnlyFolders, KeepNoHiddenName) {
             const AppendOnly appendOnly(dir.directory().string());
             if (!appendOnly.set()) GTEST_SKIP() << "the folder cannot be made append-only here: " << strerror(errno);
             std::vector<int> results;
-            int listener = INT_MAX;  // no call caught
-            std::thread saver([&] {
-                if (!c.refused.empty()) listener = catchCallsOfThisThread(c.refused);
-                if (listener < 0) return;
+            const int ran = saveOnRoad(road, [&] {
                 for (const std::string& path : {found, found, found, made})
                     results.push_back(kind.save(path));
+                return 0;
             });
-            saver.join();
-            if (listener < 0) GTEST_SKIP() << "no thread's calls can be caught here: " << strerror(-listener);
-            if (listener != INT_MAX) close(listener);
+            if (ran == INT_MIN) GTEST_SKIP() << "no thread's calls can be caught here";
             EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
             EXPECT_TRUE(readBytes(found) == text);
             EXPECT_TRUE(readBytes(made) == text);
@@ -1136,33 +1133,30 @@ TEST(NewFiles, TwoSavesOfOneNewFileBothSucceed) {
     }
 }
 
-// Where the file system has no files without a name and no hard links
-// (vfat, many FUSE file systems), played by a thread whose calls for them
-// fail as there: a new file is saved all the same, named by a rename that
-// never overwrites, or where there is none either made under its own name,
-// and nothing is left beside it. Where there are hard links but no such
-// rename, a hard link names it, and its hidden name goes.
+// Every road puts the text in place whole and leaves nothing beside it,
+// also a text exactly as long as the file size limit allows. Where the file
+// system has no files without a name and no hard links (vfat, many FUSE file
+// systems), played by a thread whose calls for them fail as there, a new
+// file is saved all the same: named by a rename that never overwrites, or
+// where there is none by a hard link, its hidden name going, or where there
+// is neither made under its own name.
 TEST(NewFiles, AFileSystemWithoutHardLinksGetsThemToo) {
-    const std::vector<Road> cases = roadsWithoutUnnamedFiles();
     StartedApplet applet("twin_frame_mosaic");
     for (const SaveKind& kind : savesOf(applet)) {
         const std::string text = textOf(kind);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(kind.what) + ", " + c.what);
-            TempDir dir;
-            const std::string path = dir.path(kind.name);
-            int listener = INT_MIN;
-            int result = 1;
-            std::thread saver([&] {
-                listener = catchCallsOfThisThread(c.refused);
-                if (listener >= 0) result = kind.save(path);
-            });
-            saver.join();
-            if (listener < 0) GTEST_SKIP() << "no thread's calls can be caught here: " << strerror(-listener);
-            close(listener);
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(readBytes(path) == text) << "the new file is not the one saved";
-            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+        for (const Road& road : everyRoad()) {
+            for (const bool atTheLimit : {false, true}) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + road.what +
+                             (atTheLimit ? ", at the file size limit" : ""));
+                TempDir dir;
+                const std::string path = road.replaces ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
+                const auto save = [&] { return saveOnRoad(road, [&] { return kind.save(path); }); };
+                const int result = atTheLimit ? withFileSizeLimit(text.size(), save) : save();
+                if (result == INT_MIN) GTEST_SKIP() << "no thread's calls can be caught here";
+                EXPECT_EQ(result, 0);
+                EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
+                EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
+            }
         }
     }
 }
@@ -1195,26 +1189,6 @@ TEST(FailedSaves, ANewFileGoesWithAFailureAfterItsOpen) {
             if (result == INT_MIN) GTEST_SKIP() << "the save could not be paused at the open of its new file";
             EXPECT_EQ(result, kErrFileAccess);
             EXPECT_EQ(filesIn(dir), std::vector<std::string>{});
-        }
-    }
-}
-
-// A text exactly as long as the file size limit allows is saved whole, on
-// every road.
-TEST(FileSizeLimits, ATextExactlyAtTheLimitIsSavedOnEveryRoad) {
-    StartedApplet applet("twin_frame_mosaic");
-    for (const SaveKind& kind : savesOf(applet)) {
-        const std::string text = textOf(kind);
-        for (const Road& road : everyRoad()) {
-            SCOPED_TRACE(std::string(kind.what) + ", " + road.what);
-            TempDir dir;
-            const std::string path = road.replaces ? dir.write(kind.name, "old content\n") : dir.path(kind.name);
-            const int result =
-                withFileSizeLimit(text.size(), [&] { return saveOnRoad(road, [&] { return kind.save(path); }); });
-            if (result == INT_MIN) GTEST_SKIP() << "no thread's calls can be caught here";
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(readBytes(path) == text) << "the file is not the one saved";
-            EXPECT_EQ(filesIn(dir), std::vector<std::string>{kind.name});
         }
     }
 }
